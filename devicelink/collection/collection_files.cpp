@@ -1,0 +1,80 @@
+#include "collection_files.h"
+
+#include "../platform/durable_file.h"
+#include "../protocol/frames.h"
+#include "stream_decoder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace vantilink {
+
+namespace {
+
+constexpr char ArquivoDump[] = "TempCol.qtv";
+constexpr char ArquivoErros[] = "COLETA.ERR";
+
+// Replaces a file as a whole: the old content stays until the new one is on disk.
+QString gravarDuravel(const QString& caminho, const QByteArray& conteudo)
+{
+    QSaveFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly))
+        return arquivo.errorString();
+    if (arquivo.write(conteudo) != conteudo.size() || !sincronizarArquivo(arquivo)) {
+        const QString erro = arquivo.errorString();
+        arquivo.cancelWriting();
+        return erro;
+    }
+    if (!arquivo.commit())
+        return arquivo.errorString();
+    sincronizarPasta(QFileInfo(caminho).absolutePath());
+    return {};
+}
+
+} // namespace
+
+void processarColeta(const QByteArray& recebido, const DestinoColeta& destino, int seculo, SaidaColeta& saida)
+{
+    using Situacao = ColetaDecodificada::Situacao;
+    const QDir pasta(destino.pastaPrograma);
+
+    // The dump is for diagnosis only; failing to write it does not stop the collection.
+    const QString erroDump = gravarDuravel(pasta.filePath(ArquivoDump), textoRecebido(recebido));
+    if (!erroDump.isEmpty())
+        saida.mostrar(QStringLiteral("Não foi possível gravar %1: %2").arg(ArquivoDump, erroDump));
+
+    if (recebido.isEmpty()) {
+        saida.mostrar(QStringLiteral("Vantilo vazio."));
+        return;
+    }
+
+    const ColetaDecodificada coleta = decodificarColeta(recebido, seculo);
+    if (coleta.situacao == Situacao::ChecksumErrado) {
+        saida.enviar(QByteArray(1, Rejeicao));
+        saida.mostrar(QStringLiteral("CHECKSUM NÃO CONFERE. Erro na recepção dos dados!"));
+        return;
+    }
+    if (coleta.situacao == Situacao::Incompleta) {
+        saida.enviar(QByteArray(1, Rejeicao));
+        saida.mostrar(QStringLiteral("DADOS INCOMPLETOS. Erro na recepção dos dados!"));
+        return;
+    }
+
+    saida.mostrar(QStringLiteral("Gravando dados..."));
+    // COLETA.ERR first: the collection file, once it exists, is the signal to
+    // the caller that the records are safe.
+    QString erro = gravarDuravel(pasta.filePath(ArquivoErros), QByteArray());
+    if (erro.isEmpty())
+        erro = gravarDuravel(destino.arquivoDados, coleta.conteudo);
+    if (!erro.isEmpty()) {
+        saida.enviar(QByteArray(1, Rejeicao));
+        saida.mostrar(QStringLiteral("ERRO AO GRAVAR O ARQUIVO DE COLETA: %1").arg(erro));
+        saida.mostrar(QStringLiteral("Os registros foram mantidos no relógio."));
+        return;
+    }
+    saida.mostrar(QStringLiteral("Registros coletados: %1").arg(coleta.registros));
+    saida.enviar(QByteArray(1, Confirmacao));
+}
+
+} // namespace vantilink
