@@ -61,7 +61,9 @@ public:
     void tick();
     void continuar();
 
-    bool podeFechar() const { return !ocupado_; }
+    // The window closes only between exchange steps: never while busy nor
+    // during a wait the exchange is sitting out.
+    bool podeFechar() const { return !ocupado_ && !continuacao_; }
 
     Modo modo() const { return modo_; }
     int estado() const { return estado_; }

@@ -86,6 +86,7 @@ TEST_F(MotorTeste, TesteRespondidoMostraMensagemSemAcentosEFechaApos2500ms)
     motor->portaAberta();
     EXPECT_EQ(host.retirar(), (Linhas{"limpar", "msg Enviando pedido de teste de comunicacao...", "aguardar 300"}));
     EXPECT_FALSE(motor->ocupado()) << "the test request sets Ocupado only after its wait";
+    EXPECT_FALSE(motor->podeFechar()) << "but the window stays during the wait";
     motor->continuar();
     EXPECT_EQ(host.retirar(), (Linhas{"enviar QTV", "timer on"}));
     EXPECT_EQ(motor->estado(), 3);
@@ -98,9 +99,11 @@ TEST_F(MotorTeste, TesteRespondidoMostraMensagemSemAcentosEFechaApos2500ms)
     EXPECT_FALSE(motor->podeFechar());
     motor->continuar();
     EXPECT_EQ(host.retirar(), (Linhas{"aguardar 1500"}));
-    EXPECT_TRUE(motor->podeFechar());
+    EXPECT_FALSE(motor->ocupado());
+    EXPECT_FALSE(motor->podeFechar());
     motor->continuar();
     EXPECT_EQ(host.retirar(), (Linhas{"fechar"}));
+    EXPECT_TRUE(motor->podeFechar());
 }
 
 TEST_F(MotorTeste, ColetaSemNadaConectadoFalhaEmUmADoisSegundos)
@@ -113,7 +116,7 @@ TEST_F(MotorTeste, ColetaSemNadaConectadoFalhaEmUmADoisSegundos)
     EXPECT_EQ(host.retirar(), (Linhas{"msg Enviando pedido de coleta", "timer off", "msg Coleta nao realizada!", "aguardar 1500"}));
     EXPECT_EQ(motor->resultado(), SemResposta);
     EXPECT_EQ(motor->estado(), 0);
-    EXPECT_TRUE(motor->podeFechar());
+    EXPECT_FALSE(motor->ocupado());
     motor->continuar();
     EXPECT_EQ(host.retirar(), (Linhas{"fechar"}));
 }

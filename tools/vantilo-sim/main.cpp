@@ -14,6 +14,9 @@
 namespace {
 
 constexpr qint64 BytesPorSegundo = 960; // 9600 baud, 10 bits per byte
+// A serial adapter hands bytes over in small bursts, not one by one: paced
+// output goes out in chunks once the line time of the whole chunk has passed.
+constexpr qsizetype BytesPorRajada = 16;
 
 void imprimir(const QString& linha)
 {
@@ -97,8 +100,10 @@ int main(int argc, char** argv)
         }
         if (enviados < pendente.size()) {
             qsizetype quantos = pendente.size() - enviados;
-            if (ritmado)
-                quantos = std::min(quantos, envio.elapsed() * BytesPorSegundo / 1000 + 1 - enviados);
+            if (ritmado) {
+                const qsizetype noFio = envio.elapsed() * BytesPorSegundo / 1000 - enviados;
+                quantos = noFio >= std::min(quantos, BytesPorRajada) ? std::min(quantos, noFio) : 0;
+            }
             if (quantos > 0)
                 enviados += pty.escrever(pendente.constData() + enviados, quantos);
         }
