@@ -21,7 +21,7 @@ int main(int argc, char** argv)
 
     QProcess sim;
     sim.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vantilo-sim")));
-    sim.setArguments({QStringLiteral("--gerar"), QStringLiteral("1340"), QStringLiteral("--ritmo"), QStringLiteral("--link"), link});
+    sim.setArguments({QStringLiteral("--gerar"), QStringLiteral("1366"), QStringLiteral("--ritmo"), QStringLiteral("--link"), link});
     sim.start();
     if (!sim.waitForReadyRead(5000))
         return std::fprintf(stderr, "simulator did not start\n"), 1;

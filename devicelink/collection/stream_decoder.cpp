@@ -14,16 +14,14 @@ constexpr char Hex[] = "0123456789ABCDEF";
 constexpr char DataZero[] = "18991230";
 constexpr qsizetype TamanhoCabecalho = 9;
 constexpr qsizetype TamanhoChecksum = 3;
+constexpr qsizetype TamanhoLinhaPlana = 42;   // 40 characters and CR LF
+constexpr qsizetype TamanhoLinhaBloco = 47;   // 45 characters and CR LF
+constexpr qsizetype MenorRegistroPlano = 7;
+constexpr qsizetype MenorRegistroBloco = 5;
 
 quint32 lerInteiro24(const unsigned char* p)
 {
     return (quint32(p[0]) << 16) | (quint32(p[1]) << 8) | quint32(p[2]);
-}
-
-void anexarHex(QByteArray& destino, unsigned char byte)
-{
-    destino.append(Hex[byte >> 4]);
-    destino.append(Hex[byte & 0x0F]);
 }
 
 // Reads the record area strictly: a read past its end marks the stream as
@@ -49,38 +47,62 @@ private:
     bool estourou_ = false;
 };
 
+// Writes lines straight into a buffer sized for the most records the
+// received bytes can hold; trimmed to what was written at the end.
+class EscritorLinhas {
+public:
+    EscritorLinhas(QByteArray& destino, qsizetype maximo) : destino_(destino)
+    {
+        destino_.resize(maximo);
+        p_ = destino_.data();
+    }
+    ~EscritorLinhas() { destino_.resize(p_ - destino_.constData()); }
+
+    void texto(const char* t, qsizetype n)
+    {
+        std::memcpy(p_, t, size_t(n));
+        p_ += n;
+    }
+    template <qsizetype N>
+    void literal(const char (&t)[N]) { texto(t, N - 1); }
+    void caractere(char c) { *p_++ = c; }
+    void hex(unsigned char byte)
+    {
+        *p_++ = Hex[byte >> 4];
+        *p_++ = Hex[byte & 0x0F];
+    }
+
+private:
+    QByteArray& destino_;
+    char* p_;
+};
+
 // A record's date: day, month and year bytes printed as hex digits, then
 // only the decimal digits kept, as the terminal's BCD is read back as text.
 void atualizarData(char data[8], const unsigned char* bytes, int seculo)
 {
-    QByteArray texto;
-    anexarHex(texto, bytes[0]);
-    texto.append('/');
-    anexarHex(texto, bytes[1]);
-    texto.append('/');
-    texto.append(QByteArray::number(seculo).rightJustified(2, '0'));
-    anexarHex(texto, bytes[2]);
-
-    QByteArray digitos;
-    for (char c : texto)
+    char texto[11];
+    const char seculoTexto[2] = {char('0' + (seculo / 10) % 10), char('0' + seculo % 10)};
+    const char fonte[] = {Hex[bytes[0] >> 4], Hex[bytes[0] & 15], '/', Hex[bytes[1] >> 4], Hex[bytes[1] & 15], '/',
+                          seculoTexto[0], seculoTexto[1], Hex[bytes[2] >> 4], Hex[bytes[2] & 15]};
+    int n = 0;
+    for (char c : fonte)
         if (c >= '0' && c <= '9')
-            digitos.append(c);
+            texto[n++] = c;
 
-    bool valida = false;
-    if (digitos.size() >= 8) {
-        const QDate d(digitos.mid(4, 4).toInt(), digitos.mid(2, 2).toInt(), digitos.left(2).toInt());
-        valida = d.isValid();
-        if (valida)
-            std::memcpy(data, QByteArray(digitos.mid(4, 4) + digitos.mid(2, 2) + digitos.left(2)).constData(), 8);
-    }
-    if (!valida)
+    auto numero = [&](int de, int ate) {
+        int v = 0;
+        for (int i = de; i < ate; ++i)
+            v = v * 10 + (texto[i] - '0');
+        return v;
+    };
+    if (n >= 8 && QDate(numero(4, 8), numero(2, 4), numero(0, 2)).isValid()) {
+        std::memcpy(data, texto + 4, 4);
+        std::memcpy(data + 4, texto + 2, 2);
+        std::memcpy(data + 6, texto, 2);
+    } else {
         std::memcpy(data, DataZero, 8);
-}
-
-void anexarHora(QByteArray& linha, unsigned char horas, unsigned char minutos)
-{
-    anexarHex(linha, horas);
-    anexarHex(linha, minutos & 0x7F);
+    }
 }
 
 char tipoRegistro(unsigned char primeiroByte)
@@ -89,8 +111,16 @@ char tipoRegistro(unsigned char primeiroByte)
     return (digito == 'A' || digito == 'B' || digito == 'E') ? digito : 'F';
 }
 
+void inicioLinha(EscritorLinhas& linha, const char data[8], unsigned char horas, unsigned char minutos)
+{
+    linha.caractere(' ');
+    linha.texto(data, 8);
+    linha.hex(horas);
+    linha.hex(minutos & 0x7F);
+}
+
 void decodificarPlano(LeitorRegistros& leitor, qint64 restante, const QByteArray& numero, int seculo,
-                      ColetaDecodificada& saida)
+                      EscritorLinhas& linha, int& registros)
 {
     char data[8];
     std::memcpy(data, DataZero, 8);
@@ -98,32 +128,28 @@ void decodificarPlano(LeitorRegistros& leitor, qint64 restante, const QByteArray
         const unsigned char* reg = leitor.ler(7);
         if (!reg)
             return;
-        const bool temData = reg[5] & 0x80;
-        if (temData) {
+        if (reg[5] & 0x80) {
             const unsigned char* d = leitor.ler(3);
             if (!d)
                 return;
             atualizarData(data, d, seculo);
             restante -= 3;
         }
-        QByteArray& linha = saida.conteudo;
-        linha.append(' ');
-        linha.append(data, 8);
-        anexarHora(linha, reg[6], reg[5]);
-        linha.append("00 31 ");
-        linha.append(tipoRegistro(reg[0]));
-        linha.append("00000");
+        inicioLinha(linha, data, reg[6], reg[5]);
+        linha.literal("00 31 ");
+        linha.caractere(tipoRegistro(reg[0]));
+        linha.literal("00000");
         for (int i = 1; i <= 4; ++i)
-            anexarHex(linha, reg[i]);
-        linha.append(' ');
-        linha.append(numero);
-        linha.append("\r\n");
-        ++saida.registros;
+            linha.hex(reg[i]);
+        linha.caractere(' ');
+        linha.texto(numero.constData(), 6);
+        linha.literal("\r\n");
+        ++registros;
         restante -= 7;
     }
 }
 
-void decodificarBlocos(LeitorRegistros& leitor, qint64 restante, int seculo, ColetaDecodificada& saida)
+void decodificarBlocos(LeitorRegistros& leitor, qint64 restante, int seculo, EscritorLinhas& linha, int& registros)
 {
     char data[8];
     std::memcpy(data, DataZero, 8);
@@ -132,9 +158,7 @@ void decodificarBlocos(LeitorRegistros& leitor, qint64 restante, int seculo, Col
         if (!cab)
             return;
         qint64 noBloco = lerInteiro24(cab);
-        QByteArray identificador;
-        for (int i = 3; i < 9; ++i)
-            anexarHex(identificador, cab[i]);
+        const unsigned char* identificador = cab + 3;
         restante -= 9;
         while (noBloco > 0) {
             const unsigned char* reg = leitor.ler(5);
@@ -148,17 +172,15 @@ void decodificarBlocos(LeitorRegistros& leitor, qint64 restante, int seculo, Col
                 noBloco -= 3;
                 restante -= 3;
             }
-            QByteArray& linha = saida.conteudo;
-            linha.append(' ');
-            linha.append(data, 8);
-            anexarHora(linha, reg[4], reg[3]);
-            linha.append("00 31 000000");
+            inicioLinha(linha, data, reg[4], reg[3]);
+            linha.literal("00 31 000000");
             for (int i = 0; i < 3; ++i)
-                anexarHex(linha, reg[i]);
-            linha.append("  ");
-            linha.append(identificador);
-            linha.append("\r\n");
-            ++saida.registros;
+                linha.hex(reg[i]);
+            linha.literal("  ");
+            for (int i = 0; i < 6; ++i)
+                linha.hex(identificador[i]);
+            linha.literal("\r\n");
+            ++registros;
             noBloco -= 5;
             restante -= 5;
         }
@@ -199,16 +221,16 @@ ColetaDecodificada decodificarColeta(const QByteArray& fluxo, int seculo)
         return saida;
 
     const qint64 tamanhoRegistros = lerInteiro24(bytes) & 0x7FFFFF;
-    LeitorRegistros leitor(bytes + TamanhoCabecalho, fimDados - TamanhoCabecalho);
-    const qsizetype aReservar = std::min<qint64>(tamanhoRegistros, fimDados - TamanhoCabecalho);
-    if (numero == "999999") {
-        // 45 characters of line per 5 record bytes at most
-        saida.conteudo.reserve(aReservar * 9 + 64);
-        decodificarBlocos(leitor, tamanhoRegistros, seculo, saida);
-    } else {
-        // 42 characters of line per 7 record bytes at most
-        saida.conteudo.reserve(aReservar * 6 + 64);
-        decodificarPlano(leitor, tamanhoRegistros, numero, seculo, saida);
+    const qsizetype areaRegistros = fimDados - TamanhoCabecalho;
+    LeitorRegistros leitor(bytes + TamanhoCabecalho, areaRegistros);
+    {
+        if (numero == "999999") {
+            EscritorLinhas linhas(saida.conteudo, (areaRegistros / MenorRegistroBloco + 1) * TamanhoLinhaBloco);
+            decodificarBlocos(leitor, tamanhoRegistros, seculo, linhas, saida.registros);
+        } else {
+            EscritorLinhas linhas(saida.conteudo, (areaRegistros / MenorRegistroPlano + 1) * TamanhoLinhaPlana);
+            decodificarPlano(leitor, tamanhoRegistros, numero, seculo, linhas, saida.registros);
+        }
     }
 
     if (leitor.estourou()) {
@@ -221,11 +243,13 @@ ColetaDecodificada decodificarColeta(const QByteArray& fluxo, int seculo)
 
 QByteArray textoRecebido(const QByteArray& bytes)
 {
-    QByteArray texto;
-    texto.reserve(bytes.size() * 3);
+    QByteArray texto(bytes.size() * 3, Qt::Uninitialized);
+    char* p = texto.data();
     for (char c : bytes) {
-        anexarHex(texto, static_cast<unsigned char>(c));
-        texto.append('-');
+        const auto b = static_cast<unsigned char>(c);
+        *p++ = Hex[b >> 4];
+        *p++ = Hex[b & 0x0F];
+        *p++ = '-';
     }
     return texto;
 }
