@@ -97,6 +97,8 @@ TEST_F(Exportacoes, RelogioSilenciosoDaResultado1)
     EXPECT_EQ(QV_Apagar(Porta), 1);
     EXPECT_EQ(QV_Datahora(Porta, "12/12/2026 10:00:00"), 1);
     EXPECT_EQ(QV_TestarCom(Porta), 1);
+    const QString lista = descrever("12345\n");
+    EXPECT_EQ(QV_EnviaLista(Porta, lista.toLocal8Bit().constData()), 1);
     EXPECT_TRUE(sim.eventos().contains(QStringLiteral("QTV")));
 }
 
