@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QThread>
 
 #include <cstdio>
 
@@ -18,9 +19,11 @@ namespace {
 
 constexpr int IntervaloTimerMs = 1000;
 
+// A window only where widgets may live: a GUI application, on its thread.
 bool hospedeGrafico()
 {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    const auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    return app && QThread::currentThread() == app->thread();
 }
 
 class SaidaDaSessao : public SaidaColeta {
