@@ -1,0 +1,72 @@
+#include "system_ini.h"
+
+#include "../session.h"
+#include "../text/base64.h"
+
+#include <QDir>
+
+namespace quarvo {
+
+namespace {
+const QString Banco = QStringLiteral("BANCO");
+const QString Config = QStringLiteral("CONFIG");
+}
+
+ArquivoIni abrirSistemaIni(const QString& pastaSistema)
+{
+    return ArquivoIni(QDir(pastaSistema).filePath(QStringLiteral("SISTEMA.INI")), true);
+}
+
+ParametrosConexao ConfiguracaoBanco::parametros() const
+{
+    return {tipo, host, porta, banco, usuario, senha};
+}
+
+ConfiguracaoBanco lerConfiguracaoBanco(const ArquivoIni& ini)
+{
+    ConfiguracaoBanco c;
+    c.host = ini.lerTexto(Banco, QStringLiteral("HostName"), QStringLiteral("localhost"));
+    c.banco = ini.lerTexto(Banco, QStringLiteral("database"));
+    c.tipo = ini.lerInteiro(Banco, QStringLiteral("QUALBANCO"), 0) == 1 ? TipoBanco::SqlServer : TipoBanco::MySQL;
+    c.mascarado = ini.lerBooleano(Banco, QStringLiteral("mascarado"), false);
+    c.usuario = DecodificarBase64(ini.lerTexto(Banco, QStringLiteral("User")));
+    c.senha = DecodificarBase64(ini.lerTexto(Banco, QStringLiteral("Senha")));
+    c.porta = ini.lerInteiro(Banco, QStringLiteral("PORTA"), 3306);
+    return c;
+}
+
+void gravarConfiguracaoBanco(ArquivoIni& ini, const ConfiguracaoBanco& c)
+{
+    ini.gravarVarios(Banco, {
+        {QStringLiteral("database"), c.banco},
+        {QStringLiteral("PORTA"), QString::number(c.porta)},
+        {QStringLiteral("hostname"), c.host},
+        {QStringLiteral("qualbanco"), QString::number(int(c.tipo))},
+        {QStringLiteral("user"), CodificarBase64(c.usuario)},
+        {QStringLiteral("senha"), CodificarBase64(c.senha)},
+        {QStringLiteral("mascarado"), c.mascarado ? QStringLiteral("1") : QStringLiteral("0")},
+    });
+}
+
+void copiarParaSessao(const ConfiguracaoBanco& c, SessaoAtual& sessao)
+{
+    sessao.Host = c.host;
+    sessao.Banco = c.banco;
+    sessao.Porta = c.porta;
+    sessao.QualBanco = c.tipo;
+    sessao.ConexaoMascarada = c.mascarado;
+    sessao.UsuarioBanco = c.usuario;
+    sessao.SenhaBanco = c.senha;
+}
+
+int lerPortaIButton(const ArquivoIni& ini)
+{
+    return ini.lerInteiro(Config, QStringLiteral("PORTAIBUTTON"), 1);
+}
+
+QString lerSenhaInicialAdministrador(const ArquivoIni& ini)
+{
+    return ini.lerTexto(Config, QStringLiteral("SENHAINICIAL"), QStringLiteral("BORLAVEX"));
+}
+
+} // namespace quarvo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "../db/connection.h"
+#include "ini_file.h"
+
+namespace quarvo {
+
+struct SessaoAtual;
+
+// "SISTEMA.INI" of the program folder: holds the database credentials, so it
+// is written readable by its owner only.
+ArquivoIni abrirSistemaIni(const QString& pastaSistema);
+
+// The BANCO settings with their defaults; user and password Base64-decoded.
+struct ConfiguracaoBanco {
+    QString host = QStringLiteral("localhost");
+    QString banco;
+    TipoBanco tipo = TipoBanco::MySQL;
+    bool mascarado = false;
+    QString usuario;
+    QString senha;
+    int porta = 3306;
+
+    ParametrosConexao parametros() const;
+};
+
+ConfiguracaoBanco lerConfiguracaoBanco(const ArquivoIni& ini);
+// Writes the seven BANCO keys with the spellings the original program wrote.
+void gravarConfiguracaoBanco(ArquivoIni& ini, const ConfiguracaoBanco& configuracao);
+void copiarParaSessao(const ConfiguracaoBanco& configuracao, SessaoAtual& sessao);
+
+// PORTAIBUTTON of section CONFIG, default 1.
+int lerPortaIButton(const ArquivoIni& ini);
+
+// The initial password of the administrator of a new database (a setting,
+// CONFIG/SENHAINICIAL, whose default is the installation's traditional one).
+QString lerSenhaInicialAdministrador(const ArquivoIni& ini);
+
+} // namespace quarvo

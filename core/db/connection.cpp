@@ -1,0 +1,197 @@
+#include "connection.h"
+
+#include "../errors.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+
+namespace quarvo {
+
+namespace {
+
+QString textoErro(const QSqlError& erro)
+{
+    QString texto = erro.databaseText().trimmed();
+    if (texto.isEmpty())
+        texto = erro.text().trimmed();
+    return texto;
+}
+
+QString entreChaves(const QString& valor)
+{
+    return QLatin1Char('{') + QString(valor).replace(QLatin1Char('}'), QLatin1String("}}")) + QLatin1Char('}');
+}
+
+// The placeholders of a statement, in order, outside quoted literals.
+QStringList marcadores(const QString& sql)
+{
+    QStringList nomes;
+    QChar aspas;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!aspas.isNull()) {
+            if (c == aspas)
+                aspas = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            aspas = c;
+        } else if (c == QLatin1Char(':') && i + 1 < sql.size() && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
+            qsizetype fim = i + 1;
+            while (fim < sql.size() && (sql[fim].isLetterOrNumber() || sql[fim] == QLatin1Char('_')))
+                ++fim;
+            nomes.append(sql.mid(i + 1, fim - i - 1));
+            i = fim - 1;
+        }
+    }
+    return nomes;
+}
+
+} // namespace
+
+Conexao::Conexao(const QString& nome) : nome_(nome)
+{
+}
+
+Conexao::~Conexao()
+{
+    fechar();
+    QSqlDatabase::removeDatabase(nome_);
+}
+
+QSqlDatabase Conexao::banco() const
+{
+    return QSqlDatabase::database(nome_, false);
+}
+
+void Conexao::abrir(const ParametrosConexao& parametros)
+{
+    fechar();
+    QSqlDatabase::removeDatabase(nome_);
+    parametros_ = parametros;
+    const Dialeto& d = dialeto();
+    QSqlDatabase db = QSqlDatabase::addDatabase(d.driverQt(), nome_);
+    if (!db.isValid())
+        throw ErroBanco(QStringLiteral("O driver %1 não está disponível.").arg(d.driverQt()), {});
+    db.setUserName(parametros.usuario);
+    db.setPassword(parametros.senha);
+    if (parametros.tipo == TipoBanco::MySQL) {
+        db.setHostName(parametros.host);
+        db.setPort(parametros.porta);
+        db.setDatabaseName(parametros.banco);
+        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+    } else {
+        db.setDatabaseName(textoConexaoOdbc(parametros));
+    }
+    if (!db.open())
+        throw ErroBanco(textoErro(db.lastError()), {});
+    executarDireto(d.comandoIsolamento());
+    emTransacao_ = false;
+    if (!autoCommit_)
+        iniciar();
+}
+
+void Conexao::fechar()
+{
+    QSqlDatabase db = banco();
+    if (db.isOpen()) {
+        if (emTransacao_)
+            db.rollback();
+        db.close();
+    }
+    emTransacao_ = false;
+}
+
+bool Conexao::aberta() const
+{
+    return banco().isOpen();
+}
+
+void Conexao::definirAutoCommit(bool ligado)
+{
+    if (ligado == autoCommit_)
+        return;
+    autoCommit_ = ligado;
+    if (!aberta())
+        return;
+    if (ligado) {
+        if (emTransacao_)
+            commit();
+    } else if (!emTransacao_) {
+        iniciar();
+    }
+}
+
+void Conexao::iniciar()
+{
+    QSqlDatabase db = banco();
+    if (!db.transaction())
+        throw ErroBanco(textoErro(db.lastError()), QStringLiteral("START TRANSACTION"));
+    emTransacao_ = true;
+}
+
+void Conexao::iniciarTransacao()
+{
+    if (!emTransacao_)
+        iniciar();
+}
+
+void Conexao::commit()
+{
+    QSqlDatabase db = banco();
+    if (emTransacao_) {
+        emTransacao_ = false;
+        if (!db.commit())
+            throw ErroBanco(textoErro(db.lastError()), QStringLiteral("COMMIT"));
+    }
+    if (!autoCommit_)
+        iniciar();
+}
+
+void Conexao::rollback()
+{
+    QSqlDatabase db = banco();
+    if (emTransacao_) {
+        emTransacao_ = false;
+        if (!db.rollback())
+            throw ErroBanco(textoErro(db.lastError()), QStringLiteral("ROLLBACK"));
+    }
+    if (!autoCommit_)
+        iniciar();
+}
+
+QSqlQuery Conexao::executar(const QString& sql, const QVariantMap& parametros)
+{
+    QSqlQuery consulta(banco());
+    consulta.setForwardOnly(true);
+    if (!consulta.prepare(sql))
+        throw ErroBanco(textoErro(consulta.lastError()), sql);
+    for (const QString& nome : marcadores(sql)) {
+        QVariant valor;
+        for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+            if (it.key().compare(nome, Qt::CaseInsensitive) == 0)
+                valor = it.value();
+        consulta.bindValue(QLatin1Char(':') + nome, valor);
+    }
+    if (!consulta.exec())
+        throw ErroBanco(textoErro(consulta.lastError()), sql);
+    return consulta;
+}
+
+void Conexao::executarDireto(const QString& sql)
+{
+    QSqlQuery consulta(banco());
+    if (!consulta.exec(sql))
+        throw ErroBanco(textoErro(consulta.lastError()), sql);
+}
+
+QString textoConexaoOdbc(const ParametrosConexao& p)
+{
+    QString texto = QStringLiteral("DRIVER={FreeTDS};SERVER=") + entreChaves(p.host)
+        + QStringLiteral(";PORT=1433");
+    if (!p.banco.isEmpty())
+        texto += QStringLiteral(";DATABASE=") + entreChaves(p.banco);
+    return texto + QStringLiteral(";TDS_Version=7.4");
+}
+
+} // namespace quarvo

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "dialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantMap>
+
+namespace quarvo {
+
+struct ParametrosConexao {
+    TipoBanco tipo = TipoBanco::MySQL;
+    QString host = QStringLiteral("localhost");
+    int porta = 3306;
+    QString banco;      // empty: the server itself, no database
+    QString usuario;
+    QString senha;
+};
+
+// The program's one database connection. With auto-commit off it is always
+// inside a transaction: commit and rollback start the next one at once, so
+// every change stays pending until a window commits it.
+class Conexao {
+public:
+    explicit Conexao(const QString& nome = QStringLiteral("quarvo"));
+    ~Conexao();
+    Conexao(const Conexao&) = delete;
+    Conexao& operator=(const Conexao&) = delete;
+
+    // Throws ErroBanco with the driver's text when the server refuses.
+    void abrir(const ParametrosConexao& parametros);
+    void fechar();
+    bool aberta() const;
+    const ParametrosConexao& parametros() const { return parametros_; }
+    const Dialeto& dialeto() const { return Dialeto::de(parametros_.tipo); }
+
+    void definirAutoCommit(bool ligado);
+    bool autoCommit() const { return autoCommit_; }
+    bool emTransacao() const { return emTransacao_; }
+    // Starts a transaction unless one is open (a no-op while auto-commit is off).
+    void iniciarTransacao();
+    void commit();
+    void rollback();
+
+    // Prepares sql, binds every ":name" it holds from parametros (names
+    // matched without regard to case) and executes it. Throws ErroBanco.
+    QSqlQuery executar(const QString& sql, const QVariantMap& parametros = {});
+    // Runs a statement without parameters as plain text (DDL, scripts).
+    void executarDireto(const QString& sql);
+
+    QSqlDatabase banco() const;
+
+private:
+    void iniciar();
+
+    QString nome_;
+    ParametrosConexao parametros_;
+    bool autoCommit_ = true;
+    bool emTransacao_ = false;
+};
+
+// ODBC connection string for the FreeTDS driver, each value braced so that
+// nothing in it can add attributes.
+QString textoConexaoOdbc(const ParametrosConexao& parametros);
+
+} // namespace quarvo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace quarvo {
+
+// A failure whose text is meant for the user, as the windows show it.
+class Erro : public std::runtime_error {
+public:
+    explicit Erro(const QString& mensagem) : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
+    const QString& mensagem() const { return mensagem_; }
+
+private:
+    QString mensagem_;
+};
+
+// The database refused a statement; the text is the server's own.
+class ErroBanco : public Erro {
+public:
+    ErroBanco(const QString& mensagem, const QString& comando) : Erro(mensagem), comando_(comando) {}
+    const QString& comando() const { return comando_; }
+
+private:
+    QString comando_;
+};
+
+// An operation the rules refuse (shown as an information box); nothing was
+// written and a record being edited stays in edit.
+class Recusa : public Erro {
+public:
+    using Erro::Erro;
+};
+
+} // namespace quarvo

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace quarvo {
+
+class Conexao;
+
+inline constexpr int VersaoEsquema = 1;
+
+// Creates tbversao when missing and brings a database at version 0 to
+// version 1 (each ALTER may fail on its own, for example when the column is
+// already there). Throws Erro with the user's message when the database is
+// at any other version.
+void AtualizarVersaoBanco(Conexao& conexao);
+
+} // namespace quarvo

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "db/server_kind.h"
+
+#include <QString>
+
+namespace quarvo {
+
+// The one process-wide context: server kind, connection settings, the user
+// signed in and the company and unit chosen for the run.
+struct SessaoAtual {
+    QString PastaSistema;     // folder of the running program, ending in the separator
+    QString VersaoPrograma;
+    QString Host = QStringLiteral("localhost");
+    QString Banco;
+    int Porta = 3306;
+    bool ConexaoMascarada = false;
+    QString UsuarioBanco;
+    QString SenhaBanco;
+    TipoBanco QualBanco = TipoBanco::MySQL;
+    QString Login;
+    QString HintNolock;
+    int PortaIButton = 1;
+    int IdEmpresa = 0;
+    QString NomeEmpresa;
+    int IdUnidade = 0;
+    QString NomeUnidade;
+};
+
+} // namespace quarvo

@@ -1,0 +1,25 @@
+#include "base64.h"
+
+#include <QByteArray>
+
+namespace quarvo {
+
+QString CodificarBase64(const QString& texto)
+{
+    return QString::fromLatin1(texto.toLatin1().toBase64());
+}
+
+QString DecodificarBase64(const QString& codificado)
+{
+    if (codificado.size() % 4 != 0)
+        return {};
+    for (QChar c : codificado)
+        if (c.unicode() > 0x7F)
+            return {};
+    const auto resultado = QByteArray::fromBase64Encoding(codificado.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!resultado)
+        return {};
+    return QString::fromLatin1(*resultado);
+}
+
+} // namespace quarvo

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace quarvo {
+
+// Standard Base64 of the text's 8-bit (Latin-1) bytes, as the settings files
+// of the original Windows program hold their credentials.
+QString CodificarBase64(const QString& texto);
+
+// The text back; a value whose length is not a multiple of four or that holds
+// a character outside the alphabet gives the empty text.
+QString DecodificarBase64(const QString& codificado);
+
+} // namespace quarvo

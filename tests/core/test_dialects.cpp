@@ -1,0 +1,139 @@
+// What differs between MySQL and SQL Server, checked as text: no SQL Server
+// can run here.
+#include "core/db/connection.h"
+#include "core/db/dialect.h"
+#include "core/errors.h"
+#include "core/schema/creation_scripts.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace quarvo;
+
+namespace {
+
+QStringList tabelasCriadas(const QStringList& comandos)
+{
+    QStringList tabelas;
+    static const QRegularExpression cria(QStringLiteral(R"(^CREATE TABLE (\w+) \()"));
+    for (const QString& c : comandos)
+        if (const auto m = cria.match(c); m.hasMatch())
+            tabelas.append(m.captured(1));
+    return tabelas;
+}
+
+QString definicaoDe(const QStringList& comandos, const QString& tabela)
+{
+    for (const QString& c : comandos)
+        if (c.startsWith(QStringLiteral("CREATE TABLE %1 (").arg(tabela)))
+            return c;
+    return {};
+}
+
+TEST(ScriptsDeCriacao, MesmasTabelasELinhasIniciaisNosDoisServidores)
+{
+    const QStringList mysql = dividirScript(scriptCriacao(TipoBanco::MySQL));
+    const QStringList sqlServer = dividirScript(scriptCriacao(TipoBanco::SqlServer));
+    EXPECT_EQ(mysql.size(), 32 + 7);
+    EXPECT_EQ(sqlServer.size(), 32 + 7);
+    EXPECT_EQ(tabelasCriadas(mysql).size(), 32);
+    EXPECT_EQ(tabelasCriadas(mysql), tabelasCriadas(sqlServer));
+    EXPECT_FALSE(tabelasCriadas(mysql).contains(QStringLiteral("tbversao")));
+    EXPECT_EQ(mysql.mid(32, 5), sqlServer.mid(32, 5));
+    EXPECT_EQ(mysql.last(), sqlServer.last());
+    EXPECT_EQ(mysql.last(), QStringLiteral("insert into tbusuarioempresa (idunidade, idempresa, login) values (1,1,'ADMINISTRADOR')"));
+    EXPECT_TRUE(mysql[37].endsWith(QStringLiteral("SHA1(:senhainicial))")));
+    EXPECT_TRUE(sqlServer[37].endsWith(QStringLiteral("HashBytes('MD5', convert(varchar(8000), :senhainicial)))")));
+    for (const QStringList* script : {&mysql, &sqlServer})
+        for (const QString& c : *script)
+            EXPECT_FALSE(c.contains(QStringLiteral("BORLAVEX"))) << "the initial password is a setting, not script text";
+}
+
+TEST(ScriptsDeCriacao, TiposDeCadaServidor)
+{
+    const QString mysql = scriptCriacao(TipoBanco::MySQL);
+    const QString sqlServer = scriptCriacao(TipoBanco::SqlServer);
+    for (const char* so : {"AUTO_INCREMENT", "enum('S','N')", "longblob", "senha text NOT NULL", "int(11)"}) {
+        EXPECT_TRUE(mysql.contains(QString::fromLatin1(so))) << so;
+        EXPECT_FALSE(sqlServer.contains(QString::fromLatin1(so))) << so;
+    }
+    for (const char* so : {"IDENTITY(1,1)", "logomarca image", "varchar(max)", "decimal(10, 2)", "decimal(18, 2)",
+                           "CONSTRAINT DF__tbcompart__nomec__145C0A3F DEFAULT (NULL)"}) {
+        EXPECT_TRUE(sqlServer.contains(QString::fromLatin1(so))) << so;
+        EXPECT_FALSE(mysql.contains(QString::fromLatin1(so))) << so;
+    }
+    // tbcidade, tbempresa, tbunidade, tbmapaaponta, tbgrupomapa, tbcoleta, tbtrocakmhora
+    EXPECT_EQ(sqlServer.count(QStringLiteral("IDENTITY(1,1)")), 7);
+    EXPECT_EQ(mysql.count(QStringLiteral("AUTO_INCREMENT")), 7);
+
+    const QStringList s = dividirScript(sqlServer);
+    EXPECT_TRUE(definicaoDe(s, QStringLiteral("tbunidade")).contains(QStringLiteral("idempresa int NOT NULL,\n  idunidade int IDENTITY")));
+    EXPECT_FALSE(definicaoDe(s, QStringLiteral("tbcoletor")).contains(QStringLiteral("idcentro")));
+    EXPECT_TRUE(definicaoDe(s, QStringLiteral("tbcoleta")).contains(QStringLiteral("idtipooleo int NULL,\n  idocorrencia")));
+    EXPECT_TRUE(definicaoDe(s, QStringLiteral("tbccombustivel")).contains(QStringLiteral("usuario varchar(12) NOT NULL,\n  tipooleo")));
+    EXPECT_TRUE(definicaoDe(s, QStringLiteral("tbempresa")).contains(QStringLiteral("nome varchar(60) NOT NULL")));
+    EXPECT_TRUE(definicaoDe(s, QStringLiteral("tbusuario")).contains(QStringLiteral("todosmenus varchar(1) NOT NULL")));
+}
+
+TEST(Dialetos, HintsMinusculasELimites)
+{
+    const Dialeto& my = Dialeto::de(TipoBanco::MySQL);
+    const Dialeto& ms = Dialeto::de(TipoBanco::SqlServer);
+    EXPECT_EQ(my.hintNolock(), QString());
+    EXPECT_EQ(ms.hintNolock(), QStringLiteral(" with (nolock) "));
+
+    const QString sql = QStringLiteral("select * from tbcoletor with (nolock) inner join x WITH (NOLOCK) on 1=1 where idcoletor = :pidcoletor");
+    EXPECT_EQ(my.ajustarNolock(sql), QStringLiteral("select * from tbcoletor  inner join x  on 1=1 where idcoletor = :pidcoletor"));
+    EXPECT_EQ(ms.ajustarNolock(sql), sql);
+    EXPECT_EQ(my.converterMinusculas(QStringLiteral("Select Idpais FROM tbpais where Login = :Plogin")),
+              QStringLiteral("select idpais from tbpais where login = :plogin"));
+    EXPECT_EQ(ms.converterMinusculas(QStringLiteral("Select Idpais")), QStringLiteral("Select Idpais"));
+
+    EXPECT_EQ(my.primeirasLinhas(QStringLiteral("* from tbcoleta order by datahora"), 1),
+              QStringLiteral("select * from tbcoleta order by datahora limit 1"));
+    EXPECT_EQ(ms.primeirasLinhas(QStringLiteral("* from tbcoleta order by datahora"), 1),
+              QStringLiteral("select top 1 * from tbcoleta order by datahora"));
+
+    EXPECT_EQ(my.consultaDigestSenha(), QStringLiteral("select SHA1(:senha) as senha"));
+    EXPECT_EQ(ms.consultaDigestSenha(), QStringLiteral("select HashBytes('MD5', convert(varchar(8000), :senha)) as senha"));
+    EXPECT_EQ(ms.consultaExistenciaBanco(), QStringLiteral("select name from sys.databases where name like :nome"));
+    EXPECT_EQ(ms.padraoExistenciaBanco(QStringLiteral("aponta")), QStringLiteral("aponta%")) << "SQL Server matches by prefix";
+    EXPECT_EQ(my.padraoExistenciaBanco(QStringLiteral("aponta")), QStringLiteral("aponta"));
+    EXPECT_EQ(ms.driverQt(), QStringLiteral("QODBC"));
+}
+
+TEST(Dialetos, NomesDeBancoSaoValidadosECitados)
+{
+    const Dialeto& my = Dialeto::de(TipoBanco::MySQL);
+    const Dialeto& ms = Dialeto::de(TipoBanco::SqlServer);
+    EXPECT_EQ(my.comandoCriarBanco(QStringLiteral("aponta_2")), QStringLiteral("create database `aponta_2`"));
+    EXPECT_EQ(ms.comandoCriarBanco(QStringLiteral("aponta_2")), QStringLiteral("create database [aponta_2]"));
+    EXPECT_EQ(ms.comandoExcluirBanco(QStringLiteral("aponta")), QStringLiteral("drop database [aponta]"));
+    for (const char* ruim : {"", "a b", "x`; drop database mysql; --", "a]b", "apontá", "a;b"}) {
+        EXPECT_THROW(my.comandoCriarBanco(QString::fromUtf8(ruim)), Erro) << ruim;
+        EXPECT_THROW(ms.comandoCriarBanco(QString::fromUtf8(ruim)), Erro) << ruim;
+    }
+}
+
+TEST(Dialetos, TextoDeConexaoOdbcNaoAceitaAtributosInjetados)
+{
+    ParametrosConexao p;
+    p.tipo = TipoBanco::SqlServer;
+    p.host = QStringLiteral("srv;UID=sa");
+    p.banco = QStringLiteral("aponta}x");
+    EXPECT_EQ(textoConexaoOdbc(p),
+              QStringLiteral("DRIVER={FreeTDS};SERVER={srv;UID=sa};PORT=1433;DATABASE={aponta}}x};TDS_Version=7.4"));
+    p.banco.clear();
+    EXPECT_EQ(textoConexaoOdbc(p), QStringLiteral("DRIVER={FreeTDS};SERVER={srv;UID=sa};PORT=1433;TDS_Version=7.4"));
+}
+
+TEST(SubstituirTexto, SubstituiSemDiferenciarMaiusculas)
+{
+    EXPECT_EQ(SubstituirTexto(QStringLiteral("with (nolock)"), QString(), QStringLiteral("a WITH (NoLock) b with (nolock)")),
+              QStringLiteral("a  b "));
+    EXPECT_EQ(SubstituirTexto(QStringLiteral("ab"), QStringLiteral("X"), QStringLiteral("aAbBab")), QStringLiteral("aXBX"));
+    EXPECT_EQ(SubstituirTexto(QStringLiteral("zz"), QStringLiteral("X"), QStringLiteral("abc")), QStringLiteral("abc"));
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+// SISTEMA.INI as the original program wrote it, and Base64 credentials.
+#include "core/config/ini_file.h"
+#include "core/config/system_ini.h"
+#include "core/errors.h"
+#include "core/session.h"
+#include "core/text/base64.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quarvo;
+
+namespace {
+
+class Ini : public ::testing::Test {
+protected:
+    QTemporaryDir pasta;
+    QString caminho() const { return pasta.filePath(QStringLiteral("SISTEMA.INI")); }
+    void escrever(const QByteArray& conteudo)
+    {
+        QFile f(caminho());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+    }
+    QByteArray conteudo() const
+    {
+        QFile f(caminho());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(Ini, ArquivoAusenteDaOsPadroes)
+{
+    const ArquivoIni ini = abrirSistemaIni(pasta.path());
+    const ConfiguracaoBanco c = lerConfiguracaoBanco(ini);
+    EXPECT_EQ(c.host, QStringLiteral("localhost"));
+    EXPECT_TRUE(c.banco.isEmpty());
+    EXPECT_EQ(c.tipo, TipoBanco::MySQL);
+    EXPECT_FALSE(c.mascarado);
+    EXPECT_TRUE(c.usuario.isEmpty());
+    EXPECT_TRUE(c.senha.isEmpty());
+    EXPECT_EQ(c.porta, 3306);
+    EXPECT_EQ(lerPortaIButton(ini), 1);
+    EXPECT_EQ(lerSenhaInicialAdministrador(ini), QStringLiteral("BORLAVEX"));
+    EXPECT_TRUE(ini.lerBooleano(QStringLiteral("DADOSCOLETA"), QStringLiteral("AJUSTAVEL"), true));
+    EXPECT_FALSE(QFile::exists(caminho())) << "reading never creates the file";
+}
+
+TEST_F(Ini, LeArquivoDoProgramaOriginalSemDiferenciarMaiusculas)
+{
+    escrever("[banco]\r\nhostname=servidor01\r\nDATABASE=aponta\r\nqualbanco=1\r\nmascarado=1\r\n"
+             "user=cXVhcnZv\r\nSENHA=c2VjcmV0YQ==\r\nporta=3307\r\n\r\n[Config]\r\nportaibutton=4\r\n"
+             "[PESQLIMIT]\r\ntbveiculo=500\r\n");
+    const ArquivoIni ini = abrirSistemaIni(pasta.path());
+    const ConfiguracaoBanco c = lerConfiguracaoBanco(ini);
+    EXPECT_EQ(c.host, QStringLiteral("servidor01"));
+    EXPECT_EQ(c.banco, QStringLiteral("aponta"));
+    EXPECT_EQ(c.tipo, TipoBanco::SqlServer);
+    EXPECT_TRUE(c.mascarado);
+    EXPECT_EQ(c.usuario, QStringLiteral("quarvo"));
+    EXPECT_EQ(c.senha, QStringLiteral("secreta"));
+    EXPECT_EQ(c.porta, 3307);
+    EXPECT_EQ(lerPortaIButton(ini), 4);
+    EXPECT_EQ(ini.lerTexto(QStringLiteral("pesqlimit"), QStringLiteral("TBVEICULO")), QStringLiteral("500"));
+}
+
+TEST_F(Ini, GravaAsChavesDoBancoComAsGrafiasOriginaisEOutrasSecoesIntactas)
+{
+    escrever("[CONFIG]\r\nPORTAIBUTTON=3\r\n[BANCO]\r\nHostName=antigo\r\n");
+    ArquivoIni ini = abrirSistemaIni(pasta.path());
+    ConfiguracaoBanco c;
+    c.host = QStringLiteral("10.0.0.5");
+    c.banco = QStringLiteral("aponta");
+    c.tipo = TipoBanco::MySQL;
+    c.usuario = QStringLiteral("quarvo");
+    c.senha = QStringLiteral("çenha");
+    c.porta = 3309;
+    gravarConfiguracaoBanco(ini, c);
+
+    EXPECT_EQ(conteudo(), QByteArray("[CONFIG]\r\nPORTAIBUTTON=3\r\n[BANCO]\r\nHostName=10.0.0.5\r\ndatabase=aponta\r\n"
+                                     "PORTA=3309\r\nqualbanco=0\r\nuser=cXVhcnZv\r\nsenha=52VuaGE=\r\nmascarado=0\r\n"));
+    EXPECT_FALSE(conteudo().contains("çenha")) << "the password is never written in clear";
+    const ConfiguracaoBanco lida = lerConfiguracaoBanco(ini);
+    EXPECT_EQ(lida.senha, QStringLiteral("çenha"));
+    EXPECT_EQ(lida.host, QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(lida.porta, 3309);
+    const QFileDevice::Permissions permissoes = QFile::permissions(caminho());
+    EXPECT_TRUE(permissoes.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_FALSE(permissoes & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther))
+        << "credentials are readable by their owner only";
+}
+
+TEST_F(Ini, ValoresInvalidosDaoOPadrao)
+{
+    escrever("[BANCO]\nPORTA=abc\nQUALBANCO=$1\nUser=@@@@\n");
+    const ArquivoIni ini = abrirSistemaIni(pasta.path());
+    const ConfiguracaoBanco c = lerConfiguracaoBanco(ini);
+    EXPECT_EQ(c.porta, 3306);
+    EXPECT_EQ(c.tipo, TipoBanco::SqlServer);
+    EXPECT_TRUE(c.usuario.isEmpty());
+}
+
+TEST_F(Ini, GravarEmPastaInexistenteFalhaComMensagem)
+{
+    ArquivoIni ini(pasta.filePath(QStringLiteral("nao/existe/SISTEMA.INI")));
+    EXPECT_THROW(ini.gravarInteiro(QStringLiteral("CONFIG"), QStringLiteral("PORTAIBUTTON"), 2), Erro);
+}
+
+TEST(Base64, IdaEVoltaEEntradasInvalidas)
+{
+    for (const QString& texto : {QString(), QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc"),
+                                 QStringLiteral("BORLAVEX"), QStringLiteral("Ação 123 !@#")})
+        EXPECT_EQ(DecodificarBase64(CodificarBase64(texto)), texto);
+    EXPECT_EQ(CodificarBase64(QStringLiteral("quarvo")), QStringLiteral("cXVhcnZv"));
+    struct Caso { const char* entrada; const char* saida; };
+    const Caso casos[] = {
+        {"cXVhcnZv", "quarvo"}, {"", ""}, {"cXVhcnZ", ""}, {"cXVh cnZ", ""}, {"cXVh*nZv", ""},
+        {"cQ==", "q"}, {"c===", ""}, {"=cXV", ""}, {"cXVhcnZvé", ""},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(DecodificarBase64(QString::fromUtf8(c.entrada)), QString::fromUtf8(c.saida)) << c.entrada;
+}
+
+} // namespace
