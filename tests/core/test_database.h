@@ -1,0 +1,55 @@
+#pragma once
+
+// The private MariaDB server started by scripts/test: settings from the
+// environment the test scripts set, one database per test, dropped after it.
+#include "core/db/connection.h"
+
+#include <QCoreApplication>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+inline quarvo::ParametrosConexao servidorDeTeste()
+{
+    const QByteArray host = qgetenv("QUARVO_TEST_DB_HOST");
+    if (host.isEmpty())
+        ADD_FAILURE() << "QUARVO_TEST_DB_* not set: run the tests through scripts/test (it starts the database)";
+    quarvo::ParametrosConexao p;
+    p.tipo = quarvo::TipoBanco::MySQL;
+    p.host = QString::fromLocal8Bit(host);
+    p.porta = qEnvironmentVariableIntValue("QUARVO_TEST_DB_PORT");
+    p.usuario = qEnvironmentVariable("QUARVO_TEST_DB_USER");
+    p.senha = qEnvironmentVariable("QUARVO_TEST_DB_PASSWORD");
+    return p;
+}
+
+// A unique database name for one test; dropped (if it was created) on destruction.
+class BancoDeTeste {
+public:
+    BancoDeTeste()
+        : nome_(QStringLiteral("qt_") + QUuid::createUuid().toString(QUuid::Id128).left(12)),
+          admin_(QStringLiteral("admin_") + nome_)
+    {
+        admin_.abrir(servidorDeTeste());
+    }
+    ~BancoDeTeste()
+    {
+        try {
+            admin_.executarDireto(QStringLiteral("drop database if exists `%1`").arg(nome_));
+        } catch (...) {
+        }
+    }
+    const QString& nome() const { return nome_; }
+    quarvo::ParametrosConexao parametros() const
+    {
+        quarvo::ParametrosConexao p = servidorDeTeste();
+        p.banco = nome_;
+        return p;
+    }
+    // A connection to the server as the test's administrator (no database).
+    quarvo::Conexao& admin() { return admin_; }
+
+private:
+    QString nome_;
+    quarvo::Conexao admin_;
+};

@@ -1,0 +1,293 @@
+// Creating, completing and upgrading a database on the real MariaDB server.
+#include "test_database.h"
+
+#include "core/config/system_ini.h"
+#include "core/config/system_setup.h"
+#include "core/errors.h"
+#include "core/schema/schema_version.h"
+#include "core/session.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace quarvo;
+
+namespace {
+
+// Every table after creation and the upgrade, as the server reports its
+// columns: name, type, and "NN" for NOT NULL.
+const char EsquemaEsperado[] = R"(
+tbpais: Idpais varchar(3) NN, nome varchar(35) NN
+tbestado: Idpais varchar(3) NN, idestado varchar(2) NN, nome varchar(40) NN
+tbcidade: idcidade int(11) NN, idestado varchar(2) NN, Idpais varchar(3) NN, nomecidade varchar(50) NN
+tbempresa: idempresa int(11) NN, nome varchar(60), endereco varchar(40), bairro varchar(35), cep varchar(8), ie varchar(20), telefone1 varchar(10), cnpj varchar(18), telefone2 varchar(10), idcidade int(11) NN, homepage varchar(40), email varchar(40), logomarca longblob, tipo int(11)
+tbunidade: idunidade int(11) NN, idempresa int(11) NN, nomeunidade varchar(45) NN, idcentro varchar(4)
+tbusuario: login varchar(20) NN, idempresa int(11) NN, senha text NN, nomeusuario varchar(45) NN, opincluir varchar(1), email varchar(100), opalterar varchar(1), telefone varchar(10), ramal varchar(7), opexcluir varchar(1), celular varchar(10), opimprimir varchar(1), ativo varchar(1), acessointegral varchar(1), todosmenus varchar(1), todasoperacoes varchar(1), criarusuario varchar(1), datacriacao datetime, logincriacao varchar(10), exportaabastecimento varchar(1), exportahoramecanica varchar(1), exportaproducao varchar(1)
+tbusuarioempresa: idunidade int(11) NN, idempresa int(11) NN, login varchar(20) NN
+tbmenu: login varchar(20) NN, nomemenu varchar(200) NN, descricao varchar(200), Itemacesso varchar(1) NN, opincluir varchar(1) NN, opalterar varchar(1) NN, opexcluir varchar(1) NN, opimprimir varchar(1) NN, Usuarioliberacao varchar(20) NN, Datalib datetime NN, idempresa int(11) NN
+tbapontador: idapontador varchar(12) NN, nome varchar(50), tipo varchar(12), idunidade int(10), ibutton12 varchar(12)
+tbveiculo: idveiculo char(12) NN, idtipoveiculo int(11), formapropriedade varchar(2), nomeveiculo varchar(30), codigo int(11), idunidade int(11), ibutton12 varchar(12)
+tbtipoveiculo: idtipoveiculo int(11) NN, descricao varchar(35), tipoveiculo varchar(50), idunidade int(11)
+tboperacao: idoperacao int(10) NN, descricao varchar(40), idunidade int(10), fator int(11)
+tbtipoabastece: idabastece int(10) NN, descricao varchar(35), idunidade int(10)
+tbtipomaterial: idtipomaterial int(10) NN, descricao varchar(70), idunidade int(10)
+tbtipomaterialabastece: idtipomaterialabastece int(10) NN, descricao varchar(70), codigomaterial varchar(50), idunidade int(10)
+tbtipooleo: idtipooleo int(11) NN, descricao varchar(40), idunidade int(11), codigosap varchar(20)
+tblocaloperacao: idlocal int(10) NN, nomelocal varchar(35), idunidade int(10)
+tbcompartimento: idcompartimento int(11) NN, nomecompartimento varchar(45), idunidade int(11), capacidade varchar(5)
+tbdiagrama: codarg varchar(20) NN, descricao varchar(50), codkelv int(10), idunidade int(10)
+tbocorrencia: idocorrencia int(11) NN, idunidade int(11) NN, descricao varchar(50)
+tbcoletor: idcoletor int(11) NN, descricao varchar(40), idgrupomapa int(11), idunidade int(11) NN, iddeposito varchar(4), idcentro varchar(4)
+tbresponsavel: idcoletor int(11) NN, idapontador varchar(12) NN
+tbmapa: idmapa int(10) NN, descricao varchar(50), tipomapa varchar(20), idunidade int(10)
+tbmapaaponta: idmapaaponta int(10) NN, idmapa int(10), ordem int(10), origemcoletor char(1), mensagem varchar(8), origemdados int(10), idunidade int(10)
+tbgrupomapa: idgrupomapa int(10) NN, descricao varchar(50), idunidade int(10)
+tbgrupomapaitens: idgrupomapa int(10) NN, idmapa int(10) NN, idunidade int(11)
+tbcoleta: idcoleta int(11) NN, tipocoleta char(2), idmapa int(11), idcoletor int(11), datahora datetime, datahoracoleta datetime, aprovado char(1), consistenciaok char(1), valor varchar(10), quantidade varchar(10), hodometro varchar(10), idveiculocarga varchar(12), codarg varchar(20), idtipomaterial int(11), idlocal int(11), idoperacao int(11), idabastece int(11), idtipoabastece int(11), idcompartimento int(11), idocorrencia int(11), idveiculo varchar(12), idapontador varchar(12), idmotorista varchar(12), idoperador varchar(12), idlubrificador varchar(12), idcarreteiro varchar(12), idmecanico varchar(12), idunidade int(11), idtipooleo int(11), idit int(11), idft int(11), ignorado char(1)
+tbconsistencia: idcoleta int(11) NN, consistencia varchar(100) NN
+tbtrocakmhora: idtrocakmhora int(11) NN, idveiculo varchar(12), datatroca datetime, valoranterior int(11), novovalor int(11), login varchar(20), motivo varchar(200), datahoralancamento datetime
+tbhproducao: idequipamento varchar(18) NN, dtapontamento datetime NN, posicao decimal(10,2), valorKMhora decimal(10,2), diagrama varchar(20) NN, statusaprovado enum('S','N') NN, statusSap enum('S','N') NN, usuario varchar(50) NN, motivo varchar(100), idapontamento int(11)
+tbccombustivel: idequipamento varchar(18) NN, dtapontamento datetime NN, iddeposito varchar(4), compartimento varchar(250) NN, valorabastecido decimal(18,0) NN, tipooperacao varchar(2) NN, diagrama varchar(20), statusaprovado enum('S','N') NN, statussap char(1) NN, tipooleo varchar(20), usuario varchar(50) NN, motivo varchar(100), idapontamento int(11)
+tbhmecanica: idcentro varchar(4) NN, dtapontamento datetime NN, idequipamento varchar(18) NN, horaapurada decimal(10,2) NN, statusaprovado enum('S','N') NN, statussap enum('S','N') NN, usuario varchar(50) NN, motivo varchar(100), idapontamento int(11)
+tbversao: idversao int(11) NN, datahora datetime
+)";
+
+QMap<QString, QStringList> esquemaEsperado()
+{
+    QMap<QString, QStringList> tabelas;
+    for (const QString& linha : QString::fromLatin1(EsquemaEsperado).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString tabela = linha.section(QLatin1Char(':'), 0, 0);
+        for (const QString& coluna : linha.section(QLatin1Char(':'), 1).split(QStringLiteral(", ")))
+            tabelas[tabela].append(coluna.trimmed());
+    }
+    return tabelas;
+}
+
+QMap<QString, QStringList> esquemaDoServidor(Conexao& conexao)
+{
+    QMap<QString, QStringList> tabelas;
+    QSqlQuery q = conexao.executar(QStringLiteral(
+        "select table_name, column_name, column_type, is_nullable from information_schema.columns "
+        "where table_schema = database() order by table_name, ordinal_position"));
+    while (q.next()) {
+        QString coluna = q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString();
+        if (q.value(3).toString() == QLatin1String("NO"))
+            coluna += QStringLiteral(" NN");
+        tabelas[q.value(0).toString()].append(coluna);
+    }
+    return tabelas;
+}
+
+QVariant escalar(Conexao& conexao, const QString& sql)
+{
+    QSqlQuery q = conexao.executar(sql);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+class Esquema : public ::testing::Test {
+protected:
+    BancoDeTeste banco;
+    QTemporaryDir pasta;
+    ArquivoIni ini = abrirSistemaIni(pasta.path());
+    SessaoAtual sessao;
+    Conexao conexao{QStringLiteral("teste_esquema")};
+
+    OpcoesConfiguracao opcoes() const
+    {
+        const ParametrosConexao s = servidorDeTeste();
+        OpcoesConfiguracao o;
+        o.host = s.host;
+        o.porta = QString::number(s.porta);
+        o.banco = banco.nome();
+        o.tipo = TipoBanco::MySQL;
+        o.usuario = s.usuario;
+        o.senha = s.senha;
+        return o;
+    }
+    void configurar() { ConfigurarSistema(opcoes(), conexao, ini, sessao); }
+    int versoes() { return escalar(conexao, QStringLiteral("select count(*) from tbversao")).toInt(); }
+};
+
+TEST_F(Esquema, BancoNovoTemAs33TabelasAsLinhasIniciaisEOAdministrador)
+{
+    configurar();
+    AtualizarVersaoBanco(conexao);
+
+    const QMap<QString, QStringList> esperado = esquemaEsperado();
+    ASSERT_EQ(esperado.size(), 33);
+    const QMap<QString, QStringList> servidor = esquemaDoServidor(conexao);
+    EXPECT_EQ(servidor.keys().join(QLatin1Char(' ')).toStdString(), esperado.keys().join(QLatin1Char(' ')).toStdString());
+    for (auto it = esperado.cbegin(); it != esperado.cend(); ++it)
+        EXPECT_EQ(servidor.value(it.key()).join(QStringLiteral(", ")).toStdString(),
+                  it.value().join(QStringLiteral(", ")).toStdString()) << it.key().toStdString();
+
+    struct Linha { const char* sql; const char* valor; };
+    const Linha linhas[] = {
+        {"select concat(idpais, '|', nome) from tbpais", "BRA|Brasil"},
+        {"select concat(idpais, '|', idestado, '|', nome) from tbestado", "BRA|MG|Minas Gerais"},
+        {"select concat(idcidade, '|', idestado, '|', idpais, '|', nomecidade) from tbcidade", "1|MG|BRA|Belo Horizonte"},
+        {"select concat(idempresa, '|', nome, '|', idcidade) from tbempresa", "1|Empresa inicial|1"},
+        {"select concat(idunidade, '|', idempresa, '|', nomeunidade) from tbunidade", "1|1|Unidade inicial"},
+        {"select concat(idunidade, '|', idempresa, '|', login) from tbusuarioempresa", "1|1|ADMINISTRADOR"},
+        {"select concat_ws('|', login, idempresa, nomeusuario, acessointegral, todosmenus, criarusuario, todasoperacoes, "
+         "opincluir, opalterar, opexcluir, opimprimir, ativo, ifnull(exportaproducao, 'nulo')) from tbusuario",
+         "ADMINISTRADOR|1|Administrador|S|S|S|S|S|S|S|S|S|nulo"},
+    };
+    for (const Linha& l : linhas) {
+        EXPECT_EQ(escalar(conexao, QString::fromLatin1(l.sql)).toString(), QString::fromLatin1(l.valor)) << l.sql;
+        const QString tabela = QString::fromLatin1(l.sql).section(QStringLiteral(" from "), 1);
+        EXPECT_EQ(escalar(conexao, QStringLiteral("select count(*) from ") + tabela).toInt(), 1) << l.sql;
+    }
+    EXPECT_EQ(escalar(conexao, QStringLiteral("select senha = SHA1('BORLAVEX') from tbusuario")).toInt(), 1);
+    EXPECT_EQ(escalar(conexao, QStringLiteral("select length(senha) from tbusuario")).toInt(), 40);
+    EXPECT_EQ(versoes(), 1);
+    EXPECT_EQ(escalar(conexao, QStringLiteral("select idversao from tbversao")).toInt(), 1);
+}
+
+TEST_F(Esquema, ConfiguracaoGravaAsSeteChavesSoNoFim)
+{
+    configurar();
+    const ConfiguracaoBanco lida = lerConfiguracaoBanco(ini);
+    EXPECT_EQ(lida.banco, banco.nome());
+    EXPECT_EQ(lida.porta, servidorDeTeste().porta);
+    EXPECT_EQ(lida.usuario, servidorDeTeste().usuario);
+    EXPECT_EQ(lida.senha, servidorDeTeste().senha);
+    for (const char* chave : {"database", "PORTA", "hostname", "qualbanco", "user", "senha", "mascarado"})
+        EXPECT_TRUE(ini.existe(QStringLiteral("BANCO"), QString::fromLatin1(chave))) << chave;
+    EXPECT_EQ(sessao.Banco, banco.nome());
+    EXPECT_TRUE(conexao.aberta());
+
+    // A second configuration finds the database and creates nothing.
+    conexao.executarDireto(QStringLiteral("insert into tbpais (idpais, nome) values ('ARG', 'Argentina')"));
+    configurar();
+    EXPECT_EQ(escalar(conexao, QStringLiteral("select count(*) from tbpais")).toInt(), 2);
+}
+
+TEST_F(Esquema, ConfiguracaoQueFalhaNaoGravaNada)
+{
+    struct Caso { const char* nome; std::function<void(OpcoesConfiguracao&)> alterar; const char* trecho; };
+    const Caso casos[] = {
+        {"password", [](OpcoesConfiguracao& o) { o.senha = QStringLiteral("errada"); }, "Access denied"},
+        {"user", [](OpcoesConfiguracao& o) { o.usuario = QStringLiteral("ninguem"); }, "Access denied"},
+        {"closed port", [](OpcoesConfiguracao& o) { o.porta = QStringLiteral("1"); }, "connect"},
+        {"port not a number", [](OpcoesConfiguracao& o) { o.porta = QStringLiteral("33o6"); }, "'33o6' não é um valor inteiro válido"},
+        {"unsafe name", [](OpcoesConfiguracao& o) { o.banco = QStringLiteral("x`; drop database mysql"); }, "inválido"},
+        {"empty name", [](OpcoesConfiguracao& o) { o.banco.clear(); }, "inválido"},
+    };
+    for (const Caso& c : casos) {
+        OpcoesConfiguracao o = opcoes();
+        c.alterar(o);
+        try {
+            ConfigurarSistema(o, conexao, ini, sessao);
+            ADD_FAILURE() << c.nome << ": accepted";
+        } catch (const Erro& e) {
+            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(c.trecho), Qt::CaseInsensitive))
+                << c.nome << ": " << e.mensagem().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(ini.caminho())) << c.nome;
+    }
+    EXPECT_FALSE(escalar(banco.admin(), QStringLiteral("select count(*) from information_schema.schemata where schema_name = '%1'")
+                                            .arg(banco.nome())).toBool());
+}
+
+TEST_F(Esquema, CriacaoInterrompidaECompletadaNaProximaConfiguracao)
+{
+    // An account that may create databases and tables but not insert rows:
+    // the creation script stops at its first initial row.
+    const QString conta = QStringLiteral("limitado_") + banco.nome().right(8);
+    banco.admin().executarDireto(QStringLiteral("create user '%1'@'127.0.0.1' identified by 'x'").arg(conta));
+    banco.admin().executarDireto(QStringLiteral("grant create, select on *.* to '%1'@'127.0.0.1'").arg(conta));
+    OpcoesConfiguracao limitado = opcoes();
+    limitado.usuario = conta;
+    limitado.senha = QStringLiteral("x");
+    EXPECT_THROW(ConfigurarSistema(limitado, conexao, ini, sessao), ErroBanco);
+    banco.admin().executarDireto(QStringLiteral("drop user '%1'@'127.0.0.1'").arg(conta));
+    EXPECT_FALSE(QFile::exists(ini.caminho()));
+    Conexao olhar(QStringLiteral("olhar"));
+    olhar.abrir(banco.parametros());
+    EXPECT_EQ(escalar(olhar, QStringLiteral("select count(*) from information_schema.tables where table_schema = database()")).toInt(), 32);
+    EXPECT_EQ(escalar(olhar, QStringLiteral("select count(*) from tbusuario")).toInt(), 0);
+
+    configurar();
+    AtualizarVersaoBanco(conexao);
+    EXPECT_EQ(escalar(conexao, QStringLiteral("select count(*) from tbpais")).toInt(), 1);
+    EXPECT_EQ(escalar(conexao, QStringLiteral("select senha = SHA1('BORLAVEX') from tbusuario where login = 'ADMINISTRADOR'")).toInt(), 1);
+    EXPECT_EQ(esquemaDoServidor(conexao).size(), 33);
+    EXPECT_EQ(versoes(), 1);
+}
+
+TEST_F(Esquema, SenhaInicialVemDaConfiguracao)
+{
+    ini.gravarTexto(QStringLiteral("CONFIG"), QStringLiteral("SENHAINICIAL"), QStringLiteral("OutraSenha"));
+    configurar();
+    EXPECT_EQ(escalar(conexao, QStringLiteral("select senha = SHA1('OutraSenha') from tbusuario")).toInt(), 1);
+}
+
+TEST_F(Esquema, AtualizacaoDeVersao)
+{
+    configurar();
+    AtualizarVersaoBanco(conexao);
+    const QVariant quando = escalar(conexao, QStringLiteral("select datahora from tbversao"));
+    EXPECT_TRUE(quando.toDateTime().isValid());
+
+    // Already at version 1: no statement, no new row.
+    AtualizarVersaoBanco(conexao);
+    EXPECT_EQ(versoes(), 1);
+
+    // Version 0 again, with the staging columns already there: every ALTER that
+    // fails is skipped and version 1 is recorded.
+    conexao.executarDireto(QStringLiteral("delete from tbversao"));
+    conexao.executarDireto(QStringLiteral("alter table tbcoleta drop column ignorado"));
+    AtualizarVersaoBanco(conexao);
+    EXPECT_EQ(versoes(), 1);
+    EXPECT_TRUE(esquemaDoServidor(conexao).value(QStringLiteral("tbcoleta")).contains(QStringLiteral("ignorado char(1)")));
+
+    // No tbversao at all: it is created.
+    conexao.executarDireto(QStringLiteral("drop table tbversao"));
+    AtualizarVersaoBanco(conexao);
+    EXPECT_EQ(versoes(), 1);
+
+    // Another version is refused.
+    conexao.executarDireto(QStringLiteral("insert into tbversao (idversao) values (2)"));
+    try {
+        AtualizarVersaoBanco(conexao);
+        ADD_FAILURE() << "version 2 accepted";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.mensagem(), QStringLiteral("Versão do banco de dados é diferente da versão da aplicação. Favor entrar em "
+                                               "contato com nosso suporte técnico para verificar. \rO sistema será finalizado"));
+    }
+    EXPECT_EQ(versoes(), 2);
+}
+
+TEST_F(Esquema, TbversaoDeOutroBancoNaoEngana)
+{
+    BancoDeTeste outro;
+    outro.admin().executarDireto(QStringLiteral("create database `%1`").arg(outro.nome()));
+    outro.admin().executarDireto(QStringLiteral("create table `%1`.tbversao (idversao int not null primary key, datahora datetime)").arg(outro.nome()));
+    configurar();
+    AtualizarVersaoBanco(conexao);
+    EXPECT_EQ(versoes(), 1);
+}
+
+TEST_F(Esquema, AutoCommitDesligadoMantemTudoPendenteAteOCommit)
+{
+    configurar();
+    conexao.definirAutoCommit(false);
+    Conexao outra(QStringLiteral("outra"));
+    outra.abrir(banco.parametros());
+    auto paises = [&] { return escalar(outra, QStringLiteral("select count(*) from tbpais")).toInt(); };
+
+    conexao.iniciarTransacao();
+    conexao.executarDireto(QStringLiteral("insert into tbpais (idpais, nome) values ('ARG', 'Argentina')"));
+    EXPECT_EQ(paises(), 1) << "read committed: the other connection does not see it yet";
+    conexao.rollback();
+    EXPECT_EQ(paises(), 1);
+    conexao.executarDireto(QStringLiteral("insert into tbpais (idpais, nome) values ('URU', 'Uruguai')"));
+    conexao.commit();
+    EXPECT_EQ(paises(), 2);
+    EXPECT_TRUE(conexao.emTransacao()) << "with auto-commit off the next transaction starts at once";
+    EXPECT_EQ(escalar(conexao, QStringLiteral("select @@tx_isolation")).toString(), QStringLiteral("READ-COMMITTED"));
+}
+
+} // namespace
