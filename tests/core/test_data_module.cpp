@@ -27,15 +27,7 @@ protected:
 
     void SetUp() override
     {
-        const ParametrosConexao s = servidorDeTeste();
-        OpcoesConfiguracao o;
-        o.host = s.host;
-        o.porta = QString::number(s.porta);
-        o.banco = banco.nome();
-        o.tipo = TipoBanco::MySQL;
-        o.usuario = s.usuario;
-        o.senha = s.senha;
-        ConfigurarSistema(o, conexao, ini, sessao);
+        ConfigurarSistema(opcoesDeTeste(banco.nome()), conexao, ini, sessao);
         AtualizarVersaoBanco(conexao);
         conexao.executarDireto(QStringLiteral("insert into tbunidade (nomeunidade, idempresa) values ('Unidade dois', 1)"));
         // As after the login: auto-commit off, SQL adapted, company and unit chosen.

@@ -2,6 +2,7 @@
 
 // The private MariaDB server started by scripts/test: settings from the
 // environment the test scripts set, one database per test, dropped after it.
+#include "core/config/system_setup.h"
 #include "core/db/connection.h"
 
 #include <QCoreApplication>
@@ -53,3 +54,17 @@ private:
     QString nome_;
     quarvo::Conexao admin_;
 };
+
+// What the configuration dialog would collect for the test server and database.
+inline quarvo::OpcoesConfiguracao opcoesDeTeste(const QString& banco)
+{
+    const quarvo::ParametrosConexao s = servidorDeTeste();
+    quarvo::OpcoesConfiguracao o;
+    o.host = s.host;
+    o.porta = QString::number(s.porta);
+    o.banco = banco;
+    o.tipo = quarvo::TipoBanco::MySQL;
+    o.usuario = s.usuario;
+    o.senha = s.senha;
+    return o;
+}

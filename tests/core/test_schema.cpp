@@ -93,18 +93,7 @@ protected:
     SessaoAtual sessao;
     Conexao conexao{QStringLiteral("teste_esquema")};
 
-    OpcoesConfiguracao opcoes() const
-    {
-        const ParametrosConexao s = servidorDeTeste();
-        OpcoesConfiguracao o;
-        o.host = s.host;
-        o.porta = QString::number(s.porta);
-        o.banco = banco.nome();
-        o.tipo = TipoBanco::MySQL;
-        o.usuario = s.usuario;
-        o.senha = s.senha;
-        return o;
-    }
+    OpcoesConfiguracao opcoes() const { return opcoesDeTeste(banco.nome()); }
     void configurar() { ConfigurarSistema(opcoes(), conexao, ini, sessao); }
     int versoes() { return escalar(conexao, QStringLiteral("select count(*) from tbversao")).toInt(); }
 };
