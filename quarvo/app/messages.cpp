@@ -1,0 +1,41 @@
+#include "messages.h"
+
+#include <QMessageBox>
+
+namespace quarvo {
+
+namespace {
+
+const QString Aviso = QStringLiteral("Aviso");
+
+// Some messages break their line with a carriage return, as the Windows boxes did.
+QString paraExibir(QString texto)
+{
+    return texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+} // namespace
+
+void informar(QWidget* pai, const QString& texto)
+{
+    QMessageBox::information(pai, Aviso, paraExibir(texto));
+}
+
+void mostrarErro(QWidget* pai, const QString& texto)
+{
+    QMessageBox::critical(pai, Aviso, paraExibir(texto));
+}
+
+void alertar(QWidget* pai, const QString& texto)
+{
+    QMessageBox::warning(pai, Aviso, paraExibir(texto));
+}
+
+bool perguntar(QWidget* pai, const QString& texto, bool naoPorPadrao)
+{
+    return QMessageBox::question(pai, Aviso, paraExibir(texto), QMessageBox::Yes | QMessageBox::No,
+                                 naoPorPadrao ? QMessageBox::No : QMessageBox::Yes)
+        == QMessageBox::Yes;
+}
+
+} // namespace quarvo

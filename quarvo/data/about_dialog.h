@@ -1,0 +1,13 @@
+#pragma once
+
+#include "masterdata/base_window.h"
+
+namespace quarvo {
+
+class TfSobre : public T_FPai {
+    Q_OBJECT
+public:
+    explicit TfSobre(const SessaoAtual& sessao, QWidget* pai = nullptr);
+};
+
+} // namespace quarvo

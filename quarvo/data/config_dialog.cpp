@@ -1,0 +1,67 @@
+#include "config_dialog.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace quarvo {
+
+TfConfigSistema::TfConfigSistema(const SessaoAtual& sessao, QWidget* pai) : T_FPai(sessao, pai)
+{
+    definirTitulo(QStringLiteral("Configurações do sistema"));
+    auto* form = new QFormLayout;
+    edhost = new QLineEdit(QStringLiteral("localhost"), this);
+    edbase = new QLineEdit(QStringLiteral("aponta"), this);
+    cbbanco = new QComboBox(this);
+    cbbanco->addItems({QStringLiteral("MySQL"), QStringLiteral("SQL Server")});
+    cbbanco->setCurrentIndex(1);
+    Ed_Porta = new QLineEdit(QStringLiteral("3309"), this);
+    Ed_Porta->setEnabled(false);
+    CheckBox1 = new QCheckBox(QStringLiteral("Usar conexão ao banco de dados mascarada ?"), this);
+    CheckBox1->setToolTip(QStringLiteral("Para cada instalação, apenas um computador deverá comunicar com os equipamentos. "
+                                         "Se tiver dúvidas sobre essa opção, deixe DESMARCADO"));
+    EdUsuario = new QLineEdit(this);
+    EdSenha = new QLineEdit(this);
+    for (QLineEdit* credencial : {EdUsuario, EdSenha}) {
+        credencial->setEchoMode(QLineEdit::Password);
+        credencial->setEnabled(false);
+    }
+    form->addRow(QStringLiteral("Endereço IP do servidor:"), edhost);
+    form->addRow(QStringLiteral("Nome da base de dados:"), edbase);
+    form->addRow(QStringLiteral("Tipo de banco de dados:"), cbbanco);
+    form->addRow(QStringLiteral("Porta:"), Ed_Porta);
+    form->addRow(CheckBox1);
+    form->addRow(QStringLiteral("Usuario:"), EdUsuario);
+    form->addRow(QStringLiteral("Senha:"), EdSenha);
+    conteudo()->addLayout(form);
+
+    connect(cbbanco, &QComboBox::currentIndexChanged, this, [this](int i) { Ed_Porta->setEnabled(i == 0); });
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool marcado) {
+        EdUsuario->setEnabled(marcado);
+        EdSenha->setEnabled(marcado);
+    });
+    barraDeFerramentas()->addAction(actOk());
+    barraDeFerramentas()->addAction(actCancelar());
+    connect(actOk(), &QAction::triggered, this, &QDialog::accept);
+    connect(actCancelar(), &QAction::triggered, this, &QDialog::reject);
+    resize(660, 360);
+}
+
+OpcoesConfiguracao TfConfigSistema::opcoes() const
+{
+    OpcoesConfiguracao o;
+    o.host = edhost->text();
+    o.banco = edbase->text();
+    o.tipo = cbbanco->currentIndex() == 0 ? TipoBanco::MySQL : TipoBanco::SqlServer;
+    o.porta = Ed_Porta->text();
+    o.mascarado = CheckBox1->isChecked();
+    o.usuario = EdUsuario->text();
+    o.senha = EdSenha->text();
+    return o;
+}
+
+} // namespace quarvo

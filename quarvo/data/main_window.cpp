@@ -1,0 +1,218 @@
+#include "main_window.h"
+
+#include "about_dialog.h"
+#include "app/context.h"
+#include "app/messages.h"
+#include "core/errors.h"
+#include "pictures.h"
+#include "startup.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDate>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace quarvo {
+
+namespace {
+
+// Each action of the main window: its name, caption and place in the menus
+// ("" for none; "|" separates submenus). A window that is not part of the
+// program yet leaves its action visible but disabled.
+struct DefinicaoAcao {
+    const char* nome;
+    const char* legenda;
+    const char* menu;
+};
+
+const DefinicaoAcao Acoes[] = {
+    {"acCadCidade", "Cidade", "&Cadastros|Ci&dade"},
+    {"acCadEmpresa", "Empresa", "&Cadastros|&Empresa"},
+    {"acCadUnidade", "Unidades", "&Cadastros|&Unidades"},
+    {"acCadDiagrama", "Objeto de custo", "&Cadastros|O&bjeto de custo"},
+    {"acCadApontadores", "Apontadores", "&Cadastros|&Apontadores"},
+    {"acCadColetores", "Coletores", "&Cadastros|&Coletores"},
+    {"acCadOperacoes", "Operações", "&Cadastros|&Operações"},
+    {"acCadTiposMateriais", "Tipos de materiais", "&Cadastros|&Tipos de materiais"},
+    {"acCadLocaisOperacao", "Locais de operação", "&Cadastros|&Locais de operação"},
+    {"acCadTipoOleo", "Tipos de óleos", "&Cadastros|Tipos de óleos"},
+    {"acCadCompartimentos", "Compartimentos", "&Cadastros|Co&mpartimentos"},
+    {"acCadTiposAbastecimentos", "Tipos de abastecimentos", "&Cadastros|T&ipos de abastecimentos"},
+    {"acCadOcorrencias", "Ocorrências", "&Cadastros|Ocorrê&ncias"},
+    {"acCadTiposVeiculos", "Tipos de veículos", "&Cadastros|Ti&pos de veículos"},
+    {"acCadVeiculos", "Veículos", "&Cadastros|&Veículos"},
+    {"acCadMapasMapeamento", "Mapeamentos", "&Cadastros|Mapa&s|&Mapeamentos"},
+    {"acCadMapasGrupoMapas", "Grupos de mapas", "&Cadastros|Mapa&s|&Grupos de mapas"},
+    {"acCadSair", "Sair", "&Cadastros|-|Sai&r"},
+    {"acEquipColetar", "Coletar", "&Equipamentos|&Coletar"},
+    {"acEquipConsistencia", "Consistência das informações", ""},
+    {"acEquipExportaSap", "Exportar dados para SAP", "&Equipamentos|&Exportar dados para SAP"},
+    {"acConfUsuario", "Usuários", "C&onfigurações|&Usuários"},
+    {"acRelCadColetores", "Coletores", "&Relatórios|&Cadastros|&Coletores"},
+    {"acRelCadApontadores", "Apontadores", "&Relatórios|&Cadastros|&Apontadores"},
+    {"acRelCadLocalOperacao", "Locais de operação", "&Relatórios|&Cadastros|&Locais de operação"},
+    {"acRelCadOperacao", "Operações", "&Relatórios|&Cadastros|&Operações"},
+    {"acRelCadTipoAbastecimento", "Tipos de abastecimento", "&Relatórios|&Cadastros|T&ipos de abastecimento"},
+    {"acRelCadCompartimento", "Compartimentos", "&Relatórios|&Cadastros|Co&mpartimentos"},
+    {"acRelCadTipoMaterial", "Tipos de materiais", "&Relatórios|&Cadastros|&Tipos de materiais"},
+    {"acRelCadDiagramadeRede", "Objeto de custo", "&Relatórios|&Cadastros|O&bjeto de custo"},
+    {"acRelCadTipoVeiculo", "Tipos de veículos", "&Relatórios|&Cadastros|Ti&pos de veículos"},
+    {"acRelCadTipoOleo", "Tipos de óleos", "&Relatórios|&Cadastros|Tipo&s de óleos"},
+    {"acRelCadOcorrencias", "Ocorrências", "&Relatórios|&Cadastros|Oco&rrências"},
+    {"acRelCadVeiculos", "Veículos", "&Relatórios|&Cadastros|&Veículos"},
+    {"acRelCadMapasMapeamento", "Mapas", "&Relatórios|&Cadastros|Mapas"},
+    {"acRelColetasdodia", "Coletas do dia", "&Relatórios|C&oletas|&Coletas do dia"},
+    {"acRelColetasRealizadas", "Coletas realizadas", "&Relatórios|C&oletas|C&oletas realizadas"},
+    {"acRelColetasPeriodo", "Coletas por período", "&Relatórios|C&oletas|Co&letas por período"},
+    {"acRelOcorrencias", "Ocorrências", "&Relatórios|Oco&rrências"},
+    {"acUtilOpcoes", "Opções", "&Utilitários|&Opções"},
+    {"acAjudaSobre", "Sobre", "&Ajuda|&Sobre"},
+};
+
+QMenu* submenu(QMenuBar* barra, QMenu* pai, const QString& titulo)
+{
+    const QList<QAction*> existentes = pai ? pai->actions() : barra->actions();
+    for (QAction* a : existentes)
+        if (a->menu() && a->text() == titulo)
+            return a->menu();
+    return pai ? pai->addMenu(titulo) : barra->addMenu(titulo);
+}
+
+} // namespace
+
+TfmMain::TfmMain(Contexto& contexto, QWidget* pai) : QMainWindow(pai), contexto_(contexto)
+{
+    setWindowTitle(TituloAplicacao);
+    setObjectName(QStringLiteral("TfmMain"));
+
+    auto* cliente = new QLabel(this);
+    cliente->setAutoFillBackground(true);
+    cliente->setStyleSheet(QStringLiteral("background: white"));
+    cliente->setPixmap(faixaLateral(180, 1200));
+    cliente->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setCentralWidget(cliente);
+    imgLogoKelvaram_ = new QLabel(this);
+    imgLogoKelvaram_->setObjectName(QStringLiteral("imgLogoKelvaram"));
+    imgLogoKelvaram_->setPixmap(logotipo(64));
+    imgLogoKelvaram_->resize(imgLogoKelvaram_->pixmap().size());
+
+    criarAcoes();
+
+    try {
+        SelecionarEmpresaUnidade(contexto_, this);
+    } catch (const Erro& erro) {
+        mostrarErro(this, erro.mensagem());
+    }
+
+    const int larguras[] = {100, 70, 300, 500};
+    const QString textos[] = {contexto_.sessao.Login, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
+                              contexto_.sessao.NomeUnidade, contexto_.sessao.NomeEmpresa};
+    for (int i = 0; i < 4; ++i) {
+        auto* painel = new QLabel(textos[i], this);
+        painel->setMinimumWidth(larguras[i]);
+        if (i == 1)
+            painel->setAlignment(Qt::AlignCenter);
+        statusBar()->addWidget(painel);
+        paineis_.append(painel);
+    }
+
+    try {
+        if (contexto_.conexao.emTransacao())
+            contexto_.conexao.commit();
+    } catch (const Erro& erro) {
+        mostrarErro(this, erro.mensagem());
+    }
+}
+
+void TfmMain::criarAcoes()
+{
+    for (const DefinicaoAcao& d : Acoes) {
+        auto* a = new QAction(QString::fromUtf8(d.legenda), this);
+        a->setObjectName(QString::fromLatin1(d.nome));
+        a->setEnabled(false);
+        acoes_.insert(a->objectName(), a);
+        const QStringList caminho = QString::fromUtf8(d.menu).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        if (caminho.isEmpty()) {
+            addAction(a);
+            continue;
+        }
+        QMenu* menu = nullptr;
+        for (qsizetype i = 0; i + 1 < caminho.size(); ++i) {
+            if (caminho[i] == QLatin1String("-")) {
+                menu->addSeparator();
+                continue;
+            }
+            menu = submenu(menuBar(), menu, caminho[i]);
+        }
+        a->setText(caminho.last());
+        menu->addAction(a);
+    }
+
+    acao(QStringLiteral("acCadSair"))->setEnabled(true);
+    connect(acao(QStringLiteral("acCadSair")), &QAction::triggered, this, &QWidget::close);
+    acao(QStringLiteral("acAjudaSobre"))->setEnabled(true);
+    connect(acao(QStringLiteral("acAjudaSobre")), &QAction::triggered, this, [this] {
+        TfSobre sobre(contexto_.sessao, this);
+        sobre.exec();
+    });
+
+    // The tool bar's buttons run the same code as their menu twins.
+    auto* barra = addToolBar(QStringLiteral("Ferramentas"));
+    barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const struct { const char* gemea; const char* legenda; const char* dica; bool naBarra; } atalhos[] = {
+        {"acEquipColetar", "Coletar", "Coletar dados", true},
+        {"acEquipExportaSap", "Exportar", "Exportar para SAP", true},
+        {"acEquipConsistencia", "Consistência", "Consistência dos dados", false},
+    };
+    for (const auto& atalho : atalhos) {
+        QAction* gemea = acao(QString::fromLatin1(atalho.gemea));
+        auto* a = new QAction(QString::fromUtf8(atalho.legenda), this);
+        a->setToolTip(QString::fromUtf8(atalho.dica));
+        a->setEnabled(gemea->isEnabled());
+        connect(gemea, &QAction::enabledChanged, a, &QAction::setEnabled);
+        connect(a, &QAction::triggered, gemea, &QAction::trigger);
+        if (atalho.naBarra)
+            barra->addAction(a);
+        else
+            addAction(a);
+    }
+}
+
+QStringList TfmMain::textosDaBarraDeStatus() const
+{
+    QStringList textos;
+    for (const QLabel* painel : paineis_)
+        textos.append(painel->text());
+    return textos;
+}
+
+void TfmMain::posicionarLogo()
+{
+    imgLogoKelvaram_->move(width() - imgLogoKelvaram_->width() - 20, height() - imgLogoKelvaram_->height() - 110);
+    imgLogoKelvaram_->raise();
+}
+
+void TfmMain::showEvent(QShowEvent* evento)
+{
+    QMainWindow::showEvent(evento);
+    posicionarLogo();
+}
+
+void TfmMain::resizeEvent(QResizeEvent* evento)
+{
+    QMainWindow::resizeEvent(evento);
+    posicionarLogo();
+}
+
+void TfmMain::closeEvent(QCloseEvent* evento)
+{
+    if (perguntar(this, QStringLiteral("Deseja realmente sair do sistema?")))
+        evento->accept();
+    else
+        evento->ignore();
+}
+
+} // namespace quarvo

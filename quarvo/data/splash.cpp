@@ -1,0 +1,30 @@
+#include "splash.h"
+
+#include "pictures.h"
+
+#include <QPainter>
+
+namespace quarvo {
+
+TFmSplash::TFmSplash(const QString& versao)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), versao_(versao)
+{
+    setFixedSize(499, 350);
+    setWindowOpacity(230.0 / 255.0);
+}
+
+void TFmSplash::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QLinearGradient fundo(0, 0, 0, height());
+    fundo.setColorAt(0, QColor(51, 94, 168));
+    fundo.setColorAt(1, QColor(20, 40, 80));
+    p.fillRect(rect(), fundo);
+    const QPixmap logo = logotipo(90);
+    p.drawPixmap((width() - logo.width()) / 2, 90, logo);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, height() - 40, width() - 16, 30), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("Versão: ") + versao_);
+}
+
+} // namespace quarvo

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWidget>
+
+namespace quarvo {
+
+// The borderless start-up picture with the version, shown until the login.
+class TFmSplash : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFmSplash(const QString& versao);
+
+protected:
+    void paintEvent(QPaintEvent* evento) override;
+
+private:
+    QString versao_;
+};
+
+} // namespace quarvo

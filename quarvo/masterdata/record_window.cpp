@@ -1,0 +1,273 @@
+#include "record_window.h"
+
+#include "app/context.h"
+#include "app/messages.h"
+#include "core/errors.h"
+#include "window_frame.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace quarvo {
+
+namespace {
+
+QAction* acao(QWidget* dono, const QString& texto, const QString& dica)
+{
+    auto* a = new QAction(texto, dono);
+    a->setToolTip(dica);
+    return a;
+}
+
+} // namespace
+
+T_FPaiDB::T_FPaiDB(Contexto& contexto, Dataset& dataset, QWidget* pai)
+    : QDialog(pai), contexto_(contexto), dataset_(dataset)
+{
+    setWindowTitle(TituloAplicacao);
+    resize(660, 292);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    QWidget* cabecalho = criarCabecalho(this, titulo_);
+    edPesquisa_ = new QLineEdit(cabecalho);
+    edPesquisa_->setObjectName(QStringLiteral("edPesquisa"));
+    edPesquisa_->setToolTip(QStringLiteral("Digite aqui um texto e tecle ENTER para iniciar a pesquisa do texto digitado"));
+    edPesquisa_->setMaximumWidth(200);
+    static_cast<QHBoxLayout*>(cabecalho->layout())->addWidget(edPesquisa_);
+    connect(edPesquisa_, &QLineEdit::returnPressed, this, [this] {
+        if (!edPesquisa_->text().isEmpty())
+            localizar(true);
+    });
+    layout->addWidget(cabecalho);
+
+    auto* centro = new QWidget(this);
+    conteudo_ = new QVBoxLayout(centro);
+    layout->addWidget(centro, 1);
+
+    ActIncluir = acao(this, QStringLiteral("&Incluir"), QStringLiteral("Incluir novo registro"));
+    ActAlterar = acao(this, QStringLiteral("&Alterar"), QStringLiteral("Alterar registro"));
+    ActExcluir = acao(this, QStringLiteral("&Excluir"), QStringLiteral("Excluir registro atual"));
+    ActGravar = acao(this, QStringLiteral("&Gravar"), QStringLiteral("Gravar as alterações"));
+    ActCancelar = acao(this, QStringLiteral("&Cancelar"), QStringLiteral("Cancelar edição do registro"));
+    ActLocalizar = acao(this, QStringLiteral("&Localizar"), QStringLiteral("Localizar um registro"));
+    ActSair = acao(this, QStringLiteral("&Fechar"), QStringLiteral("Fechar tela"));
+
+    auto* barra = new QToolBar(this);
+    barra->setObjectName(QStringLiteral("ToolBar1"));
+    barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    barra->addActions({ActIncluir, ActAlterar, ActExcluir});
+    barra->addSeparator();
+    barra->addActions({ActGravar, ActCancelar});
+    barra->addSeparator();
+    barra->addAction(ActLocalizar);
+    barra->addSeparator();
+    barra->addAction(ActSair);
+    layout->addWidget(barra);
+    layout->addWidget(criarBarraDeStatus(this, contexto.sessao));
+
+    connect(ActIncluir, &QAction::triggered, this, &T_FPaiDB::incluir);
+    connect(ActAlterar, &QAction::triggered, this, &T_FPaiDB::alterar);
+    connect(ActExcluir, &QAction::triggered, this, &T_FPaiDB::excluir);
+    connect(ActGravar, &QAction::triggered, this, [this] { gravar(); });
+    connect(ActCancelar, &QAction::triggered, this, &T_FPaiDB::cancelar);
+    connect(ActLocalizar, &QAction::triggered, this, [this] {
+        if (acoes().localizar)
+            localizar(false);
+    });
+    connect(ActSair, &QAction::triggered, this, &QDialog::close);
+
+    // The window sees the keys before its controls.
+    qApp->installEventFilter(this);
+}
+
+void T_FPaiDB::definirTitulo(const QString& titulo)
+{
+    titulo_->setText(titulo);
+}
+
+void T_FPaiDB::vincular(QLineEdit* campo, const QString& nomeCampo)
+{
+    vinculos_.append({campo, nomeCampo});
+}
+
+void T_FPaiDB::localizar(bool)
+{
+}
+
+T_FPaiDB::~T_FPaiDB()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool T_FPaiDB::eventFilter(QObject* alvo, QEvent* evento)
+{
+    if (evento->type() != QEvent::KeyPress || !isVisible())
+        return QDialog::eventFilter(alvo, evento);
+    auto* widget = qobject_cast<QWidget*>(alvo);
+    if (!widget || widget->window() != this)
+        return QDialog::eventFilter(alvo, evento);
+    switch (static_cast<QKeyEvent*>(evento)->key()) {
+    case Qt::Key_Escape:
+        cancelar();
+        return true;
+    case Qt::Key_Insert:
+        incluir();
+        return true;
+    case Qt::Key_F3:
+        if (acoes().localizar)
+            localizar(false);
+        else
+            edPesquisa_->setFocus();
+        return true;
+    default:
+        return QDialog::eventFilter(alvo, evento);
+    }
+}
+
+AcoesRegistro T_FPaiDB::acoes() const
+{
+    return acoesHabilitadas(permissoes_, dataset_.estado(), !dataset_.vazio());
+}
+
+void T_FPaiDB::atualizarAcoes()
+{
+    const AcoesRegistro a = acoes();
+    ActIncluir->setEnabled(a.incluir);
+    ActAlterar->setEnabled(a.alterar);
+    ActExcluir->setEnabled(a.excluir);
+    ActGravar->setEnabled(a.gravar);
+    ActCancelar->setEnabled(a.cancelar);
+    ActLocalizar->setEnabled(a.localizar);
+    const bool editando = a.gravar;
+    for (const auto& [campo, nome] : vinculos_)
+        campo->setReadOnly(!editando);
+}
+
+void T_FPaiDB::mostrarRegistro()
+{
+    for (const auto& [campo, nome] : vinculos_)
+        campo->setText(dataset_.valor(nome).toString());
+    atualizarAcoes();
+}
+
+bool T_FPaiDB::tentar(const std::function<void()>& passo)
+{
+    try {
+        passo();
+        return true;
+    } catch (const Recusa& recusa) {
+        informar(this, recusa.mensagem());
+    } catch (const Erro& erro) {
+        mostrarErro(this, erro.mensagem());
+    }
+    return false;
+}
+
+void T_FPaiDB::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    tentar([this] {
+        permissoes_ = lerPermissoes(contexto_.conexao, contexto_.sessao.Login);
+        dataset_.abrir();
+    });
+    mostrarRegistro();
+}
+
+void T_FPaiDB::incluir()
+{
+    if (!acoes().incluir)
+        return;
+    tentar([this] {
+        contexto_.dados->IniciarTransacao();
+        dataset_.inserir();
+    });
+    mostrarRegistro();
+    for (const auto& [campo, nome] : vinculos_) {
+        if (campo->isEnabled()) {
+            campo->setFocus();
+            if (campo->hasFocus() || !isVisible())
+                break;
+        }
+    }
+}
+
+void T_FPaiDB::alterar()
+{
+    if (!acoes().alterar)
+        return;
+    tentar([this] {
+        contexto_.dados->IniciarTransacao();
+        dataset_.editar();
+    });
+    atualizarAcoes();
+}
+
+void T_FPaiDB::excluir()
+{
+    if (!acoes().excluir)
+        return;
+    tentar([this] {
+        contexto_.dados->IniciarTransacao();
+        if (perguntar(this, QStringLiteral("Confirma a exclusão do registro?"), true)) {
+            dataset_.excluir();
+            contexto_.conexao.commit();
+        } else {
+            dataset_.cancelar();
+            contexto_.conexao.rollback();
+        }
+    });
+    mostrarRegistro();
+}
+
+bool T_FPaiDB::gravar()
+{
+    if (!acoes().gravar)
+        return false;
+    const bool ok = tentar([this] {
+        for (const auto& [campo, nome] : vinculos_) {
+            const QString texto = campo->text();
+            dataset_.definirValor(nome, texto.isEmpty() ? QVariant() : QVariant(texto));
+        }
+        dataset_.gravar();
+        contexto_.conexao.commit();
+    });
+    mostrarRegistro();
+    return ok;
+}
+
+void T_FPaiDB::cancelar()
+{
+    if (!acoes().cancelar)
+        return;
+    tentar([this] {
+        dataset_.cancelar();
+        contexto_.conexao.rollback();
+    });
+    mostrarRegistro();
+}
+
+// Every way of closing (Fechar, the title bar) ends here.
+void T_FPaiDB::reject()
+{
+    if (acoes().gravar) {
+        if (perguntar(this, QStringLiteral("Salvar as alterações?"))) {
+            if (!gravar())
+                return;
+        } else {
+            cancelar();
+        }
+    }
+    dataset_.fechar();
+    QDialog::reject();
+}
+
+} // namespace quarvo

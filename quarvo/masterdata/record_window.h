@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/data/record_actions.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace quarvo {
+
+struct Contexto;
+class Dataset;
+
+// The record maintenance window: the frame of every window plus the record
+// actions on one dataset of the data module, enabled by the dataset's state
+// and the user's operation flags, each change wrapped in a transaction that
+// Gravar commits and Cancelar rolls back.
+class T_FPaiDB : public QDialog {
+    Q_OBJECT
+public:
+    T_FPaiDB(Contexto& contexto, Dataset& dataset, QWidget* pai = nullptr);
+    ~T_FPaiDB() override;
+
+    void definirTitulo(const QString& titulo);
+    QVBoxLayout* conteudo() const { return conteudo_; }
+    QLineEdit* edPesquisa() const { return edPesquisa_; }
+    Dataset& dataset() const { return dataset_; }
+
+    // Binds an edit box to a field: it shows the current record and is
+    // editable only while the record is in insert or edit.
+    void vincular(QLineEdit* campo, const QString& nomeCampo);
+
+    QAction* ActIncluir;
+    QAction* ActAlterar;
+    QAction* ActExcluir;
+    QAction* ActGravar;
+    QAction* ActCancelar;
+    QAction* ActLocalizar;
+    QAction* ActSair;
+
+protected:
+    // "Localizar": the base does nothing; pelaCaixa tells that the quick-search
+    // box asked, so its text is the search's starting text.
+    virtual void localizar(bool pelaCaixa);
+    void mostrarRegistro();
+
+    void showEvent(QShowEvent* evento) override;
+    void reject() override;
+    bool eventFilter(QObject* alvo, QEvent* evento) override;
+
+    Contexto& contexto_;
+
+private:
+    void incluir();
+    void alterar();
+    void excluir();
+    bool gravar();
+    void cancelar();
+    void atualizarAcoes();
+    AcoesRegistro acoes() const;
+    bool tentar(const std::function<void()>& passo);
+
+    Dataset& dataset_;
+    QLabel* titulo_;
+    QVBoxLayout* conteudo_;
+    QLineEdit* edPesquisa_;
+    QList<QPair<QLineEdit*, QString>> vinculos_;
+    PermissoesOperacao permissoes_;
+};
+
+} // namespace quarvo

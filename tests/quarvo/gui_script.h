@@ -1,0 +1,95 @@
+#pragma once
+
+// Drives modal windows from a test: each step waits for a visible window that
+// matches it, acts on it, and the next step waits for the next window.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+class Roteiro : public QObject {
+public:
+    using Passo = std::function<bool()>; // true when it found its window and acted
+
+    Roteiro()
+    {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (passos_.empty()) {
+                timer_.stop();
+                return;
+            }
+            if (ocupado_)
+                return;
+            ocupado_ = true;
+            if (passos_.front()())
+                passos_.pop_front();
+            ocupado_ = false;
+        });
+    }
+    ~Roteiro() override
+    {
+        if (!passos_.empty())
+            ADD_FAILURE() << passos_.size() << " step(s) of the script never ran";
+    }
+
+    // Acts on the first visible top-level window of type T.
+    template <typename T>
+    Roteiro& quando(std::function<void(T*)> acao)
+    {
+        passos_.push_back([acao] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) {
+                    acao(t);
+                    return true;
+                }
+            return false;
+        });
+        timer_.start();
+        return *this;
+    }
+
+    // A message box: checks its text and presses the given button.
+    Roteiro& mensagem(const QString& texto, QMessageBox::StandardButton botao = QMessageBox::Ok)
+    {
+        return quando<QMessageBox>([texto, botao](QMessageBox* caixa) {
+            EXPECT_EQ(caixa->text().toStdString(), texto.toStdString());
+            if (QAbstractButton* b = caixa->button(botao))
+                b->click();
+            else
+                caixa->accept();
+        });
+    }
+
+    // Lets the event loop run until the script is done (or the time is up).
+    void esperarFim(int limiteMs = 15000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!passos_.empty() && t.elapsed() < limiteMs)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    bool terminado() const { return passos_.empty(); }
+
+private:
+    std::deque<Passo> passos_;
+    QTimer timer_;
+    bool ocupado_ = false;
+};
+
+// Runs the event loop for a while (timers of the windows fire meanwhile).
+inline void esperar(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}

@@ -1,0 +1,288 @@
+// Start-up, login, company/unit choice and the main window, on real windows
+// against the private MariaDB.
+#include "gui_script.h"
+#include "test_database.h"
+
+#include "app/context.h"
+#include "core/config/system_ini.h"
+#include "core/config/system_setup.h"
+#include "core/session.h"
+#include "data/config_dialog.h"
+#include "data/login_dialog.h"
+#include "data/main_window.h"
+#include "data/startup.h"
+#include "data/unit_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quarvo;
+
+namespace {
+
+QString pastaDeCapturas()
+{
+    const QString pasta = QDir(QStringLiteral(CAPTURAS)).absolutePath();
+    QDir().mkpath(pasta);
+    return pasta;
+}
+
+class Inicio : public ::testing::Test {
+protected:
+    BancoDeTeste banco;
+    QTemporaryDir pasta;
+    std::unique_ptr<Contexto> contexto = std::make_unique<Contexto>(pasta.path() + QLatin1Char('/'));
+
+    // SISTEMA.INI and the database as a first configuration leaves them.
+    void configurarAntes()
+    {
+        Conexao conexao(QStringLiteral("configuracao"));
+        SessaoAtual sessao;
+        ConfigurarSistema(opcoesDeTeste(banco.nome()), conexao, contexto->ini, sessao);
+    }
+
+    void executar(const QString& sql)
+    {
+        Conexao conexao(QStringLiteral("ajuste"));
+        conexao.abrir(banco.parametros());
+        conexao.executarDireto(sql);
+    }
+
+    int contar(const QString& sql)
+    {
+        Conexao conexao(QStringLiteral("contagem"));
+        conexao.abrir(banco.parametros());
+        QSqlQuery q = conexao.executar(sql);
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+    static void entrar(Roteiro& roteiro, const char* login, const char* senha)
+    {
+        roteiro.quando<TfmLogin>([=](TfmLogin* d) {
+            d->edLogin->setText(QString::fromLatin1(login));
+            d->edSenha->setText(QString::fromLatin1(senha));
+            QTest::keyClick(d->edSenha, Qt::Key_Return);
+        });
+    }
+
+    void criarUsuario(const char* login, const char* senha)
+    {
+        executar(QStringLiteral("insert into tbusuario (login, idempresa, senha, nomeusuario, opincluir, opalterar, opexcluir) "
+                                "values ('%1', 1, SHA1('%2'), '%1', 'S', 'S', 'S')").arg(QString::fromLatin1(login), QString::fromLatin1(senha)));
+    }
+};
+
+TEST_F(Inicio, PrimeiroInicioConfiguraCriaOBancoEEntraNaJanelaPrincipal)
+{
+    Roteiro roteiro;
+    const ParametrosConexao s = servidorDeTeste();
+    roteiro.quando<TfConfigSistema>([&](TfConfigSistema* d) {
+        EXPECT_EQ(d->edbase->text(), QStringLiteral("aponta")) << "the dialog starts from its own initial values";
+        EXPECT_FALSE(d->Ed_Porta->isEnabled()) << "SQL Server is preselected: no port";
+        d->cbbanco->setCurrentIndex(0);
+        EXPECT_TRUE(d->Ed_Porta->isEnabled());
+        d->edhost->setText(s.host);
+        d->Ed_Porta->setText(QString::number(s.porta));
+        d->edbase->setText(banco.nome());
+        d->CheckBox1->setChecked(true);
+        EXPECT_TRUE(d->EdUsuario->isEnabled());
+        d->EdUsuario->setText(s.usuario);
+        d->EdSenha->setText(s.senha);
+        d->actOk()->trigger();
+    });
+    entrar(roteiro, "ADMINISTRADOR", "BORLAVEX");
+    executarInicializacao(*contexto);
+    EXPECT_TRUE(roteiro.terminado());
+
+    const ConfiguracaoBanco lida = lerConfiguracaoBanco(contexto->ini);
+    EXPECT_EQ(lida.banco, banco.nome());
+    EXPECT_TRUE(lida.mascarado);
+    for (const char* chave : {"database", "PORTA", "hostname", "qualbanco", "user", "senha", "mascarado"})
+        EXPECT_TRUE(contexto->ini.existe(QStringLiteral("BANCO"), QString::fromLatin1(chave))) << chave;
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from tbversao where idversao = 1")), 1);
+    EXPECT_FALSE(contexto->conexao.autoCommit());
+    EXPECT_EQ(contexto->sessao.Login, QStringLiteral("ADMINISTRADOR"));
+    EXPECT_EQ(contexto->sessao.VersaoPrograma, VersaoExecutavel());
+
+    // The administrator has one pair: no selection dialog.
+    TfmMain janela(*contexto);
+    janela.resize(1024, 700);
+    janela.show();
+    EXPECT_EQ(contexto->sessao.IdEmpresa, 1);
+    EXPECT_EQ(contexto->sessao.IdUnidade, 1);
+    EXPECT_EQ(janela.textosDaBarraDeStatus(),
+              (QStringList{QStringLiteral("ADMINISTRADOR"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
+                           QStringLiteral("Unidade inicial"), QStringLiteral("Empresa inicial")}));
+    EXPECT_EQ(janela.windowTitle(), QStringLiteral("Zodarirovi du Dozidudezav"));
+    EXPECT_EQ(janela.acoes().size(), 41);
+    EXPECT_TRUE(janela.acao(QStringLiteral("acAjudaSobre"))->isEnabled());
+    EXPECT_FALSE(janela.acao(QStringLiteral("acEquipColetar"))->isEnabled()) << "its window is not part of the program yet";
+    EXPECT_TRUE(janela.acao(QStringLiteral("acEquipColetar"))->isVisible());
+    auto* logo = janela.findChild<QLabel*>(QStringLiteral("imgLogoKelvaram"));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->x(), janela.width() - logo->width() - 20);
+    EXPECT_EQ(logo->y(), janela.height() - logo->height() - 110);
+    esperar(100);
+    janela.grab().save(QDir(pastaDeCapturas()).filePath(QStringLiteral("janela-principal.png")));
+
+    // Closing asks first; No keeps the program running.
+    Roteiro fechar;
+    fechar.mensagem(QStringLiteral("Deseja realmente sair do sistema?"), QMessageBox::No);
+    janela.close();
+    fechar.esperarFim();
+    EXPECT_TRUE(janela.isVisible());
+    fechar.mensagem(QStringLiteral("Deseja realmente sair do sistema?"), QMessageBox::Yes);
+    janela.acao(QStringLiteral("acCadSair"))->trigger();
+    fechar.esperarFim();
+    EXPECT_FALSE(janela.isVisible());
+}
+
+TEST_F(Inicio, ConfiguracaoCanceladaEncerraSemGravar)
+{
+    Roteiro roteiro;
+    roteiro.quando<TfConfigSistema>([](TfConfigSistema* d) { d->actCancelar()->trigger(); });
+    roteiro.mensagem(QStringLiteral("Não é possível continuar sem configurar o sistema"));
+    EXPECT_THROW(executarInicializacao(*contexto), FimDoPrograma);
+    EXPECT_FALSE(QFile::exists(contexto->ini.caminho()));
+}
+
+TEST_F(Inicio, TresSenhasErradasEncerramOPrograma)
+{
+    configurarAntes();
+    Roteiro roteiro;
+    entrar(roteiro, "ADMINISTRADOR", "errada");
+    roteiro.mensagem(QStringLiteral("Senha inválida"));
+    roteiro.quando<TfmLogin>([](TfmLogin* d) {
+        EXPECT_EQ(d->edLogin->text(), QStringLiteral("ADMINISTRADOR")) << "the fields stay as typed";
+        d->edLogin->setText(QStringLiteral("NINGUEM"));
+        d->edSenha->setText(QStringLiteral("BORLAVEX"));
+        QTest::keyClick(d->edSenha, Qt::Key_Return);
+    });
+    roteiro.mensagem(QStringLiteral("Senha inválida"));
+    entrar(roteiro, "ADMINISTRADOR", "borlavex");
+    roteiro.mensagem(QStringLiteral("Senha inválida"));
+    roteiro.mensagem(QStringLiteral("Tentativas de login excedidas. O sistema será abortado"));
+    EXPECT_THROW(executarInicializacao(*contexto), FimDoPrograma);
+    EXPECT_TRUE(roteiro.terminado());
+    EXPECT_FALSE(contexto->conexao.aberta());
+}
+
+TEST_F(Inicio, SegundaTentativaCertaEntra)
+{
+    configurarAntes();
+    Roteiro roteiro;
+    entrar(roteiro, "ADMINISTRADOR", "errada");
+    roteiro.mensagem(QStringLiteral("Senha inválida"));
+    entrar(roteiro, "ADMINISTRADOR", "BORLAVEX");
+    executarInicializacao(*contexto);
+    EXPECT_TRUE(roteiro.terminado());
+    EXPECT_NE(contexto->dados, nullptr);
+}
+
+TEST_F(Inicio, LoginFechadoSemConfirmarEncerraSemMensagem)
+{
+    configurarAntes();
+    Roteiro roteiro;
+    roteiro.quando<TfmLogin>([](TfmLogin* d) { QTest::keyClick(d->edLogin, Qt::Key_Escape); });
+    EXPECT_THROW(executarInicializacao(*contexto), FimDoPrograma);
+}
+
+TEST_F(Inicio, UsuarioComDuasUnidadesEscolheNaListaQueOFiltroEstreita)
+{
+    configurarAntes();
+    executar(QStringLiteral("insert into tbunidade (nomeunidade, idempresa) values ('Unidade dois', 1)"));
+    criarUsuario("MARIA", "segredo");
+    executar(QStringLiteral("insert into tbusuarioempresa (idunidade, idempresa, login) values (1, 1, 'MARIA'), (2, 1, 'MARIA')"));
+
+    Roteiro roteiro;
+    entrar(roteiro, "MARIA", "segredo");
+    executarInicializacao(*contexto);
+
+    int linhasAntes = -1, linhasDepois = -1;
+    roteiro.quando<TfLoginEmpresa>([&](TfLoginEmpresa* d) {
+        linhasAntes = d->grade->model()->rowCount();
+        QTest::keyClicks(d->edFiltro, QStringLiteral("dois"));
+        esperar(500);
+        EXPECT_EQ(d->grade->model()->rowCount(), 2) << "the list is narrowed only a second after the last key";
+        esperar(800);
+        linhasDepois = d->grade->model()->rowCount();
+        d->actOk()->trigger();
+    });
+    TfmMain janela(*contexto);
+    EXPECT_EQ(linhasAntes, 2);
+    EXPECT_EQ(linhasDepois, 1);
+    EXPECT_EQ(contexto->sessao.IdUnidade, 2);
+    EXPECT_EQ(contexto->sessao.NomeUnidade, QStringLiteral("Unidade dois"));
+    EXPECT_EQ(janela.textosDaBarraDeStatus().value(2), QStringLiteral("Unidade dois"));
+}
+
+TEST_F(Inicio, SelecaoDeUnidadePorSetasEDuploClique)
+{
+    configurarAntes();
+    executar(QStringLiteral("insert into tbunidade (nomeunidade, idempresa) values ('Unidade dois', 1)"));
+    criarUsuario("MARIA", "segredo");
+    executar(QStringLiteral("insert into tbusuarioempresa (idunidade, idempresa, login) values (1, 1, 'MARIA'), (2, 1, 'MARIA')"));
+    Roteiro roteiro;
+    entrar(roteiro, "MARIA", "segredo");
+    executarInicializacao(*contexto);
+
+    roteiro.quando<TfLoginEmpresa>([&](TfLoginEmpresa* d) {
+        d->edFiltro->setFocus();
+        QTest::keyClick(d->edFiltro, Qt::Key_Down);
+        EXPECT_EQ(d->grade->currentIndex().row(), 1);
+        QTest::keyClick(d->edFiltro, Qt::Key_Up);
+        EXPECT_EQ(d->grade->currentIndex().row(), 0);
+        Q_EMIT d->grade->doubleClicked(d->grade->model()->index(0, 0));
+    });
+    TfmMain janela(*contexto);
+    EXPECT_EQ(contexto->sessao.NomeUnidade, QStringLiteral("Unidade dois")) << "ordered by company, then unit name";
+}
+
+TEST_F(Inicio, UsuarioSemUnidadeRecebeAUnidade1DaMenorEmpresa)
+{
+    configurarAntes();
+    criarUsuario("JOSE", "segredo");
+    Roteiro roteiro;
+    entrar(roteiro, "JOSE", "segredo");
+    executarInicializacao(*contexto);
+    TfmMain janela(*contexto);
+    EXPECT_EQ(contexto->sessao.IdEmpresa, 1);
+    EXPECT_EQ(contexto->sessao.IdUnidade, 1);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from tbusuarioempresa where login = 'JOSE' and idunidade = 1 and idempresa = 1")), 1);
+    EXPECT_EQ(janela.textosDaBarraDeStatus().value(3), QStringLiteral("Empresa inicial"));
+}
+
+TEST_F(Inicio, SemUnidadeUmNaMenorEmpresaOProgramaPara)
+{
+    configurarAntes();
+    criarUsuario("JOSE", "segredo");
+    executar(QStringLiteral("update tbunidade set idempresa = 7 where idunidade = 1"));
+    executar(QStringLiteral("insert into tbunidade (nomeunidade, idempresa) values ('Outra', 1)"));
+    Roteiro roteiro;
+    entrar(roteiro, "JOSE", "segredo");
+    executarInicializacao(*contexto);
+    roteiro.mensagem(QStringLiteral("Sistema abortado! Não foi criado o relacionamento."));
+    EXPECT_THROW(TfmMain janela(*contexto), FimDoPrograma);
+}
+
+TEST_F(Inicio, EnterNumCampoPassaParaOProximo)
+{
+    TfConfigSistema dialogo(contexto->sessao);
+    dialogo.show();
+    QApplication::setActiveWindow(&dialogo);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogo));
+    dialogo.edhost->setFocus();
+    QTest::keyClick(dialogo.edhost, Qt::Key_Return);
+    EXPECT_TRUE(dialogo.edbase->hasFocus());
+    EXPECT_TRUE(dialogo.isVisible()) << "Enter does not close the window";
+}
+
+} // namespace
