@@ -7,7 +7,7 @@ namespace quarvo {
 
 QPixmap logotipo(int altura)
 {
-    QPixmap imagem(altura * 3, altura);
+    QPixmap imagem(altura * 7 / 2, altura);
     imagem.fill(Qt::transparent);
     QPainter p(&imagem);
     p.setRenderHint(QPainter::Antialiasing);
@@ -23,7 +23,7 @@ QPixmap logotipo(int altura)
     p.setPen(QColor(51, 94, 168));
     fonte.setPixelSize(altura / 2);
     p.setFont(fonte);
-    p.drawText(QRectF(altura + altura / 6, 0, altura * 2, altura), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("quarvo"));
+    p.drawText(QRectF(altura + altura / 6, 0, altura * 5 / 2, altura), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("quarvo"));
     return imagem;
 }
 

@@ -5,6 +5,8 @@
 #include "core/config/system_setup.h"
 #include "core/db/connection.h"
 
+#include <QSqlQuery>
+
 #include <QCoreApplication>
 #include <QUuid>
 

@@ -124,3 +124,22 @@ TEST(Base64, IdaEVoltaEEntradasInvalidas)
 }
 
 } // namespace
+
+#include "core/text/dates.h"
+
+namespace {
+
+TEST(DataPorExtenso, DiaDaSemanaDiaMesEAno)
+{
+    struct Caso { QDate data; const char* texto; };
+    const Caso casos[] = {
+        {QDate(2026, 12, 11), "Sexta, 11 de Dezembro de 2026"},
+        {QDate(2026, 3, 1), "Domingo, 01 de Março de 2026"},
+        {QDate(2027, 2, 6), "Sábado, 06 de Fevereiro de 2027"},
+        {QDate(2026, 6, 9), "Terça, 09 de Junho de 2026"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(quarvo::DataPorExtenso(c.data), QString::fromUtf8(c.texto));
+}
+
+} // namespace
