@@ -178,6 +178,19 @@ QSqlQuery Conexao::executar(const QString& sql, const QVariantMap& parametros)
     return consulta;
 }
 
+QSqlQuery Conexao::executarPosicional(const QString& sql, const QVariantList& valores)
+{
+    QSqlQuery consulta(banco());
+    consulta.setForwardOnly(true);
+    if (!consulta.prepare(sql))
+        throw ErroBanco(textoErro(consulta.lastError()), sql);
+    for (const QVariant& v : valores)
+        consulta.addBindValue(v);
+    if (!consulta.exec())
+        throw ErroBanco(textoErro(consulta.lastError()), sql);
+    return consulta;
+}
+
 void Conexao::executarDireto(const QString& sql)
 {
     QSqlQuery consulta(banco());

@@ -6,6 +6,7 @@
 #include "core/db/connection.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <QCoreApplication>
 #include <QUuid>

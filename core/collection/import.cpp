@@ -1,0 +1,301 @@
+#include "import.h"
+
+#include "../db/connection.h"
+#include "../errors.h"
+#include "../session.h"
+#include "master_data_cache.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+#include <optional>
+
+namespace quarvo {
+
+namespace {
+
+// The columns an import writes, in insert order.
+const QStringList Colunas = {
+    QStringLiteral("datahoracoleta"), QStringLiteral("idcoletor"), QStringLiteral("idmapa"), QStringLiteral("datahora"),
+    QStringLiteral("tipocoleta"), QStringLiteral("aprovado"), QStringLiteral("codarg"), QStringLiteral("valor"),
+    QStringLiteral("quantidade"), QStringLiteral("hodometro"), QStringLiteral("idveiculocarga"), QStringLiteral("idoperacao"),
+    QStringLiteral("idtipomaterial"), QStringLiteral("idlocal"), QStringLiteral("idcompartimento"),
+    QStringLiteral("idtipoabastece"), QStringLiteral("idveiculo"), QStringLiteral("idapontador"),
+    QStringLiteral("idmotorista"), QStringLiteral("idtipooleo"), QStringLiteral("idocorrencia"), QStringLiteral("idunidade"),
+};
+constexpr int LinhasPorInsercao = 500;
+
+enum Coluna { DataHoraColeta, IdColetor, IdMapa, DataHora, TipoColeta, Aprovado, Codarg, Valor, Quantidade, Hodometro,
+              IdVeiculoCarga, IdOperacao, IdTipoMaterial, IdLocal, IdCompartimento, IdTipoAbastece, IdVeiculo,
+              IdApontador, IdMotorista, IdTipoOleo, IdOcorrencia, IdUnidade, TotalColunas };
+
+using Linha = std::array<QVariant, TotalColunas>;
+
+QString campo(const QString& linha, int de, int ate)
+{
+    return linha.mid(de - 1, ate - de + 1);
+}
+
+// "V as a number": the whole text must be a decimal number.
+std::optional<qint64> comoNumero(const QString& texto)
+{
+    bool ok = false;
+    const qint64 n = texto.trimmed().toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+qint64 numeroObrigatorio(const QString& texto)
+{
+    if (const auto n = comoNumero(texto))
+        return *n;
+    throw Erro(QStringLiteral("'%1' não é um valor inteiro válido").arg(texto));
+}
+
+QVariant textoOuNulo(const QString& texto)
+{
+    return texto.isEmpty() ? QVariant() : QVariant(texto);
+}
+
+class Importacao {
+public:
+    Importacao(const CadastrosDaImportacao& cadastros, const std::function<void(const QString&)>& status)
+        : cadastros_(cadastros), status_(status) {}
+
+    void aplicar(int origemdados, const QString& linha, Linha& row, QString& dr) const
+    {
+        const QString v = campo(linha, 26, 33);
+        const QString v5 = v.mid(3, 5);
+        const bool doIdentificador = campo(linha, 20, 20) == QLatin1String("F");
+        switch (origemdados) {
+        case 0: row[Valor] = QString::number(numeroObrigatorio(v)); break;
+        case 1: row[Quantidade] = QString::number(numeroObrigatorio(v)); break;
+        case 2: row[Hodometro] = QString::number(numeroObrigatorio(v)); break;
+        case 3: veiculo(v, v5, doIdentificador, row[IdVeiculoCarga], QStringLiteral("Encontrei veiculo de carga: "),
+                        QStringLiteral("Código de veículo de carga inválido: ")); break;
+        case 4:
+            if (const auto n = comoNumero(v)) {
+                dr = cadastros_.codargPorCodkelv(*n);
+                status_(QStringLiteral("Encontrei DR ") + dr);
+            } else {
+                status_(QStringLiteral("DR inválido: ") + v);
+            }
+            break;
+        case 5: codigo(v, QStringLiteral("tboperacao"), row[IdOperacao], QStringLiteral("Encontrei operação: "), true, QStringLiteral("Operação inválida: ")); break;
+        case 6: codigo(v, QStringLiteral("tbtipomaterial"), row[IdTipoMaterial], QStringLiteral("Encontrei tipo de material: "), true, QStringLiteral("Tipo de material inválido: ")); break;
+        case 7: codigo(v, QStringLiteral("tblocaloperacao"), row[IdLocal], QStringLiteral("Encontrei local de operação: "), false, QStringLiteral("Local de operação inválido: ")); break;
+        case 8: codigo(v, QStringLiteral("tbcompartimento"), row[IdCompartimento], {}, false, QStringLiteral("Compartimento inválido: ")); break;
+        case 9: codigo(v, QStringLiteral("tbtipoabastece"), row[IdTipoAbastece], QStringLiteral("Encontrei tipo de abastecimento: "), true, QStringLiteral("Tipo de abastecimento inválido: ")); break;
+        case 10: veiculo(v, v5, doIdentificador, row[IdVeiculo], QStringLiteral("Encontrei veiculo: "), QStringLiteral("Código de veículo inválido: ")); break;
+        case 11: pessoa(v5, row[IdApontador], QStringLiteral("Encontrei apontador: ")); break;
+        case 12: pessoa(v5, row[IdMotorista], QStringLiteral("Encontrei operador: ")); break;
+        case 13: pessoa(v5, row[IdMotorista], QStringLiteral("Encontrei motorista: ")); break;
+        case 14: pessoa(v5, row[IdApontador], QStringLiteral("Encontrei lubrificador: ")); break;
+        case 15: pessoa(v5, row[IdApontador], QStringLiteral("Encontrei carreteiro: ")); break;
+        case 16: pessoa(v5, row[IdApontador], QStringLiteral("Encontrei mecânico: ")); break;
+        case 17: codigo(v, QStringLiteral("tbtipooleo"), row[IdTipoOleo], QStringLiteral("Encontrei tipo de óleo: "), true, QStringLiteral("Tipo de óleo inválido: ")); break;
+        case 18: codigo(v, QStringLiteral("tbocorrencia"), row[IdOcorrencia], QStringLiteral("Encontrei ocorrência: "), true, QStringLiteral("Ocorrência inválida: ")); break;
+        default: break;
+        }
+    }
+
+private:
+    void codigo(const QString& v, const QString& tabela, QVariant& coluna, const QString& encontrei, bool comDescricao,
+                const QString& invalido) const
+    {
+        const auto n = comoNumero(v);
+        if (!n) {
+            status_(invalido + v);
+            return;
+        }
+        coluna = *n;
+        if (encontrei.isEmpty())
+            return;
+        status_(comDescricao ? QString(encontrei + v + QLatin1Char(' ') + cadastros_.descricao(tabela, *n)) : QString(encontrei + v));
+    }
+
+    void veiculo(const QString& v, const QString& v5, bool doIdentificador, QVariant& coluna, const QString& encontrei,
+                 const QString& invalido) const
+    {
+        if (doIdentificador) {
+            coluna = v5;
+            status_(encontrei + v5 + QStringLiteral("  ") + cadastros_.nomeVeiculo(v5));
+            return;
+        }
+        const auto n = comoNumero(v);
+        if (!n) {
+            status_(invalido + v);
+            return;
+        }
+        const auto achado = cadastros_.veiculoPorCodigo(*n);
+        coluna = textoOuNulo(achado ? achado->first : QString());
+        status_(encontrei + v + QStringLiteral("  ") + (achado ? achado->second : QString()));
+    }
+
+    void pessoa(const QString& v5, QVariant& coluna, const QString& encontrei) const
+    {
+        coluna = v5;
+        status_(encontrei + v5 + QStringLiteral("  ") + cadastros_.nomeApontador(v5));
+    }
+
+    const CadastrosDaImportacao& cadastros_;
+    const std::function<void(const QString&)>& status_;
+};
+
+void gravarLinhas(Conexao& conexao, const QList<Linha>& linhas)
+{
+    for (qsizetype inicio = 0; inicio < linhas.size(); inicio += LinhasPorInsercao) {
+        const qsizetype fim = std::min<qsizetype>(inicio + LinhasPorInsercao, linhas.size());
+        const QString marcadores = QLatin1Char('(') + QStringList(TotalColunas, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+        QString sql = QStringLiteral("insert into tbcoleta (%1) values ").arg(Colunas.join(QStringLiteral(", ")));
+        QVariantList valores;
+        valores.reserve((fim - inicio) * TotalColunas);
+        for (qsizetype i = inicio; i < fim; ++i) {
+            sql += (i > inicio ? QStringLiteral(",") : QString()) + marcadores;
+            for (const QVariant& v : linhas[i])
+                valores.append(v);
+        }
+        conexao.executarPosicional(sql, valores);
+    }
+}
+
+bool copiar(const QString& origem, const QString& destino)
+{
+    QFile::remove(destino);
+    return QFile::copy(origem, destino) && QFileInfo(destino).size() == QFileInfo(origem).size();
+}
+
+} // namespace
+
+QDateTime TextoParaDataHora(const QString& texto)
+{
+    QString digitos;
+    for (QChar c : texto)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digitos.append(c);
+    while (digitos.size() < 14)
+        digitos.append(QLatin1Char('0'));
+    const QDate data(digitos.mid(4, 4).toInt(), digitos.mid(2, 2).toInt(), digitos.mid(0, 2).toInt());
+    const QTime hora(digitos.mid(8, 2).toInt(), digitos.mid(10, 2).toInt(), digitos.mid(12, 2).toInt());
+    if (!data.isValid() || !hora.isValid())
+        return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    return QDateTime(data, hora);
+}
+
+ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, const SessaoAtual& sessao,
+                                   QString& codigoColetor, const std::function<void(const QString&)>& mostrarStatus)
+{
+    mostrarStatus(QStringLiteral("Arquivo coletado: ") + caminho);
+    mostrarStatus(QString());
+    const QDateTime inicio = QDateTime::currentDateTime();
+    const QString carimbo = inicio.toString(QStringLiteral("yyMMddHHmmss"));
+    const QDir pastaCopias(QDir(sessao.PastaSistema).filePath(QStringLiteral("coleta")));
+    auto copiaDeSeguranca = [&] { return pastaCopias.filePath(codigoColetor + carimbo + QStringLiteral(".txt")); };
+
+    ResultadoImportacao resultado;
+    // The copy comes first: nothing is read or written without it.
+    pastaCopias.mkpath(QStringLiteral("."));
+    resultado.copiaDeSeguranca = copiaDeSeguranca();
+    if (!copiar(caminho, resultado.copiaDeSeguranca))
+        throw Erro(QStringLiteral("Não foi possível gravar a cópia de segurança do arquivo de coleta em: \n") + resultado.copiaDeSeguranca
+                   + QStringLiteral("\nO arquivo não foi importado e continua em: ") + caminho);
+
+    QFile arquivo(caminho);
+    auto falhar = [&](const QString& mensagem) {
+        try {
+            conexao.rollback();
+        } catch (const Erro&) {
+        }
+        arquivo.close();
+        QFile::remove(caminho);
+        throw Erro(QStringLiteral("Falha durante o processo de coleta. A coleta não pode prosseguir.\nFoi feito um backup do arquivo "
+                                  "de coleta em: \n") + resultado.copiaDeSeguranca + QStringLiteral("\nMensagem: ") + mensagem);
+    };
+
+    try {
+        if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
+            throw Erro(arquivo.errorString());
+        codigoColetor.clear();
+        QStringList linhas = QString::fromLatin1(arquivo.readAll()).split(QLatin1Char('\n'));
+        if (!linhas.isEmpty() && linhas.last().isEmpty())
+            linhas.removeLast();
+
+        {
+            QSqlQuery maximo = conexao.executar(QStringLiteral("select max(idcoleta) as maximo from tbcoleta"));
+            resultado.maximoAnterior = maximo.next() ? maximo.value(0).toInt() : 0;
+        }
+
+        const QString primeira = linhas.value(0);
+        auto moverParaCopias = [&] {
+            arquivo.close();
+            resultado.copiaDeSeguranca = copiaDeSeguranca();
+            if (copiar(caminho, resultado.copiaDeSeguranca))
+                QFile::remove(caminho);
+        };
+        if (primeira.trimmed().isEmpty()) {
+            moverParaCopias();
+            resultado.fim = ResultadoImportacao::Fim::SemDados;
+            resultado.mensagem = QStringLiteral("Não existem dados para serem coletados.");
+            return resultado;
+        }
+        codigoColetor = campo(primeira, 35, 40);
+        if (campo(primeira, 20, 20) != QLatin1String("A")) {
+            moverParaCopias();
+            resultado.fim = ResultadoImportacao::Fim::NaoEApontamento;
+            resultado.mensagem = QStringLiteral("Este coletor não é coletor de apontamento!\nA coleta não pode prosseguir.");
+            return resultado;
+        }
+        const auto numeroColetor = comoNumero(codigoColetor);
+        if (!numeroColetor) {
+            arquivo.close();
+            resultado.fim = ResultadoImportacao::Fim::CodigoInvalido;
+            resultado.mensagem = QStringLiteral("Favor verificar o código do coletor, pois o número é inválido!");
+            return resultado;
+        }
+
+        const CadastrosDaImportacao cadastros(conexao, sessao.IdUnidade);
+        const Importacao importacao(cadastros, mostrarStatus);
+        QList<Linha> novas;
+        // Each pass starts at a header line; one that is the file's last line starts no row.
+        for (qsizetype i = 0; i + 1 < linhas.size();) {
+            const QString cabecalho = linhas[i++];
+            const int idmapa = int(numeroObrigatorio(campo(cabecalho, 26, 33)));
+            const QList<ItemMapa> itens = cadastros.itens(idmapa);
+            Linha row;
+            QString dr;
+            for (qsizetype item = 0; i < linhas.size() && campo(linhas[i], 20, 20) != QLatin1String("A"); ++i, ++item) {
+                // Past the map's last item, the last one applies again.
+                const int origem = itens.isEmpty() ? 0 : itens[std::min<qsizetype>(item, itens.size() - 1)].origemdados;
+                importacao.aplicar(origem, linhas[i], row, dr);
+            }
+            row[DataHoraColeta] = inicio;
+            row[IdColetor] = *numeroColetor;
+            row[IdMapa] = idmapa;
+            row[DataHora] = TextoParaDataHora(campo(cabecalho, 8, 9) + QLatin1Char('/') + campo(cabecalho, 6, 7) + QLatin1Char('/')
+                                              + campo(cabecalho, 2, 5) + QLatin1Char(' ') + campo(cabecalho, 10, 11)
+                                              + QLatin1Char(':') + campo(cabecalho, 12, 13));
+            row[Codarg] = textoOuNulo(dr);
+            row[Aprovado] = QStringLiteral("N");
+            row[TipoColeta] = textoOuNulo(cadastros.tipoMapa(idmapa).value_or(QString()));
+            row[IdUnidade] = sessao.IdUnidade;
+            novas.append(row);
+        }
+        conexao.iniciarTransacao();
+        gravarLinhas(conexao, novas);
+        arquivo.close();
+        conexao.commit();
+        resultado.apontamentos = int(novas.size());
+    } catch (const Erro& erro) {
+        falhar(erro.mensagem());
+    }
+
+    QFile::remove(caminho);
+    resultado.fim = ResultadoImportacao::Fim::Concluida;
+    resultado.mensagem = QStringLiteral("Coleta concluída");
+    return resultado;
+}
+
+} // namespace quarvo

@@ -1,0 +1,215 @@
+// Collection files imported into tbcoleta on the real database.
+#include "test_database.h"
+
+#include "core/collection/import.h"
+#include "core/config/system_ini.h"
+#include "core/errors.h"
+#include "core/schema/schema_version.h"
+#include "core/session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace quarvo;
+
+namespace {
+
+// One 40-character line of the flat collection file.
+QByteArray linha(const char* tipo, const char* valor, const char* data = "20260302", const char* hora = "0630",
+                 const char* terminal = "000123")
+{
+    return QByteArray(" ") + data + hora + "00 31 " + tipo + "00000" + valor + " " + terminal + "\r\n";
+}
+
+class Importacao : public ::testing::Test {
+protected:
+    BancoDeTeste banco;
+    QTemporaryDir pasta;
+    ArquivoIni ini = abrirSistemaIni(pasta.path());
+    SessaoAtual sessao;
+    Conexao conexao{QStringLiteral("importacao")};
+    QStringList status;
+
+    void SetUp() override
+    {
+        ConfigurarSistema(opcoesDeTeste(banco.nome()), conexao, ini, sessao);
+        AtualizarVersaoBanco(conexao);
+        conexao.definirAutoCommit(false);
+        sessao.PastaSistema = pasta.path() + QLatin1Char('/');
+        sessao.IdUnidade = 1;
+        for (const char* sql : {
+                 "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (3, 'INICIO', 'IT', 1), (5, 'PRODUCAO', 'PR', 1), (7, 'OUTROS', 'OU', 1), (8, 'DE OUTRA UNIDADE', 'FT', 2)",
+                 "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
+                 "(3, 1, 'F', 'VEICULO', 10, 1), (3, 2, 'F', 'APONTAD', 11, 1), (3, 3, 'C', 'KM', 2, 1), "
+                 "(5, 1, 'C', 'OPERACAO', 5, 1), (5, 2, 'C', 'DR', 4, 1), (5, 3, 'C', 'VALOR', 0, 1), (7, 1, 'C', 'VALOR', 0, 1)",
+                 "insert into tbveiculo (idveiculo, formapropriedade, nomeveiculo, codigo, idunidade) values ('A1B2C', 'EP', 'TRATOR 45', 45, 1), ('0F3E1', 'EP', 'CAMINHAO', null, 1)",
+                 "insert into tbapontador (idapontador, nome, tipo, idunidade) values ('12345', 'JOAO', 'APONTADOR', 1)",
+                 "insert into tboperacao (idoperacao, descricao, idunidade) values (30, 'COLHEITA', 1)",
+                 "insert into tbdiagrama (codarg, descricao, codkelv, idunidade) values ('DR-1', 'TALHAO 1', 12, 1)",
+             })
+            conexao.executarDireto(QString::fromLatin1(sql));
+        conexao.commit();
+    }
+
+    QString gravar(const QByteArray& conteudo)
+    {
+        const QString caminho = pasta.filePath(QStringLiteral("COLETA.txt"));
+        QFile f(caminho);
+        f.open(QIODevice::WriteOnly);
+        f.write(conteudo);
+        return caminho;
+    }
+
+    ResultadoImportacao importar(const QByteArray& conteudo, QString codigo = QStringLiteral("000123"))
+    {
+        return ImportarColeta(gravar(conteudo), conexao, sessao, codigo, [this](const QString& l) { status << l; });
+    }
+
+    // The stored rows, one "column=value" list each, in idcoleta order.
+    QStringList linhas(const QString& colunas)
+    {
+        QStringList resultado;
+        QSqlQuery q = conexao.executar(QStringLiteral("select %1 from tbcoleta order by idcoleta").arg(colunas));
+        while (q.next()) {
+            QStringList valores;
+            for (int i = 0; i < q.record().count(); ++i)
+                valores << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
+            resultado << valores.join(QLatin1Char('|'));
+        }
+        return resultado;
+    }
+
+    QStringList copias() const
+    {
+        return QDir(pasta.filePath(QStringLiteral("coleta"))).entryList(QDir::Files);
+    }
+};
+
+TEST_F(Importacao, MapaTresComVeiculoPorCodigoApontadorEHodometro)
+{
+    const ResultadoImportacao r = importar(linha("A", "00000003", "20260302", "0630") + linha("E", "00000045")
+                                           + linha("F", "00012345") + linha("B", "00012000"));
+    EXPECT_EQ(r.fim, ResultadoImportacao::Fim::Concluida);
+    EXPECT_EQ(r.mensagem, QStringLiteral("Coleta concluída"));
+    EXPECT_EQ(r.apontamentos, 1);
+    EXPECT_EQ(linhas(QStringLiteral("idcoletor, idmapa, tipocoleta, aprovado, idveiculo, idapontador, hodometro, idunidade, "
+                                    "date_format(datahora, '%Y-%m-%d %H:%i:%s'), codarg")),
+              QStringList{QStringLiteral("123|3|IT|N|A1B2C|12345|12000|1|2026-03-02 06:30:00|null")});
+    EXPECT_TRUE(status.contains(QStringLiteral("Encontrei veiculo: 00000045  TRATOR 45")));
+    EXPECT_TRUE(status.contains(QStringLiteral("Encontrei apontador: 12345  JOAO")));
+    EXPECT_EQ(status.first(), QStringLiteral("Arquivo coletado: ") + pasta.filePath(QStringLiteral("COLETA.txt")));
+    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("COLETA.txt")))) << "an imported file is consumed";
+    ASSERT_EQ(copias().size(), 1);
+    EXPECT_TRUE(copias().first().startsWith(QStringLiteral("000123"))) << "the backup is named by the collector";
+    EXPECT_EQ(r.maximoAnterior, 0);
+}
+
+TEST_F(Importacao, VeiculoLidoDaChaveECincoUltimosDigitos)
+{
+    importar(linha("A", "00000003") + linha("F", "0000F3E1") + linha("F", "00012345") + linha("B", "00000100"));
+    EXPECT_EQ(linhas(QStringLiteral("idveiculo, hodometro")), QStringList{QStringLiteral("0F3E1|100")});
+    EXPECT_TRUE(status.contains(QStringLiteral("Encontrei veiculo: 0F3E1  CAMINHAO")));
+}
+
+TEST_F(Importacao, CabecalhosSeguidosQuartoValorEColetor123)
+{
+    importar(linha("A", "00000003", "20260302", "0700") + linha("A", "00000003", "20260302", "0800") + linha("E", "00000045")
+             + linha("F", "00012345") + linha("B", "00012000") + linha("B", "00012999") + linha("A", "00000007", "20260303", "0900")
+             + linha("B", "00000042") + linha("A", "00000003"));
+    EXPECT_EQ(linhas(QStringLiteral("idcoletor, idmapa, tipocoleta, idveiculo, idapontador, hodometro, valor")),
+              (QStringList{QStringLiteral("123|3|IT|null|null|null|null"),      // a header right after another: header columns only
+                           QStringLiteral("123|3|IT|A1B2C|12345|12999|null"),   // the fourth value reuses the third item
+                           QStringLiteral("123|7|OU|null|null|null|42")}))
+        << "a header that is the last line starts no row";
+}
+
+TEST_F(Importacao, CodigosNaoCadastradosSaoGuardadosComSuaLinha)
+{
+    importar(linha("A", "00000005") + linha("C", "00000077") + linha("C", "00000012") + linha("C", "00000900")
+             + linha("A", "00000005") + linha("C", "00000030") + linha("C", "00000099") + linha("C", "00000901")
+             + linha("A", "00000008") + linha("C", "00000001"));
+    EXPECT_EQ(linhas(QStringLiteral("idoperacao, codarg, valor, tipocoleta")),
+              (QStringList{QStringLiteral("77|DR-1|900|PR"), QStringLiteral("30|null|901|PR"), QStringLiteral("null|null|1|null")}))
+        << "a map of another unit has no items here (values as origin 0) and no type";
+    EXPECT_TRUE(status.contains(QStringLiteral("Encontrei operação: 00000077 ")));
+    EXPECT_TRUE(status.contains(QStringLiteral("Encontrei operação: 00000030 COLHEITA")));
+    EXPECT_TRUE(status.contains(QStringLiteral("Encontrei DR DR-1")));
+    EXPECT_TRUE(status.contains(QStringLiteral("Encontrei DR ")));
+}
+
+TEST_F(Importacao, CodigoComLetraEmConsultaSoDaLinhaDeInvalido)
+{
+    importar(linha("A", "00000005") + linha("C", "0000007A") + linha("C", "00000012") + linha("C", "00000001"));
+    EXPECT_EQ(linhas(QStringLiteral("idoperacao, valor")), QStringList{QStringLiteral("null|1")});
+    EXPECT_TRUE(status.contains(QStringLiteral("Operação inválida: 0000007A")));
+}
+
+TEST_F(Importacao, DigitoHexadecimalNumValorAbortaSemGuardarNada)
+{
+    conexao.executarDireto(QStringLiteral("insert into tbcoleta (idmapa, idunidade) values (99, 1)"));
+    conexao.commit();
+    try {
+        importar(linha("A", "00000007") + linha("C", "00000010") + linha("A", "00000007") + linha("C", "0000001A"));
+        FAIL() << "the import went through";
+    } catch (const Erro& e) {
+        EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Falha durante o processo de coleta. A coleta não pode prosseguir.\n"
+                                                           "Foi feito um backup do arquivo de coleta em: \n")))
+            << e.mensagem().toStdString();
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("coleta/000123"))) << e.mensagem().toStdString();
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("0000001A")));
+    }
+    EXPECT_EQ(linhas(QStringLiteral("idmapa")), QStringList{QStringLiteral("99")}) << "nothing of the file is stored";
+    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("COLETA.txt"))));
+    ASSERT_EQ(copias().size(), 1);
+    QFile copia(QDir(pasta.filePath(QStringLiteral("coleta"))).filePath(copias().first()));
+    copia.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(copia.readAll().contains("0000001A")) << "the backup holds the whole file";
+}
+
+TEST_F(Importacao, PrimeiraLinhaEmBrancoEArquivoDeBlocos)
+{
+    struct Caso { const char* nome; QByteArray conteudo; ResultadoImportacao::Fim fim; const char* mensagem; };
+    const Caso casos[] = {
+        {"blank first line", "   \r\n" + linha("A", "00000003"), ResultadoImportacao::Fim::SemDados, "Não existem dados para serem coletados."},
+        {"block layout", " 18991230143000 31 000000A00012  303030313233\r\n", ResultadoImportacao::Fim::NaoEApontamento,
+         "Este coletor não é coletor de apontamento!\nA coleta não pode prosseguir."},
+    };
+    for (const Caso& c : casos) {
+        const ResultadoImportacao r = importar(c.conteudo);
+        EXPECT_EQ(r.fim, c.fim) << c.nome;
+        EXPECT_EQ(r.mensagem, QString::fromUtf8(c.mensagem)) << c.nome;
+        EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("COLETA.txt")))) << c.nome << ": moved to the backup folder";
+    }
+    EXPECT_TRUE(linhas(QStringLiteral("idcoleta")).isEmpty());
+    EXPECT_GE(copias().size(), 2);
+}
+
+TEST_F(Importacao, CodigoDeColetorNaoNumericoDeixaOArquivo)
+{
+    const ResultadoImportacao r = importar(linha("A", "00000003", "20260302", "0630", "00A123") + linha("B", "00000001"));
+    EXPECT_EQ(r.fim, ResultadoImportacao::Fim::CodigoInvalido);
+    EXPECT_EQ(r.mensagem, QStringLiteral("Favor verificar o código do coletor, pois o número é inválido!"));
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("COLETA.txt"))));
+    EXPECT_TRUE(linhas(QStringLiteral("idcoleta")).isEmpty());
+}
+
+TEST_F(Importacao, SemCopiaDeSegurancaNadaAcontece)
+{
+    QFile bloqueio(pasta.filePath(QStringLiteral("coleta")));
+    bloqueio.open(QIODevice::WriteOnly); // a file where the folder should be
+    bloqueio.close();
+    EXPECT_THROW(importar(linha("A", "00000003") + linha("B", "00000001")), Erro);
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("COLETA.txt"))));
+    EXPECT_TRUE(linhas(QStringLiteral("idcoleta")).isEmpty());
+}
+
+TEST(TextoParaDataHora, DigitosComoDiaMesAnoHoraMinutoSegundo)
+{
+    EXPECT_EQ(TextoParaDataHora(QStringLiteral("05/03/2010 14:30")), QDateTime(QDate(2010, 3, 5), QTime(14, 30)));
+    EXPECT_EQ(TextoParaDataHora(QStringLiteral("31/12/2026 23:59:58")), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)));
+    EXPECT_EQ(TextoParaDataHora(QStringLiteral("31/02/2026 10:00")), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    EXPECT_EQ(TextoParaDataHora(QStringLiteral("05/03/2010 25:00")), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+}
+
+} // namespace
