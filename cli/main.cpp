@@ -1,21 +1,30 @@
 // quarvo-cli: the core operations of quarvo for scripts and servers.
-// quarvo-cli [--pasta DIR] COMMAND [ARGS]; secrets are read from the first
-// line of standard input, never from the command line.
+//   quarvo-cli [--pasta DIR] [--login LOGIN] [--empresa N] [--unidade N] COMMAND [ARGS]
+// Secrets are read from the first line of standard input, never from the
+// command line. Prints the status lines the windows show, then the closing
+// message; exits 0 on success, non-zero with the message on standard error.
+#include "core/collection/workflow.h"
 #include "core/config/system_ini.h"
 #include "core/config/system_setup.h"
 #include "core/db/connection.h"
 #include "core/errors.h"
 #include "core/schema/schema_version.h"
 #include "core/session.h"
+#include "sign_in.h"
+#include "terminal_link.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
+#include <QThread>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
+
+using namespace quarvo;
 
 void escrever(FILE* saida, const QString& texto)
 {
@@ -29,7 +38,28 @@ QString primeiraLinhaDaEntrada()
     return entrada.readLine();
 }
 
-int configurar(const QString& pasta, const QStringList& argumentos)
+// The collection window's messages as lines of text.
+class SaidaTexto : public InterfaceColeta {
+public:
+    void limparStatus() override {}
+    void mostrarStatus(const QString& linha) override { escrever(stdout, linha); }
+    void informar(const QString& texto) override { escrever(stdout, texto); }
+    void mostrarErro(const QString& texto) override { escrever(stderr, texto); }
+    void aguardar(int ms) override { QThread::msleep(ms); }
+    QString escolherArquivo() override { return {}; }
+    void coletaImportada(const ResultadoImportacao& r) override
+    {
+        escrever(stdout, QStringLiteral("Apontamentos gravados: %1").arg(r.apontamentos));
+    }
+};
+
+struct Global {
+    QString pasta = QCoreApplication::applicationDirPath();
+    QString login;
+    std::optional<int> empresa, unidade;
+};
+
+int configurar(const Global& g, const QStringList& argumentos)
 {
     QCommandLineParser opcoes;
     opcoes.addOptions({
@@ -43,24 +73,67 @@ int configurar(const QString& pasta, const QStringList& argumentos)
     opcoes.process(QStringList{QStringLiteral("configurar")} + argumentos);
     const QString tipo = opcoes.value(QStringLiteral("tipo")).toLower();
     if (tipo != QLatin1String("mysql") && tipo != QLatin1String("sqlserver"))
-        throw quarvo::Erro(QStringLiteral("Tipo de banco inválido: %1 (use mysql ou sqlserver)").arg(tipo));
+        throw Erro(QStringLiteral("Tipo de banco inválido: %1 (use mysql ou sqlserver)").arg(tipo));
 
-    quarvo::OpcoesConfiguracao o;
+    OpcoesConfiguracao o;
     o.host = opcoes.value(QStringLiteral("host"));
     o.porta = opcoes.value(QStringLiteral("porta"));
     o.banco = opcoes.value(QStringLiteral("banco"));
-    o.tipo = tipo == QLatin1String("mysql") ? quarvo::TipoBanco::MySQL : quarvo::TipoBanco::SqlServer;
+    o.tipo = tipo == QLatin1String("mysql") ? TipoBanco::MySQL : TipoBanco::SqlServer;
     o.usuario = opcoes.value(QStringLiteral("usuario"));
     o.mascarado = opcoes.isSet(QStringLiteral("mascarado"));
     o.senha = primeiraLinhaDaEntrada();
 
-    quarvo::SessaoAtual sessao;
-    quarvo::ArquivoIni ini = quarvo::abrirSistemaIni(pasta);
-    quarvo::Conexao conexao;
-    quarvo::ConfigurarSistema(o, conexao, ini, sessao);
-    quarvo::AtualizarVersaoBanco(conexao);
+    SessaoAtual sessao;
+    ArquivoIni ini = abrirSistemaIni(g.pasta);
+    Conexao conexao;
+    ConfigurarSistema(o, conexao, ini, sessao);
+    AtualizarVersaoBanco(conexao);
     escrever(stdout, QStringLiteral("Banco de dados \"%1\" configurado em %2").arg(o.banco, ini.caminho()));
     return 0;
+}
+
+std::optional<int> portaInformada(const QStringList& argumentos)
+{
+    const qsizetype i = argumentos.indexOf(QStringLiteral("--porta"));
+    if (i < 0)
+        return std::nullopt;
+    bool ok = false;
+    const int porta = argumentos.value(i + 1).toInt(&ok);
+    if (!ok || porta < 1)
+        throw Erro(QStringLiteral("Porta inválida: %1").arg(argumentos.value(i + 1)));
+    return porta;
+}
+
+int comColeta(const Global& g, const QString& comando, const QStringList& argumentos)
+{
+    if (g.login.isEmpty())
+        throw Erro(QStringLiteral("Informe o usuário com --login"));
+    SessaoAtual sessao;
+    sessao.PastaSistema = g.pasta + QLatin1Char('/');
+    const ArquivoIni ini = abrirSistemaIni(g.pasta);
+    Conexao conexao;
+    entrarComoUsuario(conexao, sessao, ini, g.login, primeiraLinhaDaEntrada(), g.empresa, g.unidade);
+    if (const auto porta = portaInformada(argumentos))
+        sessao.PortaIButton = *porta;
+
+    SaidaTexto saida;
+    TerminalVantilink terminal([](const QString& linha) { escrever(stdout, linha); });
+    FluxoColeta fluxo(conexao, sessao, terminal, saida);
+    bool ok = false;
+    if (comando == QLatin1String("importar")) {
+        if (argumentos.isEmpty())
+            throw Erro(QStringLiteral("Informe o arquivo: quarvo-cli importar ARQUIVO"));
+        const QString arquivo = QDir::current().absoluteFilePath(argumentos.first());
+        if (!QFile::exists(arquivo))
+            throw Erro(QStringLiteral("Arquivo não encontrado: %1").arg(arquivo));
+        ok = fluxo.Importar(arquivo);
+    } else if (comando == QLatin1String("coletar")) {
+        ok = fluxo.Coletar();
+    } else {
+        ok = fluxo.DataHora();
+    }
+    return ok ? 0 : 1;
 }
 
 } // namespace
@@ -69,23 +142,41 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList argumentos = app.arguments().mid(1);
-    QString pasta = QCoreApplication::applicationDirPath();
-    if (argumentos.size() >= 2 && argumentos.first() == QLatin1String("--pasta")) {
-        pasta = argumentos[1];
-        argumentos = argumentos.mid(2);
-    }
-    if (argumentos.isEmpty()) {
-        escrever(stderr, QStringLiteral("uso: quarvo-cli [--pasta DIR] configurar --host H --porta P --banco NOME "
-                                        "--tipo mysql|sqlserver --usuario U [--mascarado]  (senha na primeira linha da entrada)"));
-        return 2;
-    }
-    const QString comando = argumentos.takeFirst();
+    Global g;
     try {
+        while (!argumentos.isEmpty() && argumentos.first().startsWith(QLatin1String("--"))) {
+            const QString opcao = argumentos.takeFirst();
+            const QString valor = argumentos.isEmpty() ? QString() : argumentos.takeFirst();
+            bool ok = true;
+            if (opcao == QLatin1String("--pasta"))
+                g.pasta = QDir(valor).absolutePath();
+            else if (opcao == QLatin1String("--login"))
+                g.login = valor;
+            else if (opcao == QLatin1String("--empresa"))
+                g.empresa = valor.toInt(&ok);
+            else if (opcao == QLatin1String("--unidade"))
+                g.unidade = valor.toInt(&ok);
+            else
+                throw Erro(QStringLiteral("Opção desconhecida: %1").arg(opcao));
+            if (!ok)
+                throw Erro(QStringLiteral("%1 precisa de um número: %2").arg(opcao, valor));
+        }
+        if (argumentos.isEmpty()) {
+            escrever(stderr, QStringLiteral(
+                "uso: quarvo-cli [--pasta DIR] [--login LOGIN] [--empresa N] [--unidade N] COMANDO\n"
+                "  configurar --host H --porta P --banco NOME --tipo mysql|sqlserver --usuario U [--mascarado]\n"
+                "  importar ARQUIVO\n  coletar [--porta N]\n  datahora [--porta N]\n"
+                "A senha (do banco em configurar, do usuário nos demais) vem na primeira linha da entrada."));
+            return 2;
+        }
+        const QString comando = argumentos.takeFirst();
         if (comando == QLatin1String("configurar"))
-            return configurar(QDir(pasta).absolutePath(), argumentos);
+            return configurar(g, argumentos);
+        if (comando == QLatin1String("importar") || comando == QLatin1String("coletar") || comando == QLatin1String("datahora"))
+            return comColeta(g, comando, argumentos);
         escrever(stderr, QStringLiteral("Comando desconhecido: %1").arg(comando));
         return 2;
-    } catch (const quarvo::Erro& erro) {
+    } catch (const Erro& erro) {
         escrever(stderr, erro.mensagem());
         return 1;
     }

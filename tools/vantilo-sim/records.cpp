@@ -28,7 +28,7 @@ MemoriaTerminal lerDescricao(const QString& caminho)
     if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
         throw std::runtime_error("não foi possível ler " + caminho.toStdString());
 
-    static const QRegularExpression terminal(QStringLiteral(R"(^terminal\s+(\d{6})$)"));
+    static const QRegularExpression terminal(QStringLiteral(R"(^terminal\s+([0-9A-Fa-f]{6})$)"));
     static const QRegularExpression registro(
         QStringLiteral(R"(^(\d{2}/\d{2}/\d{4})\s+(\d{2}:\d{2})\s+([0-9A-Fa-f])\s+([0-9A-Fa-f]{8})$)"));
 
@@ -89,8 +89,9 @@ QByteArray fluxoColeta(const MemoriaTerminal& memoria)
 
     QByteArray fluxo;
     anexar24(fluxo, quint32(registros.size()));
+    // The number is the low hex digit of each byte.
     for (char digito : memoria.numero)
-        fluxo.append(char(0x30 | (digito - '0')));
+        fluxo.append(char(0x30 | QByteArray(1, digito).toInt(nullptr, 16)));
     fluxo.append(registros);
     quint32 bits = 0;
     for (char c : fluxo)

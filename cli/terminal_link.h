@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/collection/workflow.h"
+
+#include <functional>
+
+namespace quarvo {
+
+// The terminal through the link library, its status lines handed on.
+class TerminalVantilink : public Terminal {
+public:
+    explicit TerminalVantilink(std::function<void(const QString&)> mostrar) : mostrar_(std::move(mostrar)) {}
+    int coletar(int porta, const QString& arquivo) override;
+    int apagar(int porta) override;
+    int acertarDataHora(int porta, const QString& dataHora) override;
+
+private:
+    std::function<void(const QString&)> mostrar_;
+};
+
+} // namespace quarvo

@@ -1,0 +1,158 @@
+#include "workflow.h"
+
+#include "../db/connection.h"
+#include "../errors.h"
+#include "../session.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+namespace quarvo {
+
+const QString FluxoColeta::MensagemPorta = QStringLiteral(
+    "Não foi possível abrir a porta de comunicação. Veja se o relógio está conectado na porta serial selecionada");
+const QString FluxoColeta::MensagemVazio = QStringLiteral("Coleta realizada com sucesso. Não há registros a serem coletados");
+
+FluxoColeta::FluxoColeta(Conexao& conexao, const SessaoAtual& sessao, Terminal& terminal, InterfaceColeta& interface)
+    : conexao_(conexao), sessao_(sessao), terminal_(terminal), interface_(interface)
+{
+}
+
+QString FluxoColeta::arquivoPendente() const
+{
+    return QDir(sessao_.PastaSistema).filePath(QStringLiteral("COLETA.txt"));
+}
+
+void FluxoColeta::AvisarRelogioSemResposta()
+{
+    for (const char* linha : {"O relógio não está respondendo. Possíveis erros: ", "", "- relógio desligado", "- cabo não conectado",
+                              "- mau contato no conector do relógio", "- bateria do relógio com carga baixa",
+                              "- porta de comunicação não está funcional"})
+        interface_.mostrarStatus(QString::fromUtf8(linha));
+}
+
+void FluxoColeta::avisarResultado(int resultado, bool semRegistrosEmMenosUm)
+{
+    if (resultado == 1)
+        AvisarRelogioSemResposta();
+    else if (resultado == 2)
+        interface_.mostrarStatus(MensagemPorta);
+    else if (resultado == -1 && semRegistrosEmMenosUm)
+        interface_.mostrarStatus(MensagemVazio);
+}
+
+bool FluxoColeta::importarPendente()
+{
+    if (!QFile::exists(arquivoPendente()))
+        return false;
+    interface_.informar(QStringLiteral("Existe uma coleta para ser importada. Clique em OK para importar agora"));
+    importar(arquivoPendente());
+    return true;
+}
+
+bool FluxoColeta::verificarColetor(const QString& arquivo)
+{
+    QFile f(arquivo);
+    QString primeira;
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text))
+        primeira = QString::fromLatin1(f.readLine());
+    CodigoColetor = primeira.mid(34, 6);
+    bool numero = false;
+    const int codigo = CodigoColetor.toInt(&numero);
+    if (!numero) {
+        interface_.informar(QStringLiteral("Codigo do relógio inválido. \nCódigo lido: \"%1\"\nFavor verificar").arg(CodigoColetor));
+        return false;
+    }
+    QSqlQuery coletor = conexao_.executar(
+        conexao_.dialeto().ajustarNolock(QStringLiteral("select * from tbcoletor with (nolock) where idcoletor = :pidcoletor and idunidade =:pidunidade")),
+        {{QStringLiteral("pidcoletor"), codigo}, {QStringLiteral("pidunidade"), sessao_.IdUnidade}});
+    if (!coletor.next()) {
+        interface_.informar(QStringLiteral("Coletor não pertence a unidade. Favor verificar. \nCódigo do relógio: \"%1\"").arg(CodigoColetor));
+        return false;
+    }
+    return true;
+}
+
+bool FluxoColeta::importar(const QString& arquivo)
+{
+    try {
+        const ResultadoImportacao r = ImportarColeta(arquivo, conexao_, sessao_, CodigoColetor,
+                                                     [this](const QString& l) { interface_.mostrarStatus(l); });
+        interface_.informar(r.mensagem);
+        if (r.fim != ResultadoImportacao::Fim::Concluida)
+            return false;
+        interface_.coletaImportada(r);
+        return true;
+    } catch (const Erro& erro) {
+        interface_.mostrarErro(erro.mensagem());
+        return false;
+    }
+}
+
+bool FluxoColeta::coletarEApagar(bool comVerificacao)
+{
+    const int resultado = terminal_.coletar(sessao_.PortaIButton, arquivoPendente());
+    if (resultado != 0) {
+        avisarResultado(resultado, true);
+        return false;
+    }
+    interface_.mostrarStatus(QStringLiteral("Dados coletados com sucesso!"));
+    interface_.mostrarStatus(QString());
+    if (!QFile::exists(arquivoPendente()))
+        return true; // an empty terminal, or a stream that failed its checksum: nothing to erase
+    if (comVerificacao && !verificarColetor(arquivoPendente())) {
+        QFile::remove(arquivoPendente());
+        return false;
+    }
+    interface_.aguardar(2000);
+    const int apagado = terminal_.apagar(sessao_.PortaIButton);
+    if (apagado == 0)
+        interface_.mostrarStatus(QStringLiteral("Coletor limpo"));
+    else
+        avisarResultado(apagado, true);
+    return importar(arquivoPendente());
+}
+
+bool FluxoColeta::Coletar()
+{
+    interface_.limparStatus();
+    if (importarPendente())
+        return false;
+    return coletarEApagar(true);
+}
+
+bool FluxoColeta::Apagar()
+{
+    if (importarPendente())
+        return false;
+    return coletarEApagar(false);
+}
+
+bool FluxoColeta::Importar(const QString& arquivoEscolhido)
+{
+    interface_.limparStatus();
+    if (importarPendente())
+        return false;
+    const QString arquivo = arquivoEscolhido.isEmpty() ? interface_.escolherArquivo() : arquivoEscolhido;
+    if (arquivo.isEmpty() || !QFile::exists(arquivo))
+        return false;
+    if (!verificarColetor(arquivo))
+        return false;
+    return importar(arquivo);
+}
+
+bool FluxoColeta::DataHora()
+{
+    interface_.limparStatus();
+    const int resultado = terminal_.acertarDataHora(
+        sessao_.PortaIButton, QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    if (resultado == 0)
+        interface_.mostrarStatus(QStringLiteral("Envio de data/hora realizado com sucesso!"));
+    else
+        avisarResultado(resultado, false);
+    return resultado == 0;
+}
+
+} // namespace quarvo

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "import.h"
+
+#include <QString>
+
+namespace quarvo {
+
+class Conexao;
+struct SessaoAtual;
+
+// The terminal exchanges of the link library, by outcome number
+// (-1 none, 0 done, 1 no answer, 2 port not opened).
+class Terminal {
+public:
+    virtual ~Terminal() = default;
+    virtual int coletar(int porta, const QString& arquivo) = 0;
+    virtual int apagar(int porta) = 0;
+    virtual int acertarDataHora(int porta, const QString& dataHora) = 0;
+};
+
+// What the collection window shows and asks.
+class InterfaceColeta {
+public:
+    virtual ~InterfaceColeta() = default;
+    virtual void limparStatus() = 0;
+    virtual void mostrarStatus(const QString& linha) = 0;
+    virtual void informar(const QString& texto) = 0;
+    virtual void mostrarErro(const QString& texto) = 0;
+    // Lets the window breathe for ms milliseconds.
+    virtual void aguardar(int ms) = 0;
+    // The file to import; empty when the user gave up.
+    virtual QString escolherArquivo() = 0;
+    virtual void coletaImportada(const ResultadoImportacao& resultado) = 0;
+};
+
+// The collection window's actions: collect, erase, import and set the clock
+// of the terminal on the session's port, with the pending-file rule and the
+// collector check. Each returns whether it reached its goal. The terminal is
+// erased only after its records are in a collection file on disk and the
+// collector belongs to the unit (Coletar) — never when the file is missing.
+class FluxoColeta {
+public:
+    FluxoColeta(Conexao& conexao, const SessaoAtual& sessao, Terminal& terminal, InterfaceColeta& interface);
+
+    bool Coletar();
+    bool Apagar();
+    bool Importar(const QString& arquivoEscolhido = {});
+    bool DataHora();
+
+    QString CodigoColetor;
+    QString arquivoPendente() const;
+
+    static const QString MensagemPorta;
+    static const QString MensagemVazio;
+
+private:
+    bool coletarEApagar(bool verificarColetor);
+    bool importarPendente();
+    bool verificarColetor(const QString& arquivo);
+    bool importar(const QString& arquivo);
+    void avisarResultado(int resultado, bool semRegistrosEmMenosUm);
+    void AvisarRelogioSemResposta();
+
+    Conexao& conexao_;
+    const SessaoAtual& sessao_;
+    Terminal& terminal_;
+    InterfaceColeta& interface_;
+};
+
+} // namespace quarvo

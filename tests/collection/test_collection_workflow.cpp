@@ -1,0 +1,198 @@
+// The collection window's actions end to end: vantilo-sim on a pseudo-terminal,
+// the link library, the import and the real database.
+#include "simulator.h"
+#include "test_database.h"
+
+#include "core/collection/workflow.h"
+#include "core/config/system_ini.h"
+#include "core/schema/schema_version.h"
+#include "core/session.h"
+#include "terminal_link.h"
+
+#include <QTemporaryDir>
+
+using namespace quarvo;
+
+namespace {
+
+constexpr int Porta = 11;
+
+struct Registro : InterfaceColeta {
+    QStringList status, avisos, erros;
+    int importacoes = 0;
+    void limparStatus() override { status.clear(); }
+    void mostrarStatus(const QString& l) override { status << l; }
+    void informar(const QString& t) override { avisos << t; }
+    void mostrarErro(const QString& t) override { erros << t; }
+    void aguardar(int) override {}
+    QString escolherArquivo() override { return {}; }
+    void coletaImportada(const ResultadoImportacao&) override { ++importacoes; }
+};
+
+const QByteArray Registros =
+    "terminal 000123\n"
+    "02/03/2026 06:30 A 00000003\n"
+    "02/03/2026 06:30 E 00000045\n"
+    "02/03/2026 06:30 F 00012345\n"
+    "02/03/2026 06:30 B 00012000\n";
+
+class Fluxo : public ::testing::Test {
+protected:
+    BancoDeTeste banco;
+    QTemporaryDir pasta;
+    ArquivoIni ini = abrirSistemaIni(pasta.path());
+    SessaoAtual sessao;
+    Conexao conexao{QStringLiteral("fluxo")};
+    Registro tela;
+    TerminalVantilink terminal{[this](const QString& l) { tela.mostrarStatus(l); }};
+    FluxoColeta fluxo{conexao, sessao, terminal, tela};
+
+    void SetUp() override
+    {
+        ConfigurarSistema(opcoesDeTeste(banco.nome()), conexao, ini, sessao);
+        AtualizarVersaoBanco(conexao);
+        conexao.definirAutoCommit(false);
+        sessao.PastaSistema = pasta.path() + QLatin1Char('/');
+        sessao.IdUnidade = 1;
+        sessao.PortaIButton = Porta;
+        for (const char* sql : {
+                 "insert into tbunidade (nomeunidade, idempresa) values ('Unidade dois', 1)",
+                 "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (3, 'INICIO', 'IT', 1)",
+                 "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
+                 "(3, 1, 'F', 'VEICULO', 10, 1), (3, 2, 'F', 'APONTAD', 11, 1), (3, 3, 'C', 'KM', 2, 1)",
+                 "insert into tbveiculo (idveiculo, formapropriedade, nomeveiculo, codigo, idunidade) values ('A1B2C', 'EP', 'TRATOR 45', 45, 1)",
+             })
+            conexao.executarDireto(QString::fromLatin1(sql));
+        conexao.commit();
+    }
+
+    void registrarColetor(int unidade)
+    {
+        conexao.executar(QStringLiteral("insert into tbcoletor (idcoletor, descricao, idunidade) values (123, 'RELOGIO', :u)"),
+                         {{QStringLiteral("u"), unidade}});
+        conexao.commit();
+    }
+
+    QString descrever(const QByteArray& texto)
+    {
+        const QString caminho = pasta.filePath(QStringLiteral("registros.txt"));
+        QFile f(caminho);
+        f.open(QIODevice::WriteOnly);
+        f.write(texto);
+        return caminho;
+    }
+
+    int coletas(int unidade)
+    {
+        QSqlQuery q = conexao.executar(QStringLiteral("select count(*) from tbcoleta where idunidade = :u"), {{QStringLiteral("u"), unidade}});
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+};
+
+TEST_F(Fluxo, ColetarVerificaApagaEImporta)
+{
+    registrarColetor(1);
+    Simulador sim({QStringLiteral("--registros"), descrever(Registros)});
+    mapearPorta(Porta, sim.dispositivo());
+    EXPECT_TRUE(fluxo.Coletar());
+    EXPECT_TRUE(tela.status.contains(QStringLiteral("Dados coletados com sucesso!")));
+    EXPECT_TRUE(tela.status.contains(QStringLiteral("Coletor limpo")));
+    EXPECT_TRUE(tela.status.contains(QStringLiteral("Encontrei veiculo: 00000045  TRATOR 45")));
+    EXPECT_EQ(tela.avisos, QStringList{QStringLiteral("Coleta concluída")});
+    EXPECT_EQ(coletas(1), 1);
+    EXPECT_TRUE(sim.eventos().contains(QStringLiteral("RST 4 registros apagados")));
+    EXPECT_FALSE(QFile::exists(fluxo.arquivoPendente()));
+    EXPECT_EQ(fluxo.CodigoColetor, QStringLiteral("000123"));
+}
+
+TEST_F(Fluxo, ColetaPendenteEImportadaAntesDeFalarComOTerminal)
+{
+    registrarColetor(1);
+    QFile pendente(fluxo.arquivoPendente());
+    ASSERT_TRUE(pendente.open(QIODevice::WriteOnly));
+    pendente.write(" 20260302063000 31 A0000000000003 000123\r\n 20260302063000 31 B0000000012000 000123\r\n");
+    pendente.close();
+    Simulador sim({QStringLiteral("--registros"), descrever(Registros)});
+    mapearPorta(Porta, sim.dispositivo());
+
+    EXPECT_FALSE(fluxo.Coletar());
+    EXPECT_EQ(tela.avisos, (QStringList{QStringLiteral("Existe uma coleta para ser importada. Clique em OK para importar agora"),
+                                        QStringLiteral("Coleta concluída")}));
+    EXPECT_EQ(coletas(1), 1);
+    EXPECT_FALSE(sim.eventos().contains(QStringLiteral("QTV"))) << "nothing is collected while a file is pending";
+}
+
+TEST_F(Fluxo, TerminalVazioNaoEApagado)
+{
+    Simulador sim({});
+    mapearPorta(Porta, sim.dispositivo());
+    EXPECT_TRUE(fluxo.Coletar());
+    EXPECT_EQ(tela.status.mid(tela.status.indexOf(QStringLiteral("Dados coletados com sucesso!"))),
+              (QStringList{QStringLiteral("Dados coletados com sucesso!"), QString()}));
+    EXPECT_TRUE(tela.avisos.isEmpty());
+    EXPECT_FALSE(sim.eventos().join(QLatin1Char('|')).contains(QStringLiteral("RST")));
+}
+
+TEST_F(Fluxo, CodigoDeColetorNaoNumericoApagaOArquivoENaoOTerminal)
+{
+    Simulador sim({QStringLiteral("--registros"), descrever(Registros), QStringLiteral("--terminal"), QStringLiteral("00A123")});
+    mapearPorta(Porta, sim.dispositivo());
+    EXPECT_FALSE(fluxo.Coletar());
+    EXPECT_EQ(tela.avisos, QStringList{QStringLiteral("Codigo do relógio inválido. \nCódigo lido: \"00A123\"\nFavor verificar")});
+    EXPECT_FALSE(QFile::exists(fluxo.arquivoPendente()));
+    EXPECT_FALSE(sim.eventos().join(QLatin1Char('|')).contains(QStringLiteral("RST")));
+    EXPECT_EQ(coletas(1), 0);
+}
+
+TEST_F(Fluxo, ColetorDeOutraUnidadeColetarRecusaApagarImporta)
+{
+    registrarColetor(2);
+    Simulador sim({QStringLiteral("--registros"), descrever(Registros)});
+    mapearPorta(Porta, sim.dispositivo());
+    EXPECT_FALSE(fluxo.Coletar());
+    EXPECT_EQ(tela.avisos, QStringList{QStringLiteral("Coletor não pertence a unidade. Favor verificar. \nCódigo do relógio: \"000123\"")});
+    EXPECT_FALSE(sim.eventos().join(QLatin1Char('|')).contains(QStringLiteral("RST")));
+    EXPECT_EQ(coletas(1), 0);
+
+    tela.avisos.clear();
+    EXPECT_TRUE(fluxo.Apagar());
+    EXPECT_EQ(tela.avisos, QStringList{QStringLiteral("Coleta concluída")});
+    EXPECT_EQ(coletas(1), 1) << "imported into the current unit";
+    EXPECT_TRUE(sim.eventos().contains(QStringLiteral("RST 4 registros apagados")));
+}
+
+TEST_F(Fluxo, DataHoraSemNadaConectadoEPortaAusente)
+{
+    {
+        Simulador mudo({QStringLiteral("--silencioso")});
+        mapearPorta(Porta, mudo.dispositivo());
+        EXPECT_FALSE(fluxo.DataHora());
+        const QStringList lista = {
+            QStringLiteral("O relógio não está respondendo. Possíveis erros: "), QString(), QStringLiteral("- relógio desligado"),
+            QStringLiteral("- cabo não conectado"), QStringLiteral("- mau contato no conector do relógio"),
+            QStringLiteral("- bateria do relógio com carga baixa"), QStringLiteral("- porta de comunicação não está funcional")};
+        EXPECT_EQ(tela.status.mid(tela.status.size() - 7), lista);
+    }
+    mapearPorta(Porta, pasta.filePath(QStringLiteral("sem-porta")));
+    EXPECT_FALSE(fluxo.DataHora());
+    EXPECT_EQ(tela.status.last(), FluxoColeta::MensagemPorta);
+    EXPECT_FALSE(fluxo.Coletar());
+    EXPECT_EQ(tela.status.last(), FluxoColeta::MensagemPorta);
+}
+
+TEST_F(Fluxo, DataHoraAcertaORelogio)
+{
+    Simulador sim({});
+    mapearPorta(Porta, sim.dispositivo());
+    EXPECT_TRUE(fluxo.DataHora());
+    EXPECT_EQ(tela.status.last(), QStringLiteral("Envio de data/hora realizado com sucesso!"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
