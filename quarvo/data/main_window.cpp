@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "about_dialog.h"
+#include "collection/collection_window.h"
 #include "app/context.h"
 #include "app/messages.h"
 #include "core/errors.h"
@@ -127,6 +128,17 @@ TfmMain::TfmMain(Contexto& contexto, QWidget* pai) : QMainWindow(pai), contexto_
     }
 }
 
+template <typename Janela>
+void TfmMain::abrirAoAcionar(const QString& nomeAcao)
+{
+    QAction* a = acao(nomeAcao);
+    a->setEnabled(true);
+    connect(a, &QAction::triggered, this, [this] {
+        Janela janela(contexto_, this);
+        janela.exec();
+    });
+}
+
 void TfmMain::criarAcoes()
 {
     for (const DefinicaoAcao& d : Acoes) {
@@ -153,6 +165,7 @@ void TfmMain::criarAcoes()
 
     acao(QStringLiteral("acCadSair"))->setEnabled(true);
     connect(acao(QStringLiteral("acCadSair")), &QAction::triggered, this, &QWidget::close);
+    abrirAoAcionar<TfColeta>(QStringLiteral("acEquipColetar"));
     acao(QStringLiteral("acAjudaSobre"))->setEnabled(true);
     connect(acao(QStringLiteral("acAjudaSobre")), &QAction::triggered, this, [this] {
         TfSobre sobre(contexto_.sessao, this);

@@ -29,6 +29,9 @@ protected:
 
 private:
     void criarAcoes();
+    // Enables the action and opens a new modal Janela each time it runs.
+    template <typename Janela>
+    void abrirAoAcionar(const QString& nomeAcao);
     void posicionarLogo();
 
     Contexto& contexto_;

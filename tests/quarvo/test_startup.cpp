@@ -124,8 +124,9 @@ TEST_F(Inicio, PrimeiroInicioConfiguraCriaOBancoEEntraNaJanelaPrincipal)
     EXPECT_EQ(janela.windowTitle(), QStringLiteral("Zodarirovi du Dozidudezav"));
     EXPECT_EQ(janela.acoes().size(), 41);
     EXPECT_TRUE(janela.acao(QStringLiteral("acAjudaSobre"))->isEnabled());
-    EXPECT_FALSE(janela.acao(QStringLiteral("acEquipColetar"))->isEnabled()) << "its window is not part of the program yet";
-    EXPECT_TRUE(janela.acao(QStringLiteral("acEquipColetar"))->isVisible());
+    EXPECT_TRUE(janela.acao(QStringLiteral("acEquipColetar"))->isEnabled());
+    EXPECT_FALSE(janela.acao(QStringLiteral("acEquipExportaSap"))->isEnabled()) << "its window is not part of the program yet";
+    EXPECT_TRUE(janela.acao(QStringLiteral("acEquipExportaSap"))->isVisible());
     auto* logo = janela.findChild<QLabel*>(QStringLiteral("imgLogoKelvaram"));
     ASSERT_NE(logo, nullptr);
     EXPECT_EQ(logo->x(), janela.width() - logo->width() - 20);

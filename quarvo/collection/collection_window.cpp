@@ -1,0 +1,108 @@
+#include "collection_window.h"
+
+#include "app/context.h"
+#include "app/messages.h"
+
+#include <vantilink/vantilink.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace quarvo {
+
+namespace {
+
+// The exchanges through the library's exports, as every host calls them.
+class TerminalExportado : public Terminal {
+public:
+    int coletar(int porta, const QString& arquivo) override { return QV_Coletar(porta, arquivo.toLocal8Bit().constData()); }
+    int apagar(int porta) override { return QV_Apagar(porta); }
+    int acertarDataHora(int porta, const QString& dataHora) override
+    {
+        return QV_Datahora(porta, dataHora.toLocal8Bit().constData());
+    }
+};
+
+} // namespace
+
+TfColeta::TfColeta(Contexto& contexto, QWidget* pai)
+    : T_FPai(contexto.sessao, pai), terminal_(std::make_unique<TerminalExportado>()),
+      fluxo_(std::make_unique<FluxoColeta>(contexto.conexao, contexto.sessao, *terminal_, static_cast<InterfaceColeta&>(*this)))
+{
+    definirTitulo(QStringLiteral("Coletar dados do equipamento"));
+    auto* resumo = new QGroupBox(QStringLiteral("Resumo da coleta"), this);
+    auto* layout = new QVBoxLayout(resumo);
+    mmStatus = new QPlainTextEdit(resumo);
+    mmStatus->setObjectName(QStringLiteral("mmStatus"));
+    mmStatus->setReadOnly(true);
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setStyleHint(QFont::TypeWriter);
+    mmStatus->setFont(courier);
+    mmStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(mmStatus);
+    conteudo()->addWidget(resumo);
+    resize(660, 420);
+
+    actColetar = new QAction(QStringLiteral("&Coletar"), this);
+    actDataHora = new QAction(QStringLiteral("&Data/Hora"), this);
+    actApagar = new QAction(QStringLiteral("&Apagar"), this);
+    actImportar = new QAction(QStringLiteral("&Importar"), this);
+    actCancelar()->setText(QStringLiteral("&Fechar"));
+    barraDeFerramentas()->addActions({actColetar, actDataHora, actApagar, actImportar});
+    barraDeFerramentas()->addSeparator();
+    barraDeFerramentas()->addAction(actCancelar());
+    connect(actColetar, &QAction::triggered, this, [this] { fluxo_->Coletar(); });
+    connect(actApagar, &QAction::triggered, this, [this] { fluxo_->Apagar(); });
+    connect(actImportar, &QAction::triggered, this, [this] { fluxo_->Importar(); });
+    connect(actDataHora, &QAction::triggered, this, [this] { fluxo_->DataHora(); });
+    connect(actCancelar(), &QAction::triggered, this, &QDialog::reject);
+}
+
+TfColeta::~TfColeta() = default;
+
+void TfColeta::limparStatus()
+{
+    mmStatus->clear();
+}
+
+void TfColeta::mostrarStatus(const QString& linha)
+{
+    mmStatus->appendPlainText(linha);
+}
+
+void TfColeta::informar(const QString& texto)
+{
+    quarvo::informar(this, texto);
+}
+
+void TfColeta::mostrarErro(const QString& texto)
+{
+    quarvo::mostrarErro(this, texto);
+}
+
+void TfColeta::aguardar(int ms)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    while (relogio.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+QString TfColeta::escolherArquivo()
+{
+    return QFileDialog::getOpenFileName(this, TituloAplicacao);
+}
+
+void TfColeta::coletaImportada(const ResultadoImportacao&)
+{
+    // The review of the imported records opens here once it is part of the program.
+}
+
+} // namespace quarvo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/collection/workflow.h"
+#include "masterdata/base_window.h"
+
+#include <memory>
+
+class QPlainTextEdit;
+
+namespace quarvo {
+
+struct Contexto;
+
+// "Coletar dados do equipamento": collect, erase, import and set the clock of
+// the terminal, every step written to the status memo.
+class TfColeta : public T_FPai, private InterfaceColeta {
+    Q_OBJECT
+public:
+    explicit TfColeta(Contexto& contexto, QWidget* pai = nullptr);
+    ~TfColeta() override;
+
+    QPlainTextEdit* mmStatus;
+    QAction* actColetar;
+    QAction* actDataHora;
+    QAction* actApagar;
+    QAction* actImportar;
+
+private:
+    void limparStatus() override;
+    void mostrarStatus(const QString& linha) override;
+    void informar(const QString& texto) override;
+    void mostrarErro(const QString& texto) override;
+    void aguardar(int ms) override;
+    QString escolherArquivo() override;
+    void coletaImportada(const ResultadoImportacao& resultado) override;
+
+    std::unique_ptr<Terminal> terminal_;
+    std::unique_ptr<FluxoColeta> fluxo_;
+};
+
+} // namespace quarvo

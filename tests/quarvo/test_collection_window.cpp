@@ -1,0 +1,46 @@
+// The collection window over the workflow: its memo and boxes.
+#include "gui_script.h"
+#include "test_database.h"
+
+#include "app/context.h"
+#include "collection/collection_window.h"
+#include "core/config/system_setup.h"
+#include "core/schema/schema_version.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+using namespace quarvo;
+
+namespace {
+
+TEST(JanelaDeColeta, ColetaPendenteEImportadaComSuasMensagens)
+{
+    BancoDeTeste banco;
+    QTemporaryDir pasta;
+    Contexto contexto(pasta.path() + QLatin1Char('/'));
+    ConfigurarSistema(opcoesDeTeste(banco.nome()), contexto.conexao, contexto.ini, contexto.sessao);
+    AtualizarVersaoBanco(contexto.conexao);
+    contexto.conexao.definirAutoCommit(false);
+    contexto.sessao.IdUnidade = 1;
+    QFile pendente(pasta.filePath(QStringLiteral("COLETA.txt")));
+    ASSERT_TRUE(pendente.open(QIODevice::WriteOnly));
+    pendente.write(" 20260302063000 31 A0000000000003 000123\r\n 20260302063000 31 B0000000012000 000123\r\n");
+    pendente.close();
+
+    TfColeta janela(contexto);
+    janela.show();
+    EXPECT_EQ(janela.windowTitle(), TituloAplicacao);
+    Roteiro roteiro;
+    roteiro.mensagem(QStringLiteral("Existe uma coleta para ser importada. Clique em OK para importar agora"));
+    roteiro.mensagem(QStringLiteral("Coleta concluída"));
+    janela.actImportar->trigger();
+    roteiro.esperarFim();
+    EXPECT_TRUE(janela.mmStatus->toPlainText().startsWith(QStringLiteral("Arquivo coletado: ") + pendente.fileName()));
+    QSqlQuery q = contexto.conexao.executar(QStringLiteral("select count(*) from tbcoleta"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+} // namespace
