@@ -4,6 +4,8 @@
 
 #include "core/config/system_ini.h"
 
+#include <QFileInfo>
+
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -65,6 +67,62 @@ TEST(QuarvoCli, FalhaDizPorQueENaoGravaNada)
     const Execucao desconhecido = executar({QStringLiteral("voar")}, {});
     EXPECT_EQ(desconhecido.codigo, 2);
     EXPECT_TRUE(desconhecido.erros.contains(QStringLiteral("Comando desconhecido: voar")));
+}
+
+} // namespace
+
+#include "simulator.h"
+
+#include <QSettings>
+
+namespace {
+
+TEST(QuarvoCli, ColetarDoSimuladorParaOBanco)
+{
+    BancoDeTeste banco;
+    QTemporaryDir pasta;
+    ASSERT_EQ(executar(configurar(pasta.path(), banco.nome()), servidorDeTeste().senha.toUtf8() + "\n").codigo, 0);
+    {
+        Conexao conexao(QStringLiteral("cadastros"));
+        conexao.abrir(banco.parametros());
+        for (const char* sql : {
+                 "insert into tbcoletor (idcoletor, descricao, idunidade) values (123, 'RELOGIO', 1)",
+                 "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (3, 'INICIO', 'IT', 1)",
+                 "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
+                 "(3, 1, 'C', 'KM', 2, 1)"})
+            conexao.executarDireto(QString::fromLatin1(sql));
+    }
+    QFile registros(pasta.filePath(QStringLiteral("registros.txt")));
+    ASSERT_TRUE(registros.open(QIODevice::WriteOnly));
+    registros.write("terminal 000123\n02/03/2026 06:30 A 00000003\n02/03/2026 06:30 B 00012000\n"
+                    "02/03/2026 18:00 A 00000003\n02/03/2026 18:00 B 00012210\n");
+    registros.close();
+    Simulador sim({QStringLiteral("--registros"), registros.fileName()});
+    // The library maps ports in the vantilink.ini beside quarvo-cli.
+    {
+        QSettings ini(QFileInfo(QStringLiteral(QUARVO_CLI)).dir().filePath(QStringLiteral("vantilink.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("PORTAS/COM19"), sim.dispositivo());
+    }
+
+    const Execucao r = executar({QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("ADMINISTRADOR"),
+                                 QStringLiteral("coletar"), QStringLiteral("--porta"), QStringLiteral("19")},
+                                "BORLAVEX\n");
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    for (const char* linha : {"Relogio respondeu. Recebendo informacoes", "Registros coletados: 4", "Dados coletados com sucesso!",
+                              "Coletor limpo", "Coleta concluída", "Apontamentos gravados: 2"})
+        EXPECT_TRUE(r.saida.contains(QString::fromUtf8(linha))) << linha << "\n" << r.saida.toStdString();
+    EXPECT_TRUE(sim.eventos().contains(QStringLiteral("RST 4 registros apagados")));
+    Conexao conexao(QStringLiteral("verificar"));
+    conexao.abrir(banco.parametros());
+    QSqlQuery q = conexao.executar(QStringLiteral("select group_concat(hodometro order by idcoleta) from tbcoleta where idunidade = 1 and idcoletor = 123"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("12000,12210"));
+
+    const Execucao errada = executar({QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("ADMINISTRADOR"),
+                                      QStringLiteral("datahora"), QStringLiteral("--porta"), QStringLiteral("19")},
+                                     "errada\n");
+    EXPECT_NE(errada.codigo, 0);
+    EXPECT_TRUE(errada.erros.contains(QStringLiteral("Senha inválida")));
 }
 
 } // namespace
