@@ -32,6 +32,13 @@ void escrever(FILE* saida, const QString& texto)
     std::fflush(saida);
 }
 
+// Status lines come by the hundred thousand in a large import: buffered,
+// flushed with the closing message.
+void escreverStatus(const QString& texto)
+{
+    std::fprintf(stdout, "%s\n", texto.toLocal8Bit().constData());
+}
+
 QString primeiraLinhaDaEntrada()
 {
     QTextStream entrada(stdin);
@@ -42,7 +49,7 @@ QString primeiraLinhaDaEntrada()
 class SaidaTexto : public InterfaceColeta {
 public:
     void limparStatus() override {}
-    void mostrarStatus(const QString& linha) override { escrever(stdout, linha); }
+    void mostrarStatus(const QString& linha) override { escreverStatus(linha); }
     void informar(const QString& texto) override { escrever(stdout, texto); }
     void mostrarErro(const QString& texto) override { escrever(stderr, texto); }
     void aguardar(int ms) override { QThread::msleep(ms); }

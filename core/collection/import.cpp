@@ -25,7 +25,7 @@ const QStringList Colunas = {
     QStringLiteral("idtipoabastece"), QStringLiteral("idveiculo"), QStringLiteral("idapontador"),
     QStringLiteral("idmotorista"), QStringLiteral("idtipooleo"), QStringLiteral("idocorrencia"), QStringLiteral("idunidade"),
 };
-constexpr int LinhasPorInsercao = 500;
+constexpr int LinhasPorInsercao = 2000;
 
 enum Coluna { DataHoraColeta, IdColetor, IdMapa, DataHora, TipoColeta, Aprovado, Codarg, Valor, Quantidade, Hodometro,
               IdVeiculoCarga, IdOperacao, IdTipoMaterial, IdLocal, IdCompartimento, IdTipoAbastece, IdVeiculo,
@@ -53,6 +53,14 @@ qint64 numeroObrigatorio(const QString& texto)
     if (const auto n = comoNumero(texto))
         return *n;
     throw Erro(QStringLiteral("'%1' não é um valor inteiro válido").arg(texto));
+}
+
+// Moments go to the server as ISO text: binding QDateTime makes the driver
+// convert through the local time zone for every value, which dominates a
+// large import.
+QString textoIso(const std::pair<QDate, QTime>& momento)
+{
+    return momento.first.toString(Qt::ISODate) + QLatin1Char('T') + momento.second.toString(Qt::ISODate);
 }
 
 QVariant textoOuNulo(const QString& texto)
@@ -145,22 +153,54 @@ private:
     const std::function<void(const QString&)>& status_;
 };
 
-void gravarLinhas(Conexao& conexao, const QList<Linha>& linhas)
-{
-    for (qsizetype inicio = 0; inicio < linhas.size(); inicio += LinhasPorInsercao) {
-        const qsizetype fim = std::min<qsizetype>(inicio + LinhasPorInsercao, linhas.size());
-        const QString marcadores = QLatin1Char('(') + QStringList(TotalColunas, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
-        QString sql = QStringLiteral("insert into tbcoleta (%1) values ").arg(Colunas.join(QStringLiteral(", ")));
-        QVariantList valores;
-        valores.reserve((fim - inicio) * TotalColunas);
-        for (qsizetype i = inicio; i < fim; ++i) {
-            sql += (i > inicio ? QStringLiteral(",") : QString()) + marcadores;
-            for (const QVariant& v : linhas[i])
-                valores.append(v);
+// Writes rows as they come, LinhasPorInsercao at a time through one
+// statement prepared once; the rest at the end.
+class GravadorEmLotes {
+public:
+    explicit GravadorEmLotes(Conexao& conexao)
+        : conexao_(conexao), linhasPorLote_(std::min(LinhasPorInsercao, conexao.dialeto().maximoParametros() / TotalColunas)) {}
+
+    void adicionar(const Linha& linha)
+    {
+        for (const QVariant& v : linha)
+            valores_.append(v);
+        if (++pendentes_ == linhasPorLote_) {
+            if (!loteCheio_)
+                loteCheio_ = conexao_.preparar(comando(linhasPorLote_));
+            conexao_.executarPreparada(*loteCheio_, valores_);
+            valores_.clear();
+            pendentes_ = 0;
         }
-        conexao.executarPosicional(sql, valores);
+        ++total_;
     }
-}
+
+    void concluir()
+    {
+        if (pendentes_ == 0)
+            return;
+        QSqlQuery resto = conexao_.preparar(comando(pendentes_));
+        conexao_.executarPreparada(resto, valores_);
+        valores_.clear();
+        pendentes_ = 0;
+    }
+
+    int total() const { return total_; }
+
+private:
+    static QString comando(int linhas)
+    {
+        const QString marcadores = QLatin1Char('(') + QStringList(TotalColunas, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+        return QStringLiteral("insert into tbcoleta (%1) values ").arg(Colunas.join(QStringLiteral(", ")))
+            + QStringList(linhas, marcadores).join(QLatin1Char(','));
+    }
+
+    Conexao& conexao_;
+    const int linhasPorLote_;
+    std::optional<QSqlQuery> loteCheio_;
+    QVariantList valores_;
+    int pendentes_ = 0;
+    int total_ = 0;
+};
 
 bool copiar(const QString& origem, const QString& destino)
 {
@@ -170,7 +210,10 @@ bool copiar(const QString& origem, const QString& destino)
 
 } // namespace
 
-QDateTime TextoParaDataHora(const QString& texto)
+namespace {
+
+// The date and time TextoParaDataHora reads, without a time zone.
+std::pair<QDate, QTime> lerDataHora(const QString& texto)
 {
     QString digitos;
     for (QChar c : texto)
@@ -181,7 +224,15 @@ QDateTime TextoParaDataHora(const QString& texto)
     const QDate data(digitos.mid(4, 4).toInt(), digitos.mid(2, 2).toInt(), digitos.mid(0, 2).toInt());
     const QTime hora(digitos.mid(8, 2).toInt(), digitos.mid(10, 2).toInt(), digitos.mid(12, 2).toInt());
     if (!data.isValid() || !hora.isValid())
-        return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+        return {QDate(1899, 12, 30), QTime(0, 0)};
+    return {data, hora};
+}
+
+} // namespace
+
+QDateTime TextoParaDataHora(const QString& texto)
+{
+    const auto [data, hora] = lerDataHora(texto);
     return QDateTime(data, hora);
 }
 
@@ -258,7 +309,9 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
 
         const CadastrosDaImportacao cadastros(conexao, sessao.IdUnidade);
         const Importacao importacao(cadastros, mostrarStatus);
-        QList<Linha> novas;
+        conexao.iniciarTransacao();
+        GravadorEmLotes gravador(conexao);
+        const QString inicioIso = textoIso({inicio.date(), inicio.time()});
         // Each pass starts at a header line; one that is the file's last line starts no row.
         for (qsizetype i = 0; i + 1 < linhas.size();) {
             const QString cabecalho = linhas[i++];
@@ -271,23 +324,22 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
                 const int origem = itens.isEmpty() ? 0 : itens[std::min<qsizetype>(item, itens.size() - 1)].origemdados;
                 importacao.aplicar(origem, linhas[i], row, dr);
             }
-            row[DataHoraColeta] = inicio;
+            row[DataHoraColeta] = inicioIso;
             row[IdColetor] = *numeroColetor;
             row[IdMapa] = idmapa;
-            row[DataHora] = TextoParaDataHora(campo(cabecalho, 8, 9) + QLatin1Char('/') + campo(cabecalho, 6, 7) + QLatin1Char('/')
+            row[DataHora] = textoIso(lerDataHora(campo(cabecalho, 8, 9) + QLatin1Char('/') + campo(cabecalho, 6, 7) + QLatin1Char('/')
                                               + campo(cabecalho, 2, 5) + QLatin1Char(' ') + campo(cabecalho, 10, 11)
-                                              + QLatin1Char(':') + campo(cabecalho, 12, 13));
+                                              + QLatin1Char(':') + campo(cabecalho, 12, 13)));
             row[Codarg] = textoOuNulo(dr);
             row[Aprovado] = QStringLiteral("N");
             row[TipoColeta] = textoOuNulo(cadastros.tipoMapa(idmapa).value_or(QString()));
             row[IdUnidade] = sessao.IdUnidade;
-            novas.append(row);
+            gravador.adicionar(row);
         }
-        conexao.iniciarTransacao();
-        gravarLinhas(conexao, novas);
+        gravador.concluir();
         arquivo.close();
         conexao.commit();
-        resultado.apontamentos = int(novas.size());
+        resultado.apontamentos = gravador.total();
     } catch (const Erro& erro) {
         falhar(erro.mensagem());
     }

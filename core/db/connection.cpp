@@ -178,17 +178,21 @@ QSqlQuery Conexao::executar(const QString& sql, const QVariantMap& parametros)
     return consulta;
 }
 
-QSqlQuery Conexao::executarPosicional(const QString& sql, const QVariantList& valores)
+QSqlQuery Conexao::preparar(const QString& sql)
 {
     QSqlQuery consulta(banco());
     consulta.setForwardOnly(true);
     if (!consulta.prepare(sql))
         throw ErroBanco(textoErro(consulta.lastError()), sql);
-    for (const QVariant& v : valores)
-        consulta.addBindValue(v);
-    if (!consulta.exec())
-        throw ErroBanco(textoErro(consulta.lastError()), sql);
     return consulta;
+}
+
+void Conexao::executarPreparada(QSqlQuery& consulta, const QVariantList& valores)
+{
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        consulta.bindValue(int(i), valores[i]);
+    if (!consulta.exec())
+        throw ErroBanco(textoErro(consulta.lastError()), consulta.lastQuery());
 }
 
 void Conexao::executarDireto(const QString& sql)

@@ -46,8 +46,10 @@ public:
     // Prepares sql, binds every ":name" it holds from parametros (names
     // matched without regard to case) and executes it. Throws ErroBanco.
     QSqlQuery executar(const QString& sql, const QVariantMap& parametros = {});
-    // Binds values to the "?" placeholders in order: for bulk statements.
-    QSqlQuery executarPosicional(const QString& sql, const QVariantList& valores);
+    // Bulk statements with "?" placeholders: prepared once, then run with
+    // values bound in order as many times as needed.
+    QSqlQuery preparar(const QString& sql);
+    void executarPreparada(QSqlQuery& consulta, const QVariantList& valores);
     // Runs a statement without parameters as plain text (DDL, scripts).
     void executarDireto(const QString& sql);
 

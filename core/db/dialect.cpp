@@ -33,6 +33,7 @@ public:
         return QStringLiteral("select %1 limit %2").arg(resto).arg(limite);
     }
     QString driverQt() const override { return QStringLiteral("QMYSQL"); }
+    int maximoParametros() const override { return 65535; }
 };
 
 class DialetoSqlServer final : public Dialeto {
@@ -63,6 +64,7 @@ public:
         return QStringLiteral("select top %2 %1").arg(resto).arg(limite);
     }
     QString driverQt() const override { return QStringLiteral("QODBC"); }
+    int maximoParametros() const override { return 2100; }
 };
 
 } // namespace

@@ -44,6 +44,8 @@ public:
     virtual QString primeirasLinhas(const QString& colunasEResto, int limite) const = 0;
 
     virtual QString driverQt() const = 0;
+    // Most placeholders one statement may hold.
+    virtual int maximoParametros() const = 0;
 
 protected:
     virtual QString citar(const QString& identificador) const = 0;

@@ -101,6 +101,7 @@ TEST(Dialetos, HintsMinusculasELimites)
     EXPECT_EQ(ms.padraoExistenciaBanco(QStringLiteral("aponta")), QStringLiteral("aponta%")) << "SQL Server matches by prefix";
     EXPECT_EQ(my.padraoExistenciaBanco(QStringLiteral("aponta")), QStringLiteral("aponta"));
     EXPECT_EQ(ms.driverQt(), QStringLiteral("QODBC"));
+    EXPECT_EQ(ms.maximoParametros(), 2100) << "SQL Server's limit per statement";
 }
 
 TEST(Dialetos, NomesDeBancoSaoValidadosECitados)

@@ -1,0 +1,155 @@
+// Importing a collection file of 100,000 apontamentos (a header and four
+// value lines each) with quarvo-cli, against MariaDB's own bulk load of the
+// same resulting rows into an empty copy of tbcoleta.
+// Needs the private server: eval "$(scripts/db-start | sed 's/^/export /')"
+#include "core/config/system_ini.h"
+#include "core/config/system_setup.h"
+#include "core/db/connection.h"
+#include "core/schema/schema_version.h"
+#include "core/session.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+using namespace quarvo;
+
+namespace {
+
+constexpr int Apontamentos = 100000;
+
+// One 40-character line of the collection file; valor holds eight characters.
+QByteArray linha(char tipo, const QString& valor, int dia, int minuto)
+{
+    const QString momento = QStringLiteral("202603%1%2%3")
+                                .arg(dia, 2, 10, QLatin1Char('0'))
+                                .arg(minuto / 60 % 24, 2, 10, QLatin1Char('0'))
+                                .arg(minuto % 60, 2, 10, QLatin1Char('0'));
+    return (QLatin1Char(' ') + momento + QStringLiteral("00 31 ") + QLatin1Char(tipo) + QStringLiteral("00000") + valor
+            + QStringLiteral(" 000123\r\n")).toLatin1();
+}
+
+QString numero(int n)
+{
+    return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QUARVO_TEST_DB_HOST")) {
+        std::fprintf(stderr, "start the private server first: eval \"$(scripts/db-start | sed 's/^/export /')\"\n");
+        return 2;
+    }
+    ParametrosConexao servidor;
+    servidor.host = qEnvironmentVariable("QUARVO_TEST_DB_HOST");
+    servidor.porta = qEnvironmentVariableIntValue("QUARVO_TEST_DB_PORT");
+    servidor.usuario = qEnvironmentVariable("QUARVO_TEST_DB_USER");
+    servidor.senha = qEnvironmentVariable("QUARVO_TEST_DB_PASSWORD");
+    const QString banco = QStringLiteral("bench_importacao");
+
+    QTemporaryDir pasta;
+    {
+        Conexao admin(QStringLiteral("admin"));
+        admin.abrir(servidor);
+        admin.executarDireto(QStringLiteral("drop database if exists ") + banco);
+    }
+    SessaoAtual sessao;
+    ArquivoIni ini = abrirSistemaIni(pasta.path());
+    Conexao conexao(QStringLiteral("bench"));
+    OpcoesConfiguracao o{servidor.host, banco, TipoBanco::MySQL, QString::number(servidor.porta), false, servidor.usuario, servidor.senha};
+    ConfigurarSistema(o, conexao, ini, sessao);
+    AtualizarVersaoBanco(conexao);
+    conexao.executarDireto(QStringLiteral("insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1)"));
+    conexao.executarDireto(QStringLiteral("insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
+                                          "(1, 1, 'F', 'VEICULO', 10, 1), (1, 2, 'F', 'APONTAD', 11, 1), (1, 3, 'C', 'KM', 2, 1), (1, 4, 'C', 'OPER', 5, 1)"));
+    for (int i = 0; i < 500; ++i) {
+        conexao.executar(QStringLiteral("insert into tbveiculo (idveiculo, formapropriedade, nomeveiculo, idunidade) values (:id, 'EP', :n, 1)"),
+                         {{QStringLiteral("id"), QStringLiteral("V%1").arg(i, 4, 10, QLatin1Char('0'))}, {QStringLiteral("n"), QStringLiteral("VEICULO %1").arg(i)}});
+        conexao.executar(QStringLiteral("insert into tbapontador (idapontador, nome, tipo, idunidade) values (:id, :n, 'MOTORISTA', 1)"),
+                         {{QStringLiteral("id"), QStringLiteral("%1").arg(10000 + i)}, {QStringLiteral("n"), QStringLiteral("PESSOA %1").arg(i)}});
+    }
+    conexao.executarDireto(QStringLiteral("insert into tboperacao (idoperacao, descricao, idunidade) values (30, 'COLHEITA', 1)"));
+    conexao.executarDireto(QStringLiteral("insert into tbcoletor (idcoletor, descricao, idunidade) values (123, 'RELOGIO', 1)"));
+
+    const QString arquivo = pasta.filePath(QStringLiteral("lote.txt"));
+    {
+        QFile f(arquivo);
+        f.open(QIODevice::WriteOnly);
+        for (int i = 0; i < Apontamentos; ++i) {
+            const int dia = 1 + i / 1440 % 28, minuto = i % 1440;
+            f.write(linha('A', numero(1), dia, minuto));
+            f.write(linha('F', QStringLiteral("000V%1").arg(i % 500, 4, 10, QLatin1Char('0')), dia, minuto)); // vehicle key
+            f.write(linha('F', numero(10000 + i % 500), dia, minuto));                                     // driver key
+            f.write(linha('B', numero(100000 + i), dia, minuto));                                          // odometer
+            f.write(linha('B', numero(30), dia, minuto));                                                  // operation
+        }
+    }
+
+    QElapsedTimer t;
+    t.start();
+    QProcess cli;
+    cli.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quarvo-cli")),
+              {QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("ADMINISTRADOR"),
+               QStringLiteral("importar"), arquivo});
+    cli.write("BORLAVEX\n");
+    cli.closeWriteChannel();
+    cli.waitForFinished(-1);
+    const double segundosImportacao = t.elapsed() / 1000.0;
+    rusage uso{};
+    getrusage(RUSAGE_CHILDREN, &uso);
+    if (cli.exitCode() != 0) {
+        std::fprintf(stderr, "import failed (%d): %s\n%s\n", cli.exitCode(), cli.readAllStandardError().constData(),
+                     cli.readAllStandardOutput().right(2000).constData());
+        return 1;
+    }
+
+    // The same rows, exported and loaded back by the server itself.
+    const QString tsv = pasta.filePath(QStringLiteral("linhas.tsv"));
+    int linhas = 0;
+    {
+        QFile f(tsv);
+        f.open(QIODevice::WriteOnly);
+        QSqlQuery q = conexao.executar(QStringLiteral("select * from tbcoleta"));
+        while (q.next()) {
+            QStringList campos;
+            for (int i = 0; i < q.record().count(); ++i)
+                campos << (q.value(i).isNull() ? QStringLiteral("\\N") : q.value(i).toString().replace(QLatin1Char('T'), QLatin1Char(' ')));
+            f.write(campos.join(QLatin1Char('\t')).toUtf8() + '\n');
+            ++linhas;
+        }
+    }
+    conexao.executarDireto(QStringLiteral("create table tbcoleta_copia like tbcoleta"));
+    QSqlDatabase local = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("carga"));
+    local.setHostName(servidor.host);
+    local.setPort(servidor.porta);
+    local.setDatabaseName(banco);
+    local.setUserName(servidor.usuario);
+    local.setPassword(servidor.senha);
+    local.open();
+    t.start();
+    QSqlQuery carga(local);
+    if (!carga.exec(QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE tbcoleta_copia").arg(tsv)))
+        std::fprintf(stderr, "bulk load failed: %s\n", qPrintable(carga.lastError().text()));
+    const double segundosCarga = t.elapsed() / 1000.0;
+
+    std::printf("apontamentos imported:       %d (%d rows)\n", Apontamentos, linhas);
+    std::printf("quarvo-cli importar:         %.2f s (%.0f apontamentos/s)\n", segundosImportacao, Apontamentos / segundosImportacao);
+    std::printf("peak memory of quarvo-cli:   %ld kB\n", uso.ru_maxrss);
+    std::printf("LOAD DATA LOCAL INFILE:      %.2f s\n", segundosCarga);
+    std::printf("import / bulk load:          %.2f\n", segundosImportacao / segundosCarga);
+    conexao.executarDireto(QStringLiteral("drop database ") + banco);
+    return 0;
+}
