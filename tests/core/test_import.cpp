@@ -213,3 +213,25 @@ TEST(TextoParaDataHora, DigitosComoDiaMesAnoHoraMinutoSegundo)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Importacao, ArquivoGrandeGravadoEmLotesCompletoENaOrdem)
+{
+    QByteArray conteudo;
+    for (int i = 0; i < 4100; ++i)
+        conteudo += linha("A", "00000007") + linha("B", QByteArray::number(i).rightJustified(8, '0').constData());
+    const ResultadoImportacao r = importar(conteudo);
+    EXPECT_EQ(r.apontamentos, 4100);
+    QSqlQuery q = conexao.executar(QStringLiteral("select count(*), min(valor + 0), max(valor + 0), count(distinct datahoracoleta) from tbcoleta"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 4100);
+    EXPECT_EQ(q.value(1).toInt(), 0);
+    EXPECT_EQ(q.value(2).toInt(), 4099);
+    EXPECT_EQ(q.value(3).toInt(), 1) << "one collection moment for the whole file";
+    QSqlQuery ultima = conexao.executar(QStringLiteral("select valor from tbcoleta order by idcoleta desc limit 1"));
+    ASSERT_TRUE(ultima.next());
+    EXPECT_EQ(ultima.value(0).toString(), QStringLiteral("4099"));
+}
+
+} // namespace
