@@ -73,6 +73,15 @@ protected:
         });
     }
 
+    // MARIA may work in "Unidade inicial" and "Unidade dois" of company 1.
+    void usuariaComDuasUnidades()
+    {
+        configurarAntes();
+        executar(QStringLiteral("insert into tbunidade (nomeunidade, idempresa) values ('Unidade dois', 1)"));
+        criarUsuario("MARIA", "segredo");
+        executar(QStringLiteral("insert into tbusuarioempresa (idunidade, idempresa, login) values (1, 1, 'MARIA'), (2, 1, 'MARIA')"));
+    }
+
     void criarUsuario(const char* login, const char* senha)
     {
         executar(QStringLiteral("insert into tbusuario (login, idempresa, senha, nomeusuario, opincluir, opalterar, opexcluir) "
@@ -198,10 +207,7 @@ TEST_F(Inicio, LoginFechadoSemConfirmarEncerraSemMensagem)
 
 TEST_F(Inicio, UsuarioComDuasUnidadesEscolheNaListaQueOFiltroEstreita)
 {
-    configurarAntes();
-    executar(QStringLiteral("insert into tbunidade (nomeunidade, idempresa) values ('Unidade dois', 1)"));
-    criarUsuario("MARIA", "segredo");
-    executar(QStringLiteral("insert into tbusuarioempresa (idunidade, idempresa, login) values (1, 1, 'MARIA'), (2, 1, 'MARIA')"));
+    usuariaComDuasUnidades();
 
     Roteiro roteiro;
     entrar(roteiro, "MARIA", "segredo");
@@ -227,10 +233,7 @@ TEST_F(Inicio, UsuarioComDuasUnidadesEscolheNaListaQueOFiltroEstreita)
 
 TEST_F(Inicio, SelecaoDeUnidadePorSetasEDuploClique)
 {
-    configurarAntes();
-    executar(QStringLiteral("insert into tbunidade (nomeunidade, idempresa) values ('Unidade dois', 1)"));
-    criarUsuario("MARIA", "segredo");
-    executar(QStringLiteral("insert into tbusuarioempresa (idunidade, idempresa, login) values (1, 1, 'MARIA'), (2, 1, 'MARIA')"));
+    usuariaComDuasUnidades();
     Roteiro roteiro;
     entrar(roteiro, "MARIA", "segredo");
     executarInicializacao(*contexto);
