@@ -101,6 +101,7 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.start();
     QProcess cli;
+    cli.setStandardOutputFile(pasta.filePath(QStringLiteral("importar.log")));
     cli.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quarvo-cli")),
               {QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("ADMINISTRADOR"),
                QStringLiteral("importar"), arquivo});
@@ -110,6 +111,7 @@ int main(int argc, char** argv)
     const double segundosImportacao = t.elapsed() / 1000.0;
     rusage uso{};
     getrusage(RUSAGE_CHILDREN, &uso);
+    std::fprintf(stderr, "%s", cli.readAllStandardError().constData());
     if (cli.exitCode() != 0) {
         std::fprintf(stderr, "import failed (%d): %s\n%s\n", cli.exitCode(), cli.readAllStandardError().constData(),
                      cli.readAllStandardOutput().right(2000).constData());
