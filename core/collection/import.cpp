@@ -202,6 +202,39 @@ private:
     int total_ = 0;
 };
 
+// The file line by line with one line of lookahead, so a large file is
+// never held whole in memory.
+class LeitorDeLinhas {
+public:
+    explicit LeitorDeLinhas(QFile& arquivo) : arquivo_(arquivo) { avancar(); }
+    bool temLinha() const { return proxima_.has_value(); }
+    const QString& espiar() const { return *proxima_; }
+    QString tomar()
+    {
+        QString linha = std::move(*proxima_);
+        avancar();
+        return linha;
+    }
+
+private:
+    void avancar()
+    {
+        if (arquivo_.atEnd()) {
+            proxima_.reset();
+            return;
+        }
+        QByteArray linha = arquivo_.readLine();
+        if (linha.endsWith('\n'))
+            linha.chop(1);
+        if (linha.endsWith('\r'))
+            linha.chop(1);
+        proxima_ = QString::fromLatin1(linha);
+    }
+
+    QFile& arquivo_;
+    std::optional<QString> proxima_;
+};
+
 bool copiar(const QString& origem, const QString& destino)
 {
     QFile::remove(destino);
@@ -270,16 +303,14 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
         if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
             throw Erro(arquivo.errorString());
         codigoColetor.clear();
-        QStringList linhas = QString::fromLatin1(arquivo.readAll()).split(QLatin1Char('\n'));
-        if (!linhas.isEmpty() && linhas.last().isEmpty())
-            linhas.removeLast();
+        LeitorDeLinhas leitor(arquivo);
 
         {
             QSqlQuery maximo = conexao.executar(QStringLiteral("select max(idcoleta) as maximo from tbcoleta"));
             resultado.maximoAnterior = maximo.next() ? maximo.value(0).toInt() : 0;
         }
 
-        const QString primeira = linhas.value(0);
+        const QString primeira = leitor.temLinha() ? leitor.tomar() : QString();
         auto moverParaCopias = [&] {
             arquivo.close();
             resultado.copiaDeSeguranca = copiaDeSeguranca();
@@ -313,16 +344,15 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
         GravadorEmLotes gravador(conexao);
         const QString inicioIso = textoIso({inicio.date(), inicio.time()});
         // Each pass starts at a header line; one that is the file's last line starts no row.
-        for (qsizetype i = 0; i + 1 < linhas.size();) {
-            const QString cabecalho = linhas[i++];
+        for (QString cabecalho = primeira; leitor.temLinha(); cabecalho = leitor.tomar()) {
             const int idmapa = int(numeroObrigatorio(campo(cabecalho, 26, 33)));
             const QList<ItemMapa> itens = cadastros.itens(idmapa);
             Linha row;
             QString dr;
-            for (qsizetype item = 0; i < linhas.size() && campo(linhas[i], 20, 20) != QLatin1String("A"); ++i, ++item) {
+            for (qsizetype item = 0; leitor.temLinha() && campo(leitor.espiar(), 20, 20) != QLatin1String("A"); ++item) {
                 // Past the map's last item, the last one applies again.
                 const int origem = itens.isEmpty() ? 0 : itens[std::min<qsizetype>(item, itens.size() - 1)].origemdados;
-                importacao.aplicar(origem, linhas[i], row, dr);
+                importacao.aplicar(origem, leitor.tomar(), row, dr);
             }
             row[DataHoraColeta] = inicioIso;
             row[IdColetor] = *numeroColetor;
@@ -335,6 +365,8 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
             row[TipoColeta] = textoOuNulo(cadastros.tipoMapa(idmapa).value_or(QString()));
             row[IdUnidade] = sessao.IdUnidade;
             gravador.adicionar(row);
+            if (!leitor.temLinha())
+                break;
         }
         gravador.concluir();
         arquivo.close();
