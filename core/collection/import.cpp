@@ -1,6 +1,7 @@
 #include "import.h"
 
 #include "../db/connection.h"
+#include "../db/mariadb_bulk.h"
 #include "../errors.h"
 #include "../session.h"
 #include "master_data_cache.h"
@@ -153,35 +154,48 @@ private:
     const std::function<void(const QString&)>& status_;
 };
 
-// Writes rows as they come, LinhasPorInsercao at a time through one
-// statement prepared once; the rest at the end.
+// Writes rows as they come, a batch at a time: through MariaDB's array
+// binding where the client library offers it, otherwise through one
+// multi-row statement prepared once; the rest at the end.
 class GravadorEmLotes {
 public:
     explicit GravadorEmLotes(Conexao& conexao)
-        : conexao_(conexao), linhasPorLote_(std::min(LinhasPorInsercao, conexao.dialeto().maximoParametros() / TotalColunas)) {}
+        : conexao_(conexao), emMassa_(suportaInsercaoEmMassa(conexao.banco())),
+          linhasPorLote_(std::min(LinhasPorInsercao, conexao.dialeto().maximoParametros() / TotalColunas)) {}
 
     void adicionar(const Linha& linha)
     {
-        for (const QVariant& v : linha)
-            valores_.append(v);
-        if (++pendentes_ == linhasPorLote_) {
-            if (!loteCheio_)
-                loteCheio_ = conexao_.preparar(comando(linhasPorLote_));
-            conexao_.executarPreparada(*loteCheio_, valores_);
-            valores_.clear();
-            pendentes_ = 0;
+        if (emMassa_) {
+            linhas_.append(QVariantList(linha.cbegin(), linha.cend()));
+            if (linhas_.size() == LinhasPorInsercao) {
+                inserirEmMassa(conexao_.banco(), comando(1), linhas_);
+                linhas_.clear();
+            }
+        } else {
+            for (const QVariant& v : linha)
+                valores_.append(v);
+            if (++pendentes_ == linhasPorLote_) {
+                if (!loteCheio_)
+                    loteCheio_ = conexao_.preparar(comando(linhasPorLote_));
+                conexao_.executarPreparada(*loteCheio_, valores_);
+                valores_.clear();
+                pendentes_ = 0;
+            }
         }
         ++total_;
     }
 
     void concluir()
     {
-        if (pendentes_ == 0)
-            return;
-        QSqlQuery resto = conexao_.preparar(comando(pendentes_));
-        conexao_.executarPreparada(resto, valores_);
-        valores_.clear();
-        pendentes_ = 0;
+        if (emMassa_) {
+            inserirEmMassa(conexao_.banco(), comando(1), linhas_);
+            linhas_.clear();
+        } else if (pendentes_ > 0) {
+            QSqlQuery resto = conexao_.preparar(comando(pendentes_));
+            conexao_.executarPreparada(resto, valores_);
+            valores_.clear();
+            pendentes_ = 0;
+        }
     }
 
     int total() const { return total_; }
@@ -195,7 +209,9 @@ private:
     }
 
     Conexao& conexao_;
-    const int linhasPorLote_;
+    const bool emMassa_;          // MariaDB's array binding: one execution per batch
+    const int linhasPorLote_;     // otherwise multi-row statements within the placeholder limit
+    QList<QVariantList> linhas_;
     std::optional<QSqlQuery> loteCheio_;
     QVariantList valores_;
     int pendentes_ = 0;

@@ -235,3 +235,22 @@ TEST_F(Importacao, ArquivoGrandeGravadoEmLotesCompletoENaOrdem)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Importacao, ValorGrandeDemaisParaAColunaDesfazTudoComATextoDoServidor)
+{
+    conexao.executarDireto(QStringLiteral("alter table tbcoleta modify hodometro varchar(3)"));
+    try {
+        importar(linha("A", "00000003") + linha("E", "00000045") + linha("F", "00012345") + linha("B", "00000100")
+                 + linha("A", "00000003") + linha("E", "00000045") + linha("F", "00012345") + linha("B", "00012000"));
+        FAIL() << "a value longer than its column was accepted";
+    } catch (const Erro& e) {
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("Mensagem: "))) << e.mensagem().toStdString();
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("hodometro"))) << "the server's own text names the column";
+    }
+    EXPECT_TRUE(linhas(QStringLiteral("idcoleta")).isEmpty()) << "nothing of the file is stored";
+    EXPECT_EQ(copias().size(), 1) << "the backup copy stays";
+}
+
+} // namespace
