@@ -23,16 +23,13 @@ QByteArray comoTexto(const QVariant& valor)
 
 void abrirConexaoDeTrabalho(Conexao& conexao, SessaoAtual& sessao, const ArquivoIni& sistemaIni)
 {
-    const ConfiguracaoBanco arquivo = lerConfiguracaoBanco(sistemaIni);
-    ParametrosConexao p;
-    p.tipo = sessao.QualBanco;
-    p.host = sessao.Host;
-    p.porta = sessao.Porta;
-    p.banco = arquivo.banco;
-    p.usuario = arquivo.usuario;
-    p.senha = arquivo.senha;
+    // Account and database as the file has them now; server as the session holds it.
+    ConfiguracaoBanco configuracao = lerConfiguracaoBanco(sistemaIni);
+    configuracao.tipo = sessao.QualBanco;
+    configuracao.host = sessao.Host;
+    configuracao.porta = sessao.Porta;
     sessao.HintNolock = Dialeto::de(sessao.QualBanco).hintNolock();
-    conexao.abrir(p);
+    conexao.abrir(configuracao.parametros());
 }
 
 bool senhaConfere(Conexao& conexao, const SessaoAtual& sessao, const QString& login, const QString& senha)
