@@ -4,6 +4,7 @@
 // command line. Prints the status lines the windows show, then the closing
 // message; exits 0 on success, non-zero with the message on standard error.
 #include "core/collection/workflow.h"
+#include "core/consistency/consistency_check.h"
 #include "core/config/system_ini.h"
 #include "core/config/system_setup.h"
 #include "core/db/connection.h"
@@ -112,15 +113,45 @@ std::optional<int> portaInformada(const QStringList& argumentos)
     return porta;
 }
 
-int comColeta(const Global& g, const QString& comando, const QStringList& argumentos)
+void entrar(const Global& g, Conexao& conexao, SessaoAtual& sessao)
 {
     if (g.login.isEmpty())
         throw Erro(QStringLiteral("Informe o usuário com --login"));
-    SessaoAtual sessao;
     sessao.PastaSistema = g.pasta + QLatin1Char('/');
     const ArquivoIni ini = abrirSistemaIni(g.pasta);
-    Conexao conexao;
     entrarComoUsuario(conexao, sessao, ini, g.login, primeiraLinhaDaEntrada(), g.empresa, g.unidade);
+}
+
+QDate dataInformada(const QStringList& argumentos, const QString& opcao)
+{
+    const QString texto = argumentos.value(argumentos.indexOf(opcao) + 1);
+    const QDate data = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+    if (!argumentos.contains(opcao) || !data.isValid())
+        throw Erro(QStringLiteral("Informe %1 dd/mm/aaaa").arg(opcao));
+    return data;
+}
+
+int consistir(const Global& g, const QStringList& argumentos)
+{
+    const QDate de = dataInformada(argumentos, QStringLiteral("--de"));
+    const QDate ate = dataInformada(argumentos, QStringLiteral("--ate"));
+    SessaoAtual sessao;
+    Conexao conexao;
+    entrar(g, conexao, sessao);
+    const ResultadoConsistencia r = ConsistirRegistros(conexao, sessao, registrosDoPeriodo(conexao, sessao, de, ate));
+    for (const Constatacao& c : r.constatacoes)
+        escreverStatus(QStringLiteral("%1: %2").arg(c.idcoleta).arg(c.texto));
+    escrever(stdout, QStringLiteral("Registros consistidos: %1. Com inconsistência: %2. Sem inconsistência: %3")
+                         .arg(r.registros).arg(r.reprovados).arg(r.registros - r.reprovados));
+    escrever(stdout, QStringLiteral("Fim da consistência de dados."));
+    return 0;
+}
+
+int comColeta(const Global& g, const QString& comando, const QStringList& argumentos)
+{
+    SessaoAtual sessao;
+    Conexao conexao;
+    entrar(g, conexao, sessao);
     if (const auto porta = portaInformada(argumentos))
         sessao.PortaIButton = *porta;
 
@@ -172,7 +203,7 @@ int main(int argc, char** argv)
             escrever(stderr, QStringLiteral(
                 "uso: quarvo-cli [--pasta DIR] [--login LOGIN] [--empresa N] [--unidade N] COMANDO\n"
                 "  configurar --host H --porta P --banco NOME --tipo mysql|sqlserver --usuario U [--mascarado]\n"
-                "  importar ARQUIVO\n  coletar [--porta N]\n  datahora [--porta N]\n"
+                "  importar ARQUIVO\n  coletar [--porta N]\n  datahora [--porta N]\n  consistir --de dd/mm/aaaa --ate dd/mm/aaaa\n"
                 "A senha (do banco em configurar, do usuário nos demais) vem na primeira linha da entrada."));
             return 2;
         }
@@ -181,6 +212,8 @@ int main(int argc, char** argv)
             return configurar(g, argumentos);
         if (comando == QLatin1String("importar") || comando == QLatin1String("coletar") || comando == QLatin1String("datahora"))
             return comColeta(g, comando, argumentos);
+        if (comando == QLatin1String("consistir"))
+            return consistir(g, argumentos);
         escrever(stderr, QStringLiteral("Comando desconhecido: %1").arg(comando));
         return 2;
     } catch (const Erro& erro) {

@@ -126,3 +126,42 @@ TEST(QuarvoCli, ColetarDoSimuladorParaOBanco)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QuarvoCli, ConsistirOPeriodoImprimeAchadosEResumo)
+{
+    BancoDeTeste banco;
+    QTemporaryDir pasta;
+    ASSERT_EQ(executar(configurar(pasta.path(), banco.nome()), servidorDeTeste().senha.toUtf8() + "\n").codigo, 0);
+    int semFim = 0;
+    {
+        Conexao conexao(QStringLiteral("cadastros"));
+        conexao.abrir(banco.parametros());
+        for (const char* sql : {
+                 "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1), (2, 'FIM', 'FT', 1)",
+                 "insert into tbveiculo (idveiculo, formapropriedade, idunidade) values ('V1', 'EP', 1)",
+                 "insert into tbcoleta (idmapa, tipocoleta, idveiculo, datahora, hodometro, codarg, idunidade) values "
+                 "(1, 'IT', 'V1', '2026-03-02 06:00', '100', 'DR', 1), (2, 'FT', 'V1', '2026-03-02 18:00', '150', null, 1), "
+                 "(1, 'IT', 'V1', '2026-03-31 23:59', '150', 'DR', 1), (1, 'IT', 'V1', '2026-04-01 06:00', '150', 'DR', 1)"})
+            conexao.executarDireto(QString::fromLatin1(sql));
+        QSqlQuery q = conexao.executar(QStringLiteral("select idcoleta from tbcoleta where datahora = '2026-03-31 23:59'"));
+        ASSERT_TRUE(q.next());
+        semFim = q.value(0).toInt();
+    }
+    const Execucao r = executar({QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("ADMINISTRADOR"),
+                                 QStringLiteral("consistir"), QStringLiteral("--de"), QStringLiteral("01/03/2026"),
+                                 QStringLiteral("--ate"), QStringLiteral("31/03/2026")},
+                                "BORLAVEX\n");
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    // The April shift start is outside the period but still the March one's next shift record.
+    EXPECT_EQ(r.saida, QStringLiteral("%1: Início de Turno sem Fim de Turno associado\n"
+                                      "Registros consistidos: 3. Com inconsistência: 1. Sem inconsistência: 2\n"
+                                      "Fim da consistência de dados.\n").arg(semFim));
+    const Execucao semDatas = executar({QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("ADMINISTRADOR"),
+                                        QStringLiteral("consistir")}, "BORLAVEX\n");
+    EXPECT_NE(semDatas.codigo, 0);
+    EXPECT_TRUE(semDatas.erros.contains(QStringLiteral("--de dd/mm/aaaa")));
+}
+
+} // namespace
