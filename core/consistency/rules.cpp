@@ -1,0 +1,148 @@
+#include "rules.h"
+
+#include "../db/connection.h"
+#include "../session.h"
+
+#include <algorithm>
+
+namespace quarvo::consistencia {
+
+Dados::Dados(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids) : conexao_(c)
+{
+    const QString hint = sessao.HintNolock;
+    QVariantList porId;
+    for (int id : ids)
+        porId.append(id);
+    for (qsizetype i = 0; i < ids.size(); i += 1000) {
+        const QVariantList parte = porId.mid(i, 1000);
+        QSqlQuery q = preparar(QStringLiteral("select idcoleta, idmapa, tipocoleta, idveiculo, datahora, hodometro, quantidade, codarg, "
+                                              "idapontador, idcoletor, idtipomaterial, idlocal, idoperacao, idtipoabastece, "
+                                              "idcompartimento, idit, idft from tbcoleta %1 where idcoleta in (%2)")
+                                   .arg(hint, marcadores(parte.size())),
+                               parte);
+        while (q.next()) {
+            Registro r{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().trimmed(), q.value(3).toString().trimmed(),
+                       q.value(4).toDateTime(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString(),
+                       q.value(8).toString().trimmed(), q.value(9).toInt(), q.value(10).toInt(), q.value(11).toInt(),
+                       q.value(12).toInt(), q.value(13).toInt(), q.value(14).toInt()};
+            registros.insert(r.idcoleta, r);
+            idit.insert(r.idcoleta, q.value(15).toInt());
+            idft.insert(r.idcoleta, q.value(16).toInt());
+        }
+    }
+
+    const QVariantMap unidade{{QStringLiteral("pidunidade"), sessao.IdUnidade}};
+    ler(QStringLiteral("select idmapa, tipomapa from tbmapa %1 where idunidade = :pidunidade").arg(hint), unidade,
+        [&](QSqlQuery& q) { tiposMapa.insert(q.value(0).toInt(), q.value(1).toString().trimmed()); });
+    const struct { const char* sql; QSet<qint64>* destino; } codigos[] = {
+        {"select idtipomaterial from tbtipomaterial %1 where idunidade = :pidunidade", &tiposMaterial},
+        {"select idlocal from tblocaloperacao %1 where idunidade = :pidunidade", &locais},
+        {"select idoperacao from tboperacao %1 where idunidade = :pidunidade", &operacoes},
+        {"select idabastece from tbtipoabastece %1 where idunidade = :pidunidade", &tiposAbastece},
+    };
+    for (const auto& c : codigos)
+        ler(QString::fromLatin1(c.sql).arg(hint), unidade, [&](QSqlQuery& q) { c.destino->insert(q.value(0).toLongLong()); });
+    ler(QStringLiteral("select idcompartimento, capacidade from tbcompartimento %1 where idunidade = :pidunidade").arg(hint), unidade,
+        [&](QSqlQuery& q) { compartimentos.insert(q.value(0).toLongLong(), q.value(1).toString()); });
+    ler(QStringLiteral("select idapontador from tbapontador %1 where idunidade = :pidunidade").arg(hint), unidade,
+        [&](QSqlQuery& q) { apontadores.insert(chave(q.value(0).toString())); });
+    ler(QStringLiteral("select idveiculo from tbveiculo %1 where idunidade = :pidunidade").arg(hint), unidade,
+        [&](QSqlQuery& q) { veiculos.insert(chave(q.value(0).toString())); });
+    ler(QStringLiteral("select idcoletor, idapontador from tbresponsavel %1").arg(hint), {},
+        [&](QSqlQuery& q) { responsaveis.insert(QString::number(q.value(0).toInt()) + QLatin1Char('|') + chave(q.value(1).toString())); });
+
+    // Shift records and meter changes of the vehicles under check, in every unit.
+    QSet<QString> idsVeiculos;
+    for (const Registro& r : std::as_const(registros))
+        if (!r.idveiculo.isEmpty())
+            idsVeiculos.insert(r.idveiculo);
+    const QVariantList listaVeiculos(idsVeiculos.cbegin(), idsVeiculos.cend());
+    for (qsizetype i = 0; i < listaVeiculos.size(); i += 1000) {
+        const QVariantList parte = listaVeiculos.mid(i, 1000);
+        QSqlQuery q = preparar(QStringLiteral("select c.idcoleta, c.idveiculo, c.datahora, m.tipomapa, c.hodometro, c.idit, c.idft "
+                                              "from tbcoleta c %1 inner join tbmapa m %1 on m.idmapa = c.idmapa "
+                                              "where m.tipomapa in ('IT', 'FT') and c.idveiculo in (%2)")
+                                   .arg(hint, marcadores(parte.size())),
+                               parte);
+        while (q.next()) {
+            const int id = q.value(0).toInt();
+            turnos[chave(q.value(1).toString())].append({id, q.value(2).toDateTime(), q.value(3).toString().trimmed(), q.value(4).toString()});
+            if (!idit.contains(id)) {
+                idit.insert(id, q.value(5).toInt());
+                idft.insert(id, q.value(6).toInt());
+            }
+        }
+        QSqlQuery t = preparar(QStringLiteral("select idveiculo, datatroca, valoranterior, novovalor from tbtrocakmhora %1 "
+                                              "where idveiculo in (%2) order by datatroca, idtrocakmhora")
+                                   .arg(hint, marcadores(parte.size())),
+                               parte);
+        while (t.next())
+            trocas[chave(t.value(0).toString())].append({t.value(1).toDateTime(), t.value(2).toInt(), t.value(3).toInt()});
+    }
+    for (QList<Turno>& lista : turnos)
+        std::sort(lista.begin(), lista.end(), [](const Turno& a, const Turno& b) {
+            return a.datahora != b.datahora ? a.datahora < b.datahora : a.idcoleta < b.idcoleta;
+        });
+}
+
+
+QSqlQuery Dados::preparar(const QString& sql, const QVariantList& valores)
+{
+    QSqlQuery q = conexao_.preparar(conexao_.dialeto().ajustarNolock(sql));
+    conexao_.executarPreparada(q, valores);
+    return q;
+}
+void Dados::ler(const QString& sql, const QVariantMap& p, const std::function<void(QSqlQuery&)>& cada)
+{
+    QSqlQuery q = conexao_.executar(conexao_.dialeto().ajustarNolock(sql), p);
+    while (q.next())
+        cada(q);
+}
+
+
+
+void odometro(const Dados& d, const Registro& r, const QDateTime& desde, const QString& ultimo, const Constatar& constatar)
+{
+    if (const auto troca = d.primeiraTroca(r.idveiculo, desde.date(), r.datahora.date()))
+        constatar(TrocaHodometro.arg(troca->valoranterior).arg(troca->novovalor), false);
+    else
+        constatar(Diferente.arg(r.hodometro, ultimo), true);
+}
+
+void continuidadeAposFim(const Dados& d, const Registro& r, const Constatar& constatar)
+{
+    const Turno* anterior = d.turnoAnterior(r.idveiculo, r.datahora, QStringLiteral("FT"));
+    if (!anterior)
+        return;
+    const auto ultimo = inteiro(anterior->hodometro), atual = inteiro(r.hodometro);
+    if (!ultimo || !atual || *ultimo == *atual)
+        return;
+    odometro(d, r, anterior->datahora, anterior->hodometro, constatar);
+}
+
+void verificarReferencias(const Dados& d, const Registro& r, const Constatar& constatar)
+{
+    if (r.codarg.trimmed().isEmpty() && r.tipocoleta == QLatin1String("IT"))
+        constatar(ObjetoDeCusto, true);
+    const bool temApontador = !r.idapontador.isEmpty();
+    const bool apontadorExiste = temApontador && d.apontadores.contains(chave(r.idapontador));
+    if (apontadorExiste && r.idcoletor > 0
+        && !d.responsaveis.contains(QString::number(r.idcoletor) + QLatin1Char('|') + chave(r.idapontador)))
+        constatar(QStringLiteral("Apontador informado não é responsável pelo coletor."), true);
+    if (temApontador && !apontadorExiste)
+        constatar(QStringLiteral("Não encontrado apontador. "), true);
+    if (r.idtipomaterial > 0 && !d.tiposMaterial.contains(r.idtipomaterial))
+        constatar(QStringLiteral("Não encontrado tipo de material. "), true);
+    if (r.idlocal > 0 && !d.locais.contains(r.idlocal))
+        constatar(QStringLiteral("Não encontrado local de operação %1").arg(r.idlocal), true);
+    if (r.idoperacao > 0 && !d.operacoes.contains(r.idoperacao))
+        constatar(QStringLiteral("Não encontrado operação %1").arg(r.idoperacao), true);
+    if (r.idtipoabastece > 0 && !d.tiposAbastece.contains(r.idtipoabastece))
+        constatar(QStringLiteral("Não encontrado tipo de abastecimento %1").arg(r.idtipoabastece), true);
+    if (r.idcompartimento > 0 && !d.compartimentos.contains(r.idcompartimento))
+        constatar(QStringLiteral("Não encontrado compartimento %1").arg(r.idcompartimento), true);
+    if (!r.idveiculo.isEmpty() && !d.veiculos.contains(chave(r.idveiculo)))
+        constatar(QStringLiteral("Não encontrado veículo. "), true);
+}
+
+} // namespace quarvo::consistencia
