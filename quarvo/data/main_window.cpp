@@ -2,6 +2,7 @@
 
 #include "about_dialog.h"
 #include "collection/collection_window.h"
+#include "review/consistency_window.h"
 #include "app/context.h"
 #include "app/messages.h"
 #include "core/errors.h"
@@ -166,6 +167,7 @@ void TfmMain::criarAcoes()
     acao(QStringLiteral("acCadSair"))->setEnabled(true);
     connect(acao(QStringLiteral("acCadSair")), &QAction::triggered, this, &QWidget::close);
     abrirAoAcionar<TfColeta>(QStringLiteral("acEquipColetar"));
+    abrirAoAcionar<TfConsistencia>(QStringLiteral("acEquipConsistencia"));
     acao(QStringLiteral("acAjudaSobre"))->setEnabled(true);
     connect(acao(QStringLiteral("acAjudaSobre")), &QAction::triggered, this, [this] {
         TfSobre sobre(contexto_.sessao, this);

@@ -1,0 +1,87 @@
+#include "consistency_window.h"
+
+#include "app/context.h"
+#include "app/messages.h"
+#include "core/consistency/preview.h"
+#include "core/errors.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace quarvo {
+
+namespace {
+
+// The three pictures of the list: passed, a finding, a meter change.
+QIcon icone(LinhaPrevia::Icone tipo)
+{
+    if (tipo == LinhaPrevia::Nenhum)
+        return {};
+    const QColor cor = tipo == LinhaPrevia::Ok ? QColor(0, 150, 0) : tipo == LinhaPrevia::Inconsistencia ? QColor(200, 0, 0) : QColor(230, 170, 0);
+    QPixmap imagem(14, 14);
+    imagem.fill(Qt::transparent);
+    QPainter p(&imagem);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(cor);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(1, 1, 12, 12);
+    return QIcon(imagem);
+}
+
+} // namespace
+
+TfConsistencia::TfConsistencia(Contexto& contexto, QWidget* pai) : T_FPai(contexto.sessao, pai), contexto_(contexto)
+{
+    definirTitulo(QStringLiteral("Consistência de coletas"));
+    auto* linha = new QHBoxLayout;
+    edData = new QDateEdit(QDate::currentDate(), this);
+    edData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    edData->setCalendarPopup(true);
+    auto* consistir = new QPushButton(QStringLiteral("Consistir"), this);
+    consistir->setAutoDefault(false);
+    linha->addWidget(new QLabel(QStringLiteral("Data:"), this));
+    linha->addWidget(edData);
+    linha->addWidget(consistir);
+    linha->addStretch();
+    conteudo()->addLayout(linha);
+    conteudo()->addWidget(new QLabel(QStringLiteral("Resumo das inconsistências"), this));
+    ListView1 = new QTreeWidget(this);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setHeaderLabels({QStringLiteral("ID da Coleta"), QStringLiteral("Tipo de mapeamento"), QStringLiteral("Problema")});
+    ListView1->header()->resizeSection(0, 100);
+    ListView1->header()->resizeSection(1, 140);
+    conteudo()->addWidget(ListView1, 1);
+    progresso = new QProgressBar(this);
+    conteudo()->addWidget(progresso);
+    resize(760, 480);
+    connect(consistir, &QPushButton::clicked, this, &TfConsistencia::Consistir);
+}
+
+void TfConsistencia::Consistir()
+{
+    ListView1->clear();
+    QList<LinhaPrevia> linhas;
+    try {
+        linhas = PreverConsistencia(contexto_.conexao, contexto_.sessao, edData->date());
+    } catch (const Erro& erro) {
+        mostrarErro(this, erro.mensagem());
+        return;
+    }
+    progresso->setMaximum(int(linhas.size()));
+    for (const LinhaPrevia& l : linhas) {
+        auto* item = new QTreeWidgetItem(ListView1, {QString::number(l.idcoleta), l.tipo, l.problema});
+        item->setIcon(0, icone(l.icone));
+        item->setData(0, Qt::UserRole, int(l.icone));
+        progresso->setValue(progresso->value() + 1);
+    }
+    informar(this, QStringLiteral("Fim da consistência de dados."));
+}
+
+} // namespace quarvo
