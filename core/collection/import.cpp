@@ -160,7 +160,7 @@ private:
 class GravadorEmLotes {
 public:
     explicit GravadorEmLotes(Conexao& conexao)
-        : conexao_(conexao), emMassa_(suportaInsercaoEmMassa(conexao.banco())),
+        : conexao_(conexao), emMassa_(suportaExecucaoEmMassa(conexao.banco())),
           linhasPorLote_(std::min(LinhasPorInsercao, conexao.dialeto().maximoParametros() / TotalColunas)) {}
 
     void adicionar(const Linha& linha)
@@ -168,7 +168,7 @@ public:
         if (emMassa_) {
             linhas_.append(QVariantList(linha.cbegin(), linha.cend()));
             if (linhas_.size() == LinhasPorInsercao) {
-                inserirEmMassa(conexao_.banco(), comando(1), linhas_);
+                executarEmMassa(conexao_.banco(), comando(1), linhas_);
                 linhas_.clear();
             }
         } else {
@@ -188,7 +188,7 @@ public:
     void concluir()
     {
         if (emMassa_) {
-            inserirEmMassa(conexao_.banco(), comando(1), linhas_);
+            executarEmMassa(conexao_.banco(), comando(1), linhas_);
             linhas_.clear();
         } else if (pendentes_ > 0) {
             QSqlQuery resto = conexao_.preparar(comando(pendentes_));

@@ -3,6 +3,7 @@
 #include "../db/connection.h"
 #include "../errors.h"
 #include "../session.h"
+#include "../db/mariadb_bulk.h"
 #include "rules.h"
 
 #include <QHash>
@@ -138,6 +139,20 @@ private:
     bool marcado_ = false;
 };
 
+// One statement for each row: in one execution per batch through MariaDB's
+// array binding where available, otherwise prepared once and run per row.
+void executarPorLinha(Conexao& c, const QString& sql, const QList<QVariantList>& linhas)
+{
+    if (suportaExecucaoEmMassa(c.banco())) {
+        for (qsizetype i = 0; i < linhas.size(); i += 5000)
+            executarEmMassa(c.banco(), sql, linhas.mid(i, 5000));
+        return;
+    }
+    QSqlQuery q = c.preparar(sql);
+    for (const QVariantList& linha : linhas)
+        c.executarPreparada(q, linha);
+}
+
 void executarEmLotes(Conexao& c, const QString& modelo, const QVariantList& ids, const QVariantList& prefixo = {})
 {
     for (qsizetype i = 0; i < ids.size(); i += 1000) {
@@ -166,37 +181,21 @@ ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& se
         }
 
         executarEmLotes(conexao, QStringLiteral("delete from tbconsistencia where idcoleta in (%1)"), todos);
-        QList<QVariantList> linhas;
-        for (const Constatacao& c : resultado.constatacoes) {
-            linhas.append({c.idcoleta, c.texto});
-            if (linhas.size() == 1000) {
-                QVariantList valores;
-                for (const QVariantList& l : linhas)
-                    valores += l;
-                QSqlQuery q = conexao.preparar(QStringLiteral("insert into tbconsistencia (idcoleta, consistencia) values ")
-                                               + QStringList(linhas.size(), QStringLiteral("(?,?)")).join(QLatin1Char(',')));
-                conexao.executarPreparada(q, valores);
-                linhas.clear();
-            }
-        }
-        if (!linhas.isEmpty()) {
-            QVariantList valores;
-            for (const QVariantList& l : linhas)
-                valores += l;
-            QSqlQuery q = conexao.preparar(QStringLiteral("insert into tbconsistencia (idcoleta, consistencia) values ")
-                                           + QStringList(linhas.size(), QStringLiteral("(?,?)")).join(QLatin1Char(',')));
-            conexao.executarPreparada(q, valores);
-        }
+        QList<QVariantList> achados;
+        for (const Constatacao& c : resultado.constatacoes)
+            achados.append({c.idcoleta, c.texto});
+        executarPorLinha(conexao, QStringLiteral("insert into tbconsistencia (idcoleta, consistencia) values (?,?)"), achados);
         executarEmLotes(conexao, QStringLiteral("update tbcoleta set consistenciaok = ? where idcoleta in (%1)"), aprovados,
                         {QStringLiteral("S")});
         executarEmLotes(conexao, QStringLiteral("update tbcoleta set consistenciaok = ? where idcoleta in (%1)"), reprovados,
                         {QStringLiteral("N")});
-        QSqlQuery it = conexao.preparar(QStringLiteral("update tbcoleta set idit = ? where idcoleta = ?"));
+        QList<QVariantList> its, fts;
         for (auto l = verificacao.novosIdit.cbegin(); l != verificacao.novosIdit.cend(); ++l)
-            conexao.executarPreparada(it, {l.value(), l.key()});
-        QSqlQuery ft = conexao.preparar(QStringLiteral("update tbcoleta set idft = ? where idcoleta = ?"));
+            its.append({l.value(), l.key()});
         for (auto l = verificacao.novosIdft.cbegin(); l != verificacao.novosIdft.cend(); ++l)
-            conexao.executarPreparada(ft, {l.value(), l.key()});
+            fts.append({l.value(), l.key()});
+        executarPorLinha(conexao, QStringLiteral("update tbcoleta set idit = ? where idcoleta = ?"), its);
+        executarPorLinha(conexao, QStringLiteral("update tbcoleta set idft = ? where idcoleta = ?"), fts);
         conexao.commit();
         resultado.registros = int(todos.size());
         resultado.reprovados = int(reprovados.size());

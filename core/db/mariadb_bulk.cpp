@@ -34,12 +34,12 @@ struct Parametro {
 
 } // namespace
 
-bool suportaInsercaoEmMassa(const QSqlDatabase& banco)
+bool suportaExecucaoEmMassa(const QSqlDatabase& banco)
 {
     return manipulador(banco) != nullptr;
 }
 
-void inserirEmMassa(const QSqlDatabase& banco, const QString& sql, const QList<QVariantList>& linhas)
+void executarEmMassa(const QSqlDatabase& banco, const QString& sql, const QList<QVariantList>& linhas)
 {
     if (linhas.isEmpty())
         return;
