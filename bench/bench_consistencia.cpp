@@ -83,17 +83,6 @@ void gerar(Conexao& c)
     c.commit();
 }
 
-QStringList estado(Conexao& c)
-{
-    QStringList linhas;
-    QSqlQuery q = c.executar(QStringLiteral("select idcoleta, ifnull(consistenciaok, '-'), ifnull(idit, 0), ifnull(idft, 0) from tbcoleta order by idcoleta"));
-    while (q.next())
-        linhas << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toInt()).arg(q.value(1).toString()).arg(q.value(2).toInt()).arg(q.value(3).toInt());
-    QSqlQuery a = c.executar(QStringLiteral("select idcoleta, consistencia from tbconsistencia order by idcoleta, consistencia"));
-    while (a.next())
-        linhas << QStringLiteral("%1: %2").arg(a.value(0).toInt()).arg(a.value(1).toString());
-    return linhas;
-}
 
 struct Banco {
     explicit Banco(const QString& nome) : nome_(nome), ini(abrirSistemaIni(pasta.path())), conexao(nome)
@@ -139,7 +128,7 @@ int main(int argc, char** argv)
     referencia::PorRegistro(fatiaReferencia.conexao, 1).consistir(fatia);
     const double segundosReferencia = t.elapsed() / 1000.0;
     ConsistirRegistros(fatiaMotor.conexao, fatiaMotor.sessao, fatia);
-    const bool iguais = estado(fatiaMotor.conexao) == estado(fatiaReferencia.conexao);
+    const bool iguais = referencia::estado(fatiaMotor.conexao) == referencia::estado(fatiaReferencia.conexao);
 
     const double porSegundoMotor = r.registros / segundosMotor, porSegundoReferencia = fatia.size() / segundosReferencia;
     std::printf("records checked by the engine:   %d (%d with findings, %lld findings)\n", r.registros, r.reprovados,

@@ -174,4 +174,17 @@ private:
     bool marcado_ = false;
 };
 
+// Every record's flag and links and every finding, as comparable lines.
+inline QStringList estado(Conexao& c)
+{
+    QStringList linhas;
+    QSqlQuery q = c.executar(QStringLiteral("select idcoleta, ifnull(consistenciaok, '-'), ifnull(idit, 0), ifnull(idft, 0) from tbcoleta order by idcoleta"));
+    while (q.next())
+        linhas << QStringLiteral("%1 %2 it=%3 ft=%4").arg(q.value(0).toInt()).arg(q.value(1).toString()).arg(q.value(2).toInt()).arg(q.value(3).toInt());
+    QSqlQuery a = c.executar(QStringLiteral("select idcoleta, consistencia from tbconsistencia order by idcoleta, consistencia"));
+    while (a.next())
+        linhas << QStringLiteral("%1: %2").arg(a.value(0).toInt()).arg(a.value(1).toString());
+    return linhas;
+}
+
 } // namespace referencia

@@ -72,17 +72,6 @@ void gerarDados(Conexao& c, quint32 semente)
     c.commit();
 }
 
-QStringList estado(Conexao& c)
-{
-    QStringList linhas;
-    QSqlQuery q = c.executar(QStringLiteral("select idcoleta, ifnull(consistenciaok, '-'), ifnull(idit, 0), ifnull(idft, 0) from tbcoleta order by idcoleta"));
-    while (q.next())
-        linhas << QStringLiteral("%1 %2 it=%3 ft=%4").arg(q.value(0).toInt()).arg(q.value(1).toString()).arg(q.value(2).toInt()).arg(q.value(3).toInt());
-    QSqlQuery a = c.executar(QStringLiteral("select idcoleta, consistencia from tbconsistencia order by idcoleta, consistencia"));
-    while (a.next())
-        linhas << QStringLiteral("%1: %2").arg(a.value(0).toInt()).arg(a.value(1).toString());
-    return linhas;
-}
 
 TEST(ConsistenciaDiferencial, MotorEIgualAVerificacaoRegistroARegistro)
 {
@@ -108,7 +97,7 @@ TEST(ConsistenciaDiferencial, MotorEIgualAVerificacaoRegistroARegistro)
             ASSERT_EQ(ids, registrosDoPeriodo(c2, s2, QDate(2026, 3, 1), QDate(2026, 3, 31)));
             ConsistirRegistros(c1, s1, ids);
             referencia::PorRegistro(c2, 1).consistir(ids);
-            const QStringList a = estado(c1), b = estado(c2);
+            const QStringList a = referencia::estado(c1), b = referencia::estado(c2);
             visto += a.join(QLatin1Char('\n'));
             EXPECT_EQ(a.size(), b.size()) << "seed " << semente << " round " << rodada;
             for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
