@@ -288,7 +288,7 @@ CREATE TABLE tbhproducao (
   valorKMhora decimal(10,2) DEFAULT NULL,
   diagrama varchar(20) NOT NULL,
   statusaprovado enum('S','N') NOT NULL,
-  statusSap enum('S','N') NOT NULL,
+  statusSap enum('S','N','E') NOT NULL,
   usuario varchar(50) NOT NULL
 );
 CREATE TABLE tbccombustivel (
@@ -310,7 +310,7 @@ CREATE TABLE tbhmecanica (
   idequipamento varchar(18) NOT NULL,
   horaapurada decimal(10,2) NOT NULL,
   statusaprovado enum('S','N') NOT NULL,
-  statussap enum('S','N') NOT NULL,
+  statussap enum('S','N','E') NOT NULL,
   usuario varchar(50) NOT NULL
 );
 )SQL";

@@ -20,6 +20,28 @@ QString consultaTbversao(TipoBanco tipo)
     return sql + QStringLiteral(" ORDER BY TABLE_TYPE");
 }
 
+// The SAP side writes "E" (rejected) into the status columns; databases
+// created with enum('S','N') refuse it on MySQL. Checked on every start and
+// widened where needed, a failure skipped like the version-1 statements.
+void permitirRejeicaoSap(Conexao& conexao)
+{
+    if (conexao.parametros().tipo != TipoBanco::MySQL)
+        return;
+    const struct { const char* tabela; const char* coluna; } colunas[] = {{"tbhproducao", "statusSap"}, {"tbhmecanica", "statussap"}};
+    for (const auto& c : colunas) {
+        try {
+            QSqlQuery tipo = conexao.executar(
+                QStringLiteral("select column_type from information_schema.columns where table_schema = database() "
+                               "and table_name = :t and column_name = :c"),
+                {{QStringLiteral("t"), QString::fromLatin1(c.tabela)}, {QStringLiteral("c"), QString::fromLatin1(c.coluna)}});
+            if (tipo.next() && !tipo.value(0).toString().contains(QLatin1String("'E'")))
+                conexao.executarDireto(QStringLiteral("alter table %1 modify %2 enum('S','N','E') NOT NULL")
+                                           .arg(QString::fromLatin1(c.tabela), QString::fromLatin1(c.coluna)));
+        } catch (const ErroBanco&) {
+        }
+    }
+}
+
 } // namespace
 
 void AtualizarVersaoBanco(Conexao& conexao)
@@ -48,6 +70,8 @@ void AtualizarVersaoBanco(Conexao& conexao)
         ultima = VersaoEsquema;
     }
 
+    if (ultima == VersaoEsquema)
+        permitirRejeicaoSap(conexao);
     if (ultima != VersaoEsquema)
         throw Erro(QStringLiteral("Versão do banco de dados é diferente da versão da aplicação. Favor entrar em contato "
                                   "com nosso suporte técnico para verificar. \rO sistema será finalizado"));

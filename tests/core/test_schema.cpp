@@ -47,9 +47,9 @@ tbgrupomapaitens: idgrupomapa int(10) NN, idmapa int(10) NN, idunidade int(11)
 tbcoleta: idcoleta int(11) NN, tipocoleta char(2), idmapa int(11), idcoletor int(11), datahora datetime, datahoracoleta datetime, aprovado char(1), consistenciaok char(1), valor varchar(10), quantidade varchar(10), hodometro varchar(10), idveiculocarga varchar(12), codarg varchar(20), idtipomaterial int(11), idlocal int(11), idoperacao int(11), idabastece int(11), idtipoabastece int(11), idcompartimento int(11), idocorrencia int(11), idveiculo varchar(12), idapontador varchar(12), idmotorista varchar(12), idoperador varchar(12), idlubrificador varchar(12), idcarreteiro varchar(12), idmecanico varchar(12), idunidade int(11), idtipooleo int(11), idit int(11), idft int(11), ignorado char(1)
 tbconsistencia: idcoleta int(11) NN, consistencia varchar(100) NN
 tbtrocakmhora: idtrocakmhora int(11) NN, idveiculo varchar(12), datatroca datetime, valoranterior int(11), novovalor int(11), login varchar(20), motivo varchar(200), datahoralancamento datetime
-tbhproducao: idequipamento varchar(18) NN, dtapontamento datetime NN, posicao decimal(10,2), valorKMhora decimal(10,2), diagrama varchar(20) NN, statusaprovado enum('S','N') NN, statusSap enum('S','N') NN, usuario varchar(50) NN, motivo varchar(100), idapontamento int(11)
+tbhproducao: idequipamento varchar(18) NN, dtapontamento datetime NN, posicao decimal(10,2), valorKMhora decimal(10,2), diagrama varchar(20) NN, statusaprovado enum('S','N') NN, statusSap enum('S','N','E') NN, usuario varchar(50) NN, motivo varchar(100), idapontamento int(11)
 tbccombustivel: idequipamento varchar(18) NN, dtapontamento datetime NN, iddeposito varchar(4), compartimento varchar(250) NN, valorabastecido decimal(18,0) NN, tipooperacao varchar(2) NN, diagrama varchar(20), statusaprovado enum('S','N') NN, statussap char(1) NN, tipooleo varchar(20), usuario varchar(50) NN, motivo varchar(100), idapontamento int(11)
-tbhmecanica: idcentro varchar(4) NN, dtapontamento datetime NN, idequipamento varchar(18) NN, horaapurada decimal(10,2) NN, statusaprovado enum('S','N') NN, statussap enum('S','N') NN, usuario varchar(50) NN, motivo varchar(100), idapontamento int(11)
+tbhmecanica: idcentro varchar(4) NN, dtapontamento datetime NN, idequipamento varchar(18) NN, horaapurada decimal(10,2) NN, statusaprovado enum('S','N') NN, statussap enum('S','N','E') NN, usuario varchar(50) NN, motivo varchar(100), idapontamento int(11)
 tbversao: idversao int(11) NN, datahora datetime
 )";
 
@@ -247,6 +247,28 @@ TEST_F(Esquema, AtualizacaoDeVersao)
                                                "contato com nosso suporte técnico para verificar. \rO sistema será finalizado"));
     }
     EXPECT_EQ(versoes(), 2);
+}
+
+TEST_F(Esquema, StatusDeRejeicaoDoSapEAceitoTambemEmBancosAntigos)
+{
+    configurar();
+    AtualizarVersaoBanco(conexao);
+    // A database created before: the two SAP status columns only took S and N.
+    conexao.executarDireto(QStringLiteral("alter table tbhproducao modify statusSap enum('S','N') NOT NULL"));
+    conexao.executarDireto(QStringLiteral("alter table tbhmecanica modify statussap enum('S','N') NOT NULL"));
+    EXPECT_THROW(conexao.executarDireto(QStringLiteral("insert into tbhmecanica (idcentro, dtapontamento, idequipamento, horaapurada, "
+                                                       "statusaprovado, statussap, usuario) values ('C1', now(), 'EQ', 1, 'S', 'E', 'U')")),
+                 ErroBanco) << "the strict server refuses E before the upgrade";
+
+    AtualizarVersaoBanco(conexao);
+    AtualizarVersaoBanco(conexao); // safe on every start
+    EXPECT_EQ(versoes(), 1) << "still version 1";
+    conexao.executarDireto(QStringLiteral("insert into tbhproducao (idequipamento, dtapontamento, diagrama, statusaprovado, statusSap, usuario) "
+                                          "values ('EQ', now(), 'DR', 'S', 'E', 'U')"));
+    conexao.executarDireto(QStringLiteral("insert into tbhmecanica (idcentro, dtapontamento, idequipamento, horaapurada, statusaprovado, "
+                                          "statussap, usuario) values ('C1', now(), 'EQ', 1, 'S', 'E', 'U')"));
+    EXPECT_EQ(escalar(conexao, QStringLiteral("select statusSap from tbhproducao")).toString(), QStringLiteral("E"));
+    EXPECT_EQ(escalar(conexao, QStringLiteral("select statussap from tbhmecanica")).toString(), QStringLiteral("E"));
 }
 
 TEST_F(Esquema, TbversaoDeOutroBancoNaoEngana)
