@@ -10,9 +10,7 @@ CadastrosDaImportacao::CadastrosDaImportacao(Conexao& conexao, int idUnidade)
 {
     const QVariantMap unidade{{QStringLiteral("pidunidade"), idUnidade}};
     auto ler = [&](const QString& sql, const QVariantMap& p, const std::function<void(QSqlQuery&)>& cada) {
-        QSqlQuery q = conexao.executar(conexao.dialeto().ajustarNolock(sql), p);
-        while (q.next())
-            cada(q);
+        conexao.percorrer(conexao.dialeto().ajustarNolock(sql), p, cada);
     };
 
     ler(QStringLiteral("select idmapa, tipomapa from tbmapa with (nolock) where idunidade = :pidunidade"), unidade,

@@ -153,14 +153,6 @@ void executarPorLinha(Conexao& c, const QString& sql, const QList<QVariantList>&
         c.executarPreparada(q, linha);
 }
 
-void executarEmLotes(Conexao& c, const QString& modelo, const QVariantList& ids, const QVariantList& prefixo = {})
-{
-    for (qsizetype i = 0; i < ids.size(); i += 1000) {
-        const QVariantList parte = ids.mid(i, 1000);
-        QSqlQuery q = c.preparar(modelo.arg(marcadores(parte.size())));
-        c.executarPreparada(q, prefixo + parte);
-    }
-}
 
 } // namespace
 
@@ -180,15 +172,15 @@ ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& se
             (verificacao.verificar(*it, resultado.constatacoes) ? reprovados : aprovados).append(id);
         }
 
-        executarEmLotes(conexao, QStringLiteral("delete from tbconsistencia where idcoleta in (%1)"), todos);
+        conexao.executarEmPartes(QStringLiteral("delete from tbconsistencia where idcoleta in (%1)"), todos);
         QList<QVariantList> achados;
         for (const Constatacao& c : resultado.constatacoes)
             achados.append({c.idcoleta, c.texto});
         executarPorLinha(conexao, QStringLiteral("insert into tbconsistencia (idcoleta, consistencia) values (?,?)"), achados);
-        executarEmLotes(conexao, QStringLiteral("update tbcoleta set consistenciaok = ? where idcoleta in (%1)"), aprovados,
-                        {QStringLiteral("S")});
-        executarEmLotes(conexao, QStringLiteral("update tbcoleta set consistenciaok = ? where idcoleta in (%1)"), reprovados,
-                        {QStringLiteral("N")});
+        conexao.executarEmPartes(QStringLiteral("update tbcoleta set consistenciaok = ? where idcoleta in (%1)"), aprovados,
+                                 {QStringLiteral("S")});
+        conexao.executarEmPartes(QStringLiteral("update tbcoleta set consistenciaok = ? where idcoleta in (%1)"), reprovados,
+                                 {QStringLiteral("N")});
         QList<QVariantList> its, fts;
         for (auto l = verificacao.novosIdit.cbegin(); l != verificacao.novosIdit.cend(); ++l)
             its.append({l.value(), l.key()});

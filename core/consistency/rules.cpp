@@ -7,49 +7,44 @@
 
 namespace quarvo::consistencia {
 
-Dados::Dados(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids) : conexao_(c)
+Dados::Dados(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids)
 {
     const QString hint = sessao.HintNolock;
-    QVariantList porId;
-    for (int id : ids)
-        porId.append(id);
-    for (qsizetype i = 0; i < ids.size(); i += 1000) {
-        const QVariantList parte = porId.mid(i, 1000);
-        QSqlQuery q = preparar(QStringLiteral("select idcoleta, idmapa, tipocoleta, idveiculo, datahora, hodometro, quantidade, codarg, "
-                                              "idapontador, idcoletor, idtipomaterial, idlocal, idoperacao, idtipoabastece, "
-                                              "idcompartimento, idit, idft from tbcoleta %1 where idcoleta in (%2)")
-                                   .arg(hint, marcadores(parte.size())),
-                               parte);
-        while (q.next()) {
-            Registro r{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().trimmed(), q.value(3).toString().trimmed(),
-                       q.value(4).toDateTime(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString(),
-                       q.value(8).toString().trimmed(), q.value(9).toInt(), q.value(10).toInt(), q.value(11).toInt(),
-                       q.value(12).toInt(), q.value(13).toInt(), q.value(14).toInt()};
-            registros.insert(r.idcoleta, r);
-            idit.insert(r.idcoleta, q.value(15).toInt());
-            idft.insert(r.idcoleta, q.value(16).toInt());
-        }
-    }
+    // Statements whose "%1" takes the list of placeholders of one part.
+    auto comLista = [&](const QString& sql) { return sql.arg(hint, QStringLiteral("%1")); };
+
+    c.executarEmPartes(comLista(QStringLiteral("select idcoleta, idmapa, tipocoleta, idveiculo, datahora, hodometro, quantidade, codarg, "
+                                               "idapontador, idcoletor, idtipomaterial, idlocal, idoperacao, idtipoabastece, "
+                                               "idcompartimento, idit, idft from tbcoleta %1 where idcoleta in (%2)")),
+                       QVariantList(ids.cbegin(), ids.cend()), {}, [&](QSqlQuery& q) {
+                           Registro r{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().trimmed(), q.value(3).toString().trimmed(),
+                                      q.value(4).toDateTime(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString(),
+                                      q.value(8).toString().trimmed(), q.value(9).toInt(), q.value(10).toInt(), q.value(11).toInt(),
+                                      q.value(12).toInt(), q.value(13).toInt(), q.value(14).toInt()};
+                           registros.insert(r.idcoleta, r);
+                           idit.insert(r.idcoleta, q.value(15).toInt());
+                           idft.insert(r.idcoleta, q.value(16).toInt());
+                       });
 
     const QVariantMap unidade{{QStringLiteral("pidunidade"), sessao.IdUnidade}};
-    ler(QStringLiteral("select idmapa, tipomapa from tbmapa %1 where idunidade = :pidunidade").arg(hint), unidade,
-        [&](QSqlQuery& q) { tiposMapa.insert(q.value(0).toInt(), q.value(1).toString().trimmed()); });
+    c.percorrer(QStringLiteral("select idmapa, tipomapa from tbmapa %1 where idunidade = :pidunidade").arg(hint), unidade,
+                [&](QSqlQuery& q) { tiposMapa.insert(q.value(0).toInt(), q.value(1).toString().trimmed()); });
     const struct { const char* sql; QSet<qint64>* destino; } codigos[] = {
         {"select idtipomaterial from tbtipomaterial %1 where idunidade = :pidunidade", &tiposMaterial},
         {"select idlocal from tblocaloperacao %1 where idunidade = :pidunidade", &locais},
         {"select idoperacao from tboperacao %1 where idunidade = :pidunidade", &operacoes},
         {"select idabastece from tbtipoabastece %1 where idunidade = :pidunidade", &tiposAbastece},
     };
-    for (const auto& c : codigos)
-        ler(QString::fromLatin1(c.sql).arg(hint), unidade, [&](QSqlQuery& q) { c.destino->insert(q.value(0).toLongLong()); });
-    ler(QStringLiteral("select idcompartimento, capacidade from tbcompartimento %1 where idunidade = :pidunidade").arg(hint), unidade,
-        [&](QSqlQuery& q) { compartimentos.insert(q.value(0).toLongLong(), q.value(1).toString()); });
-    ler(QStringLiteral("select idapontador from tbapontador %1 where idunidade = :pidunidade").arg(hint), unidade,
-        [&](QSqlQuery& q) { apontadores.insert(chave(q.value(0).toString())); });
-    ler(QStringLiteral("select idveiculo from tbveiculo %1 where idunidade = :pidunidade").arg(hint), unidade,
-        [&](QSqlQuery& q) { veiculos.insert(chave(q.value(0).toString())); });
-    ler(QStringLiteral("select idcoletor, idapontador from tbresponsavel %1").arg(hint), {},
-        [&](QSqlQuery& q) { responsaveis.insert(QString::number(q.value(0).toInt()) + QLatin1Char('|') + chave(q.value(1).toString())); });
+    for (const auto& codigo : codigos)
+        c.percorrer(QString::fromLatin1(codigo.sql).arg(hint), unidade, [&](QSqlQuery& q) { codigo.destino->insert(q.value(0).toLongLong()); });
+    c.percorrer(QStringLiteral("select idcompartimento, capacidade from tbcompartimento %1 where idunidade = :pidunidade").arg(hint), unidade,
+                [&](QSqlQuery& q) { compartimentos.insert(q.value(0).toLongLong(), q.value(1).toString()); });
+    c.percorrer(QStringLiteral("select idapontador from tbapontador %1 where idunidade = :pidunidade").arg(hint), unidade,
+                [&](QSqlQuery& q) { apontadores.insert(chave(q.value(0).toString())); });
+    c.percorrer(QStringLiteral("select idveiculo from tbveiculo %1 where idunidade = :pidunidade").arg(hint), unidade,
+                [&](QSqlQuery& q) { veiculos.insert(chave(q.value(0).toString())); });
+    c.percorrer(QStringLiteral("select idcoletor, idapontador from tbresponsavel %1").arg(hint), {},
+                [&](QSqlQuery& q) { responsaveis.insert(QString::number(q.value(0).toInt()) + QLatin1Char('|') + chave(q.value(1).toString())); });
 
     // Shift records and meter changes of the vehicles under check, in every unit.
     QSet<QString> idsVeiculos;
@@ -57,46 +52,27 @@ Dados::Dados(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids) : con
         if (!r.idveiculo.isEmpty())
             idsVeiculos.insert(r.idveiculo);
     const QVariantList listaVeiculos(idsVeiculos.cbegin(), idsVeiculos.cend());
-    for (qsizetype i = 0; i < listaVeiculos.size(); i += 1000) {
-        const QVariantList parte = listaVeiculos.mid(i, 1000);
-        QSqlQuery q = preparar(QStringLiteral("select c.idcoleta, c.idveiculo, c.datahora, m.tipomapa, c.hodometro, c.idit, c.idft "
-                                              "from tbcoleta c %1 inner join tbmapa m %1 on m.idmapa = c.idmapa "
-                                              "where m.tipomapa in ('IT', 'FT') and c.idveiculo in (%2)")
-                                   .arg(hint, marcadores(parte.size())),
-                               parte);
-        while (q.next()) {
-            const int id = q.value(0).toInt();
-            turnos[chave(q.value(1).toString())].append({id, q.value(2).toDateTime(), q.value(3).toString().trimmed(), q.value(4).toString()});
-            if (!idit.contains(id)) {
-                idit.insert(id, q.value(5).toInt());
-                idft.insert(id, q.value(6).toInt());
-            }
-        }
-        QSqlQuery t = preparar(QStringLiteral("select idveiculo, datatroca, valoranterior, novovalor from tbtrocakmhora %1 "
-                                              "where idveiculo in (%2) order by datatroca, idtrocakmhora")
-                                   .arg(hint, marcadores(parte.size())),
-                               parte);
-        while (t.next())
-            trocas[chave(t.value(0).toString())].append({t.value(1).toDateTime(), t.value(2).toInt(), t.value(3).toInt()});
-    }
+    c.executarEmPartes(comLista(QStringLiteral("select c.idcoleta, c.idveiculo, c.datahora, m.tipomapa, c.hodometro, c.idit, c.idft "
+                                               "from tbcoleta c %1 inner join tbmapa m %1 on m.idmapa = c.idmapa "
+                                               "where m.tipomapa in ('IT', 'FT') and c.idveiculo in (%2)")),
+                       listaVeiculos, {}, [&](QSqlQuery& q) {
+                           const int id = q.value(0).toInt();
+                           turnos[chave(q.value(1).toString())].append({id, q.value(2).toDateTime(), q.value(3).toString().trimmed(), q.value(4).toString()});
+                           if (!idit.contains(id)) {
+                               idit.insert(id, q.value(5).toInt());
+                               idft.insert(id, q.value(6).toInt());
+                           }
+                       });
+    // Per vehicle in change order: each vehicle falls in one part only.
+    c.executarEmPartes(comLista(QStringLiteral("select idveiculo, datatroca, valoranterior, novovalor from tbtrocakmhora %1 "
+                                               "where idveiculo in (%2) order by datatroca, idtrocakmhora")),
+                       listaVeiculos, {}, [&](QSqlQuery& q) {
+                           trocas[chave(q.value(0).toString())].append({q.value(1).toDateTime(), q.value(2).toInt(), q.value(3).toInt()});
+                       });
     for (QList<Turno>& lista : turnos)
         std::sort(lista.begin(), lista.end(), [](const Turno& a, const Turno& b) {
             return a.datahora != b.datahora ? a.datahora < b.datahora : a.idcoleta < b.idcoleta;
         });
-}
-
-
-QSqlQuery Dados::preparar(const QString& sql, const QVariantList& valores)
-{
-    QSqlQuery q = conexao_.preparar(conexao_.dialeto().ajustarNolock(sql));
-    conexao_.executarPreparada(q, valores);
-    return q;
-}
-void Dados::ler(const QString& sql, const QVariantMap& p, const std::function<void(QSqlQuery&)>& cada)
-{
-    QSqlQuery q = conexao_.executar(conexao_.dialeto().ajustarNolock(sql), p);
-    while (q.next())
-        cada(q);
 }
 
 

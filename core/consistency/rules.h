@@ -66,10 +66,6 @@ inline QString chave(const QString& id)
     return id.trimmed().toUpper();
 }
 
-inline QString marcadores(qsizetype n)
-{
-    return QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
-}
 
 // Everything the rules consult, read once for the run.
 class Dados {
@@ -119,11 +115,6 @@ public:
     QHash<QString, QList<Turno>> turnos;
     QHash<QString, QList<Troca>> trocas;
 
-private:
-    QSqlQuery preparar(const QString& sql, const QVariantList& valores);
-    void ler(const QString& sql, const QVariantMap& p, const std::function<void(QSqlQuery&)>& cada);
-
-    Conexao& conexao_;
 };
 
 

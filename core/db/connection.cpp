@@ -195,6 +195,27 @@ void Conexao::executarPreparada(QSqlQuery& consulta, const QVariantList& valores
         throw ErroBanco(textoErro(consulta.lastError()), consulta.lastQuery());
 }
 
+void Conexao::percorrer(const QString& sql, const QVariantMap& parametros, const std::function<void(QSqlQuery&)>& cadaLinha)
+{
+    QSqlQuery q = executar(sql, parametros);
+    while (q.next())
+        cadaLinha(q);
+}
+
+void Conexao::executarEmPartes(const QString& modelo, const QVariantList& valores, const QVariantList& prefixo,
+                               const std::function<void(QSqlQuery&)>& cadaLinha)
+{
+    constexpr qsizetype Parte = 1000;
+    for (qsizetype i = 0; i < valores.size(); i += Parte) {
+        const QVariantList parte = valores.mid(i, Parte);
+        QSqlQuery q = preparar(modelo.arg(QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+        executarPreparada(q, prefixo + parte);
+        if (cadaLinha)
+            while (q.next())
+                cadaLinha(q);
+    }
+}
+
 void Conexao::executarDireto(const QString& sql)
 {
     QSqlQuery consulta(banco());

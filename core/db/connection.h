@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
 namespace quarvo {
 
 struct ParametrosConexao {
@@ -50,6 +52,13 @@ public:
     // values bound in order as many times as needed.
     QSqlQuery preparar(const QString& sql);
     void executarPreparada(QSqlQuery& consulta, const QVariantList& valores);
+    // Runs a select and hands each row to cadaLinha.
+    void percorrer(const QString& sql, const QVariantMap& parametros, const std::function<void(QSqlQuery&)>& cadaLinha);
+    // Runs modelo, whose "%1" stands for a list of "?", once per part of at
+    // most 1000 values, with prefixo bound before each part; each row of a
+    // select goes to cadaLinha.
+    void executarEmPartes(const QString& modelo, const QVariantList& valores, const QVariantList& prefixo = {},
+                          const std::function<void(QSqlQuery&)>& cadaLinha = {});
     // Runs a statement without parameters as plain text (DDL, scripts).
     void executarDireto(const QString& sql);
 
