@@ -3,6 +3,7 @@
 // with the slice's results compared between the two.
 // Needs the private server: eval "$(scripts/db-start | sed 's/^/export /')"
 #include "consistency_reference.h"
+#include "private_server.h"
 
 #include "core/config/system_ini.h"
 #include "core/config/system_setup.h"
@@ -24,16 +25,6 @@ namespace {
 constexpr int Registros = 100000;
 constexpr int Veiculos = 500;
 constexpr int Fatia = 2000; // the per-record run is slow: a slice, scaled
-
-ParametrosConexao servidor()
-{
-    ParametrosConexao p;
-    p.host = qEnvironmentVariable("QUARVO_TEST_DB_HOST");
-    p.porta = qEnvironmentVariableIntValue("QUARVO_TEST_DB_PORT");
-    p.usuario = qEnvironmentVariable("QUARVO_TEST_DB_USER");
-    p.senha = qEnvironmentVariable("QUARVO_TEST_DB_PASSWORD");
-    return p;
-}
 
 void inserirEmLotes(Conexao& c, const QString& inicio, int colunas, const QVariantList& valores)
 {
@@ -88,9 +79,9 @@ struct Banco {
     explicit Banco(const QString& nome) : nome_(nome), ini(abrirSistemaIni(pasta.path())), conexao(nome)
     {
         Conexao admin(QStringLiteral("admin_") + nome);
-        admin.abrir(servidor());
+        admin.abrir(*servidorPrivado());
         admin.executarDireto(QStringLiteral("drop database if exists ") + nome);
-        const ParametrosConexao s = servidor();
+        const ParametrosConexao s = *servidorPrivado();
         ConfigurarSistema({s.host, nome, TipoBanco::MySQL, QString::number(s.porta), false, s.usuario, s.senha}, conexao, ini, sessao);
         AtualizarVersaoBanco(conexao);
         conexao.definirAutoCommit(false);
@@ -110,10 +101,8 @@ struct Banco {
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QUARVO_TEST_DB_HOST")) {
-        std::fprintf(stderr, "start the private server first: eval \"$(scripts/db-start | sed 's/^/export /')\"\n");
+    if (!servidorPrivado())
         return 2;
-    }
     Banco inteiro(QStringLiteral("bench_consistencia_motor")), fatiaMotor(QStringLiteral("bench_consistencia_fatia")),
         fatiaReferencia(QStringLiteral("bench_consistencia_ref"));
     const QList<int> ids = registrosDoPeriodo(inteiro.conexao, inteiro.sessao, QDate(2026, 1, 1), QDate(2027, 12, 31));

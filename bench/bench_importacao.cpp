@@ -2,6 +2,8 @@
 // value lines each) with quarvo-cli, against MariaDB's own bulk load of the
 // same resulting rows into an empty copy of tbcoleta.
 // Needs the private server: eval "$(scripts/db-start | sed 's/^/export /')"
+#include "private_server.h"
+
 #include "core/config/system_ini.h"
 #include "core/config/system_setup.h"
 #include "core/db/connection.h"
@@ -49,15 +51,10 @@ QString numero(int n)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QUARVO_TEST_DB_HOST")) {
-        std::fprintf(stderr, "start the private server first: eval \"$(scripts/db-start | sed 's/^/export /')\"\n");
+    const auto privado = servidorPrivado();
+    if (!privado)
         return 2;
-    }
-    ParametrosConexao servidor;
-    servidor.host = qEnvironmentVariable("QUARVO_TEST_DB_HOST");
-    servidor.porta = qEnvironmentVariableIntValue("QUARVO_TEST_DB_PORT");
-    servidor.usuario = qEnvironmentVariable("QUARVO_TEST_DB_USER");
-    servidor.senha = qEnvironmentVariable("QUARVO_TEST_DB_PASSWORD");
+    const ParametrosConexao servidor = *privado;
     const QString banco = QStringLiteral("bench_importacao");
 
     QTemporaryDir pasta;

@@ -3,7 +3,6 @@
 #include "../db/connection.h"
 #include "../errors.h"
 #include "../session.h"
-#include "../db/mariadb_bulk.h"
 #include "rules.h"
 
 #include <QHash>
@@ -139,19 +138,6 @@ private:
     bool marcado_ = false;
 };
 
-// One statement for each row: in one execution per batch through MariaDB's
-// array binding where available, otherwise prepared once and run per row.
-void executarPorLinha(Conexao& c, const QString& sql, const QList<QVariantList>& linhas)
-{
-    if (suportaExecucaoEmMassa(c.banco())) {
-        for (qsizetype i = 0; i < linhas.size(); i += 5000)
-            executarEmMassa(c.banco(), sql, linhas.mid(i, 5000));
-        return;
-    }
-    QSqlQuery q = c.preparar(sql);
-    for (const QVariantList& linha : linhas)
-        c.executarPreparada(q, linha);
-}
 
 
 } // namespace
@@ -176,7 +162,7 @@ ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& se
         QList<QVariantList> achados;
         for (const Constatacao& c : resultado.constatacoes)
             achados.append({c.idcoleta, c.texto});
-        executarPorLinha(conexao, QStringLiteral("insert into tbconsistencia (idcoleta, consistencia) values (?,?)"), achados);
+        conexao.executarParaCadaLinha(QStringLiteral("insert into tbconsistencia (idcoleta, consistencia) values (?,?)"), achados);
         conexao.executarEmPartes(QStringLiteral("update tbcoleta set consistenciaok = ? where idcoleta in (%1)"), aprovados,
                                  {QStringLiteral("S")});
         conexao.executarEmPartes(QStringLiteral("update tbcoleta set consistenciaok = ? where idcoleta in (%1)"), reprovados,
@@ -186,8 +172,8 @@ ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& se
             its.append({l.value(), l.key()});
         for (auto l = verificacao.novosIdft.cbegin(); l != verificacao.novosIdft.cend(); ++l)
             fts.append({l.value(), l.key()});
-        executarPorLinha(conexao, QStringLiteral("update tbcoleta set idit = ? where idcoleta = ?"), its);
-        executarPorLinha(conexao, QStringLiteral("update tbcoleta set idft = ? where idcoleta = ?"), fts);
+        conexao.executarParaCadaLinha(QStringLiteral("update tbcoleta set idit = ? where idcoleta = ?"), its);
+        conexao.executarParaCadaLinha(QStringLiteral("update tbcoleta set idft = ? where idcoleta = ?"), fts);
         conexao.commit();
         resultado.registros = int(todos.size());
         resultado.reprovados = int(reprovados.size());

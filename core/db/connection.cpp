@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "../errors.h"
+#include "mariadb_bulk.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -214,6 +215,19 @@ void Conexao::executarEmPartes(const QString& modelo, const QVariantList& valore
             while (q.next())
                 cadaLinha(q);
     }
+}
+
+void Conexao::executarParaCadaLinha(const QString& sql, const QList<QVariantList>& linhas)
+{
+    constexpr qsizetype PorExecucao = 5000;
+    if (suportaExecucaoEmMassa(banco())) {
+        for (qsizetype i = 0; i < linhas.size(); i += PorExecucao)
+            executarEmMassa(banco(), sql, linhas.mid(i, PorExecucao));
+        return;
+    }
+    QSqlQuery q = preparar(sql);
+    for (const QVariantList& linha : linhas)
+        executarPreparada(q, linha);
 }
 
 void Conexao::executarDireto(const QString& sql)

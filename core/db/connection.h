@@ -59,6 +59,10 @@ public:
     // select goes to cadaLinha.
     void executarEmPartes(const QString& modelo, const QVariantList& valores, const QVariantList& prefixo = {},
                           const std::function<void(QSqlQuery&)>& cadaLinha = {});
+    // Runs the one-row statement sql for every row of linhas: a batch per
+    // execution through MariaDB's array binding where the client library
+    // offers it, otherwise prepared once and run per row.
+    void executarParaCadaLinha(const QString& sql, const QList<QVariantList>& linhas);
     // Runs a statement without parameters as plain text (DDL, scripts).
     void executarDireto(const QString& sql);
 
