@@ -40,11 +40,11 @@ Dados::Dados(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids)
     c.percorrer(QStringLiteral("select idcompartimento, capacidade from tbcompartimento %1 where idunidade = :pidunidade").arg(hint), unidade,
                 [&](QSqlQuery& q) { compartimentos.insert(q.value(0).toLongLong(), q.value(1).toString()); });
     c.percorrer(QStringLiteral("select idapontador from tbapontador %1 where idunidade = :pidunidade").arg(hint), unidade,
-                [&](QSqlQuery& q) { apontadores.insert(chave(q.value(0).toString())); });
+                [&](QSqlQuery& q) { apontadores.insert(chaveCodigo(q.value(0).toString())); });
     c.percorrer(QStringLiteral("select idveiculo from tbveiculo %1 where idunidade = :pidunidade").arg(hint), unidade,
-                [&](QSqlQuery& q) { veiculos.insert(chave(q.value(0).toString())); });
+                [&](QSqlQuery& q) { veiculos.insert(chaveCodigo(q.value(0).toString())); });
     c.percorrer(QStringLiteral("select idcoletor, idapontador from tbresponsavel %1").arg(hint), {},
-                [&](QSqlQuery& q) { responsaveis.insert(QString::number(q.value(0).toInt()) + QLatin1Char('|') + chave(q.value(1).toString())); });
+                [&](QSqlQuery& q) { responsaveis.insert(QString::number(q.value(0).toInt()) + QLatin1Char('|') + chaveCodigo(q.value(1).toString())); });
 
     // Shift records and meter changes of the vehicles under check, in every unit.
     QSet<QString> idsVeiculos;
@@ -52,30 +52,14 @@ Dados::Dados(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids)
         if (!r.idveiculo.isEmpty())
             idsVeiculos.insert(r.idveiculo);
     const QVariantList listaVeiculos(idsVeiculos.cbegin(), idsVeiculos.cend());
-    c.executarEmPartes(comLista(QStringLiteral("select c.idcoleta, c.idveiculo, c.datahora, m.tipomapa, c.hodometro, c.idit, c.idft "
-                                               "from tbcoleta c %1 inner join tbmapa m %1 on m.idmapa = c.idmapa "
-                                               "where m.tipomapa in ('IT', 'FT') and c.idveiculo in (%2)")),
-                       listaVeiculos, {}, [&](QSqlQuery& q) {
-                           const int id = q.value(0).toInt();
-                           turnos[chave(q.value(1).toString())].append({id, q.value(2).toDateTime(), q.value(3).toString().trimmed(), q.value(4).toString()});
-                           if (!idit.contains(id)) {
-                               idit.insert(id, q.value(5).toInt());
-                               idft.insert(id, q.value(6).toInt());
-                           }
-                       });
-    // Per vehicle in change order: each vehicle falls in one part only.
-    c.executarEmPartes(comLista(QStringLiteral("select idveiculo, datatroca, valoranterior, novovalor from tbtrocakmhora %1 "
-                                               "where idveiculo in (%2) order by datatroca, idtrocakmhora")),
-                       listaVeiculos, {}, [&](QSqlQuery& q) {
-                           trocas[chave(q.value(0).toString())].append({q.value(1).toDateTime(), q.value(2).toInt(), q.value(3).toInt()});
-                       });
-    for (QList<Turno>& lista : turnos)
-        std::sort(lista.begin(), lista.end(), [](const Turno& a, const Turno& b) {
-            return a.datahora != b.datahora ? a.datahora < b.datahora : a.idcoleta < b.idcoleta;
-        });
+    carregar(c, hint, listaVeiculos);
+    for (const QList<Turno>& lista : std::as_const(turnos))
+        for (const Turno& t : lista)
+            if (!idit.contains(t.idcoleta)) {
+                idit.insert(t.idcoleta, t.idit);
+                idft.insert(t.idcoleta, t.idft);
+            }
 }
-
-
 
 void odometro(const Dados& d, const Registro& r, const QDateTime& desde, const QString& ultimo, const Constatar& constatar)
 {
@@ -101,9 +85,9 @@ void verificarReferencias(const Dados& d, const Registro& r, const Constatar& co
     if (r.codarg.trimmed().isEmpty() && r.tipocoleta == QLatin1String("IT"))
         constatar(ObjetoDeCusto, true);
     const bool temApontador = !r.idapontador.isEmpty();
-    const bool apontadorExiste = temApontador && d.apontadores.contains(chave(r.idapontador));
+    const bool apontadorExiste = temApontador && d.apontadores.contains(chaveCodigo(r.idapontador));
     if (apontadorExiste && r.idcoletor > 0
-        && !d.responsaveis.contains(QString::number(r.idcoletor) + QLatin1Char('|') + chave(r.idapontador)))
+        && !d.responsaveis.contains(QString::number(r.idcoletor) + QLatin1Char('|') + chaveCodigo(r.idapontador)))
         constatar(QStringLiteral("Apontador informado não é responsável pelo coletor."), true);
     if (temApontador && !apontadorExiste)
         constatar(QStringLiteral("Não encontrado apontador. "), true);
@@ -117,7 +101,7 @@ void verificarReferencias(const Dados& d, const Registro& r, const Constatar& co
         constatar(QStringLiteral("Não encontrado tipo de abastecimento %1").arg(r.idtipoabastece), true);
     if (r.idcompartimento > 0 && !d.compartimentos.contains(r.idcompartimento))
         constatar(QStringLiteral("Não encontrado compartimento %1").arg(r.idcompartimento), true);
-    if (!r.idveiculo.isEmpty() && !d.veiculos.contains(chave(r.idveiculo)))
+    if (!r.idveiculo.isEmpty() && !d.veiculos.contains(chaveCodigo(r.idveiculo)))
         constatar(QStringLiteral("Não encontrado veículo. "), true);
 }
 

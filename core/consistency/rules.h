@@ -1,6 +1,8 @@
 #pragma once
 
 // What the consistency check reads and the rules its two forms share.
+#include "vehicle_history.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -37,21 +39,6 @@ struct Registro {
     int idcompartimento = 0;
 };
 
-// A shift record of a vehicle (map type IT or FT), as the neighbour
-// look-ups see it.
-struct Turno {
-    int idcoleta = 0;
-    QDateTime datahora;
-    QString tipomapa;
-    QString hodometro;
-};
-
-struct Troca {
-    QDateTime datatroca;
-    int valoranterior = 0;
-    int novovalor = 0;
-};
-
 inline std::optional<qint64> inteiro(const QString& texto)
 {
     bool ok = false;
@@ -61,50 +48,13 @@ inline std::optional<qint64> inteiro(const QString& texto)
     return n;
 }
 
-inline QString chave(const QString& id)
-{
-    return id.trimmed().toUpper();
-}
-
 
 // Everything the rules consult, read once for the run.
-class Dados {
+class Dados : public HistoricoVeiculos {
 public:
     // Reads the records, their vehicles' shift records and meter changes in
     // every unit, and the session unit's master data.
     Dados(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids);
-
-    // The earliest shift record of the vehicle later than t.
-    const Turno* proximoTurno(const QString& veiculo, const QDateTime& t) const
-    {
-        const QList<Turno>& lista = turnos.value(chave(veiculo));
-        const auto it = std::upper_bound(lista.cbegin(), lista.cend(), t, [](const QDateTime& v, const Turno& x) { return v < x.datahora; });
-        return it == lista.cend() ? nullptr : &*it;
-    }
-
-    // The latest shift record of the vehicle earlier than t, of the given type or of either.
-    const Turno* turnoAnterior(const QString& veiculo, const QDateTime& t, const QString& tipo = {}) const
-    {
-        const QList<Turno>& lista = turnos.value(chave(veiculo));
-        auto it = std::lower_bound(lista.cbegin(), lista.cend(), t, [](const Turno& x, const QDateTime& v) { return x.datahora < v; });
-        while (it != lista.cbegin()) {
-            --it;
-            if (tipo.isEmpty() || it->tipomapa == tipo) {
-                // Among equal times the one a "top 1 ... desc" would give: the last read.
-                return &*it;
-            }
-        }
-        return nullptr;
-    }
-
-    std::optional<Troca> primeiraTroca(const QString& veiculo, const QDate& de, const QDate& ate) const
-    {
-        const QDateTime inicio(de, QTime(0, 0)), fim(ate, QTime(0, 0));
-        for (const Troca& t : trocas.value(chave(veiculo)))
-            if (t.datatroca >= inicio && t.datatroca <= fim)
-                return t;
-        return std::nullopt;
-    }
 
     QHash<int, Registro> registros;
     QHash<int, int> idit, idft;
@@ -112,9 +62,6 @@ public:
     QSet<qint64> tiposMaterial, locais, operacoes, tiposAbastece;
     QHash<qint64, QString> compartimentos;
     QSet<QString> apontadores, veiculos, responsaveis;
-    QHash<QString, QList<Turno>> turnos;
-    QHash<QString, QList<Troca>> trocas;
-
 };
 
 

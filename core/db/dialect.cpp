@@ -32,6 +32,13 @@ public:
     {
         return QStringLiteral("select %1 limit %2").arg(resto).arg(limite);
     }
+    QString diaComoTexto(const QString& coluna) const override { return QStringLiteral("left(%1, 10)").arg(coluna); }
+    QString textoDia(const QDate& dia) const override { return dia.toString(QStringLiteral("yyyy-MM-dd")); }
+    QString consultaLarguraColuna() const override
+    {
+        return QStringLiteral("select character_maximum_length from information_schema.columns "
+                              "where table_schema = database() and table_name = :tabela and column_name = :coluna");
+    }
     QString driverQt() const override { return QStringLiteral("QMYSQL"); }
     int maximoParametros() const override { return 65535; }
 };
@@ -62,6 +69,13 @@ public:
     QString primeirasLinhas(const QString& resto, int limite) const override
     {
         return QStringLiteral("select top %2 %1").arg(resto).arg(limite);
+    }
+    QString diaComoTexto(const QString& coluna) const override { return QStringLiteral("convert(varchar(10), %1, 111)").arg(coluna); }
+    QString textoDia(const QDate& dia) const override { return dia.toString(QStringLiteral("yyyy/MM/dd")); }
+    QString consultaLarguraColuna() const override
+    {
+        return QStringLiteral("select character_maximum_length from information_schema.columns "
+                              "where table_catalog = db_name() and table_name = :tabela and column_name = :coluna");
     }
     QString driverQt() const override { return QStringLiteral("QODBC"); }
     int maximoParametros() const override { return 2100; }

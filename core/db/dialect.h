@@ -2,6 +2,7 @@
 
 #include "server_kind.h"
 
+#include <QDate>
 #include <QString>
 
 namespace quarvo {
@@ -42,6 +43,15 @@ public:
 
     // SELECT with a row limit, in the server's syntax.
     virtual QString primeirasLinhas(const QString& colunasEResto, int limite) const = 0;
+
+    // The day of a datetime column as text, and a date written the same way,
+    // so that days compare as text.
+    virtual QString diaComoTexto(const QString& coluna) const = 0;
+    virtual QString textoDia(const QDate& dia) const = 0;
+
+    // The declared width of the text column :coluna of table :tabela in the
+    // connection's database.
+    virtual QString consultaLarguraColuna() const = 0;
 
     virtual QString driverQt() const = 0;
     // Most placeholders one statement may hold.

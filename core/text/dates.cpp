@@ -1,5 +1,7 @@
 #include "dates.h"
 
+#include "../errors.h"
+
 namespace quarvo {
 
 QString DataPorExtenso(const QDate& data)
@@ -12,6 +14,18 @@ QString DataPorExtenso(const QDate& data)
         .arg(data.day(), 2, 10, QLatin1Char('0'))
         .arg(QString::fromUtf8(meses[data.month() - 1]))
         .arg(data.year());
+}
+
+QDate TextoParaData(const QString& texto)
+{
+    QString digitos;
+    for (const QChar c : texto)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digitos.append(c);
+    const QDate data(digitos.mid(4, 4).toInt(), digitos.mid(2, 2).toInt(), digitos.left(2).toInt());
+    if (!data.isValid())
+        throw Erro(QStringLiteral("'%1' não é uma data válida").arg(texto));
+    return data;
 }
 
 } // namespace quarvo

@@ -4,6 +4,7 @@
 // environment the test scripts set, one database per test, dropped after it.
 #include "core/config/system_setup.h"
 #include "core/db/connection.h"
+#include "../qt_printers.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

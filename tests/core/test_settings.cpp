@@ -142,4 +142,19 @@ TEST(DataPorExtenso, DiaDaSemanaDiaMesEAno)
         EXPECT_EQ(quarvo::DataPorExtenso(c.data), QString::fromUtf8(c.texto));
 }
 
+TEST(TextoParaData, LeSoOsDigitosComoDiaMesEAno)
+{
+    struct Caso { const char* texto; QDate data; };
+    const Caso validos[] = {
+        {"09/03/2026", QDate(2026, 3, 9)},
+        {"09032026", QDate(2026, 3, 9)},
+        {" 29-02-2028 ", QDate(2028, 2, 29)},
+        {"31/12/1999x", QDate(1999, 12, 31)},
+    };
+    for (const Caso& c : validos)
+        EXPECT_EQ(quarvo::TextoParaData(QString::fromLatin1(c.texto)), c.data) << c.texto;
+    for (const char* invalido : {"", "  /  /    ", "31/02/2026", "9/3/2026", "00/01/2026", "01/13/2026", "abc"})
+        EXPECT_THROW(quarvo::TextoParaData(QString::fromLatin1(invalido)), quarvo::Erro) << invalido;
+}
+
 } // namespace

@@ -1,0 +1,344 @@
+#include "sap_export.h"
+
+#include "../db/connection.h"
+#include "../errors.h"
+#include "../session.h"
+#include "unit_records.h"
+
+#include <QSqlQuery>
+
+#include <cmath>
+
+namespace quarvo {
+
+namespace {
+
+enum class Tabela { Producao, Mecanica, Combustivel };
+
+const struct {
+    const char* nome;
+    const char* insercao;
+} Tabelas[] = {
+    {"tbhproducao", "insert into tbhproducao (idequipamento, dtapontamento, posicao, valorKMhora, diagrama, statusaprovado, statusSap, "
+                    "usuario, idapontamento) values (?,?,?,?,?,?,?,?,?)"},
+    {"tbhmecanica", "insert into tbhmecanica (idcentro, dtapontamento, idequipamento, horaapurada, statusaprovado, statussap, usuario, "
+                    "idapontamento) values (?,?,?,?,?,?,?,?)"},
+    {"tbccombustivel", "insert into tbccombustivel (idequipamento, dtapontamento, iddeposito, compartimento, valorabastecido, tipooperacao, "
+                       "diagrama, statusaprovado, statussap, tipooleo, usuario, idapontamento) values (?,?,?,?,?,?,?,?,?,?,?,?)"},
+};
+
+const char* nomeTabela(Tabela t) { return Tabelas[int(t)].nome; }
+
+// A record as the export re-reads it.
+struct Registro {
+    int idcoleta = 0;
+    int idmapa = 0;
+    QString idveiculo;
+    QDateTime datahora;
+    QString hodometro;
+    QString quantidade;
+    int idit = 0;
+    QString idcompartimento;
+    int idoperacao = 0;
+    int idcoletor = 0;
+    int idtipooleo = 0;
+    QVariant idtipoabastece;
+};
+
+// One staging row to write, or a guarded block that already failed.
+struct Escrita {
+    qsizetype linha = 0;
+    int idcoleta = 0;
+    Tabela tabela = Tabela::Producao;
+    QVariantList valores;
+    QString falha; // "Falha ao inserir ..." prefix of a guarded block, empty for production
+    QString erroAntecipado; // the guarded block's error found before writing
+};
+
+const QString FalhaMecanica = QStringLiteral("Falha ao inserir hora mecânica. Mensagem: ");
+const QString FalhaAbastecimento = QStringLiteral("Falha ao inserir abastecimento. Mensagem: ");
+
+// A value for a NOT NULL text column: never null.
+QString texto(const QVariant& v)
+{
+    const QString s = v.isNull() ? QString() : v.toString();
+    return s.isNull() ? QString(QLatin1String("")) : s;
+}
+
+// A reading as a number; 0 when it is not one.
+double leitura(const QString& hodometro)
+{
+    bool ok = false;
+    const double n = hodometro.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok && std::isfinite(n) ? n : 0;
+}
+
+QString momento(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// Everything the export consults, read once for the run.
+struct Dados {
+    Dados(Conexao& c, const SessaoAtual& sessao, const QVariantList& ids) : cadastros(c, sessao)
+    {
+        const QString& hint = sessao.HintNolock;
+        const QVariantMap unidade{{QStringLiteral("pidunidade"), sessao.IdUnidade}};
+        c.executarEmPartes(QStringLiteral("select idcoleta, idmapa, idveiculo, datahora, hodometro, quantidade, idit, idcompartimento, "
+                                          "idoperacao, idcoletor, idtipooleo, idtipoabastece from tbcoleta %1 "
+                                          "where aprovado = 'N' and idunidade = ? and idcoleta in (%2)")
+                               .arg(hint, QStringLiteral("%1")),
+                           ids, {sessao.IdUnidade}, [&](QSqlQuery& q) {
+                               registros.insert(q.value(0).toInt(),
+                                                {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toDateTime(),
+                                                 q.value(4).toString(), q.value(5).toString(), q.value(6).toInt(), q.value(7).toString(),
+                                                 q.value(8).toInt(), q.value(9).toInt(), q.value(10).toInt(), q.value(11)});
+                           });
+        c.percorrer(QStringLiteral("select idoperacao, fator from tboperacao %1 where idunidade = :pidunidade").arg(hint), unidade,
+                    [&](QSqlQuery& q) { fatores.insert(q.value(0).toInt(), q.value(1)); });
+        c.percorrer(QStringLiteral("select idcoletor, iddeposito from tbcoletor %1 where idunidade = :pidunidade").arg(hint), unidade,
+                    [&](QSqlQuery& q) { depositos.insert(q.value(0).toInt(), q.value(1)); });
+        c.percorrer(QStringLiteral("select idtipooleo, codigosap from tbtipooleo %1 where idunidade = :pidunidade").arg(hint), unidade,
+                    [&](QSqlQuery& q) { oleos.insert(q.value(0).toInt(), q.value(1).toString()); });
+        c.percorrer(QStringLiteral("select idcentro from tbunidade %1 where idunidade = :pidunidade").arg(hint), unidade,
+                    [&](QSqlQuery& q) { idcentro = q.value(0); });
+
+        QVariantList inicios;
+        QSet<QString> veiculos;
+        for (const Registro& r : std::as_const(registros)) {
+            const QString tipo = cadastros.tiposMapa.value(r.idmapa);
+            if (tipo == QLatin1String("FT") && r.idit != 0)
+                inicios.append(r.idit);
+            else if ((tipo == QLatin1String("HM") || tipo == QLatin1String("AB")) && cadastros.nomeVeiculo(r.idveiculo))
+                veiculos.insert(r.idveiculo);
+        }
+        c.executarEmPartes(QStringLiteral("select idcoleta, hodometro, codarg from tbcoleta %1 where idcoleta in (%2)").arg(hint, QStringLiteral("%1")),
+                           inicios, {}, [&](QSqlQuery& q) { turnosIniciados.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2)}); });
+        historico.carregar(c, hint, QVariantList(veiculos.cbegin(), veiculos.cend()));
+
+        for (const Tabela t : {Tabela::Producao, Tabela::Mecanica, Tabela::Combustivel}) {
+            QSqlQuery q = c.executar(c.dialeto().consultaLarguraColuna(),
+                                     {{QStringLiteral("tabela"), QString::fromLatin1(nomeTabela(t))}, {QStringLiteral("coluna"), QStringLiteral("usuario")}});
+            larguraUsuario[int(t)] = q.next() && !q.value(0).isNull() ? q.value(0).toInt() : -1;
+        }
+    }
+
+    CadastrosDaUnidade cadastros;
+    QHash<int, Registro> registros;
+    QHash<int, QVariant> fatores, depositos;
+    QHash<int, QString> oleos;
+    QVariant idcentro;
+    QHash<int, std::pair<QString, QVariant>> turnosIniciados; // idcoleta -> hodometro, codarg
+    HistoricoVeiculos historico;
+    int larguraUsuario[3] = {-1, -1, -1};
+};
+
+class Exportacao {
+public:
+    Exportacao(Conexao& c, const SessaoAtual& sessao, QList<LinhaExportacao>& linhas) : c_(c), sessao_(sessao), linhas_(linhas) {}
+
+    ResultadoExportacao executar(const Acompanhamento& acompanhamento)
+    {
+        QVariantList ids;
+        for (const LinhaExportacao& l : std::as_const(linhas_))
+            if (l.marcada)
+                ids.append(l.idcoleta);
+        atual_ = ids.isEmpty() ? 0 : ids.first().toInt();
+        try {
+            c_.iniciarTransacao();
+            Dados dados(c_, sessao_, ids);
+            if (acompanhamento.total)
+                acompanhamento.total(int(ids.size()));
+            for (qsizetype i = 0; i < linhas_.size(); ++i) {
+                if (!linhas_[i].marcada)
+                    continue;
+                atual_ = linhas_[i].idcoleta;
+                planejar(dados, i);
+                if (acompanhamento.passo)
+                    acompanhamento.passo();
+            }
+            try {
+                gravarEmMassa();
+            } catch (const ErroBanco&) {
+                // Something in the batch was refused: redo row by row, as the
+                // rules are written, to learn which rows fail and why.
+                c_.rollback();
+                gravarPorLinha();
+            }
+            if (falha_) {
+                c_.rollback();
+                return {ResultadoExportacao::ComFalhas,
+                        QStringLiteral("Exportação não foi concluída, pois existem apontamentos com falha. Favor verificar."), 0};
+            }
+            c_.commit();
+            return {ResultadoExportacao::Concluida, QStringLiteral("Exportação concluída sem erros!"), int(aprovados_.size())};
+        } catch (const Erro& erro) {
+            try {
+                c_.rollback();
+            } catch (const Erro&) {
+            }
+            return {ResultadoExportacao::Interrompida,
+                    QStringLiteral("Não foi possível concluir a exportação para o SAP. \rId da coleta: %1\rMensagem do sistema: %2")
+                        .arg(atual_ == 0 ? QString() : QString::number(atual_), erro.mensagem()),
+                    0};
+        }
+    }
+
+private:
+    void falhar(qsizetype linha, const QString& status)
+    {
+        linhas_[linha].status = status;
+        falha_ = true;
+    }
+
+    QString usuario(const Dados& d, Tabela t) const
+    {
+        const int largura = d.larguraUsuario[int(t)];
+        return largura > 0 ? sessao_.Login.left(largura) : sessao_.Login;
+    }
+
+    // Decides what one checked row writes, or the status it fails with.
+    void planejar(const Dados& d, qsizetype i)
+    {
+        const auto it = d.registros.constFind(linhas_[i].idcoleta);
+        if (it == d.registros.constEnd())
+            return; // no longer pending: passed over
+        const Registro& r = *it;
+        const QString tipo = d.cadastros.tiposMapa.value(r.idmapa);
+        const QString* veiculo = d.cadastros.nomeVeiculo(r.idveiculo);
+        const bool conhecido = tipo == QLatin1String("FT") || tipo == QLatin1String("HM") || tipo == QLatin1String("AB");
+        if (!conhecido)
+            return;
+        if (!veiculo) {
+            falhar(i, QStringLiteral("Não encontrado veículo ") + r.idveiculo);
+            return;
+        }
+        const QString comuns = QStringLiteral("S");
+        Escrita e;
+        e.linha = i;
+        e.idcoleta = r.idcoleta;
+        if (tipo == QLatin1String("FT")) {
+            const auto inicio = d.turnosIniciados.constFind(r.idit);
+            const bool temInicio = r.idit != 0 && inicio != d.turnosIniciados.constEnd();
+            e.tabela = Tabela::Producao;
+            e.valores = {texto(*veiculo), momento(r.datahora), temInicio ? leitura(inicio->first) : 0.0, leitura(r.hodometro),
+                         temInicio ? texto(inicio->second) : QString(QLatin1String("")), comuns, QStringLiteral("N"),
+                         usuario(d, Tabela::Producao), r.idcoleta};
+        } else if (tipo == QLatin1String("HM")) {
+            if (trocaDesdeUltimoInicio(d.historico, r.idveiculo, r.datahora))
+                return;
+            const Turno* fim = d.historico.proximoTurno(r.idveiculo, r.datahora, QStringLiteral("FT"));
+            const double horas = horaApurada(r.datahora, fim ? std::optional(fim->datahora) : std::nullopt);
+            e.tabela = Tabela::Mecanica;
+            e.falha = FalhaMecanica;
+            e.valores = {d.idcentro.isNull() ? QVariant(QString(QLatin1String(""))) : d.idcentro, momento(r.datahora), texto(*veiculo),
+                         QString::number(horas, 'f', 2), comuns, QStringLiteral("N"), usuario(d, Tabela::Mecanica), r.idcoleta};
+        } else {
+            const auto compartimento = d.cadastros.compartimentos.constFind(r.idcompartimento.toLongLong());
+            if (r.idcompartimento.isEmpty() || compartimento == d.cadastros.compartimentos.constEnd()) {
+                falhar(i, QStringLiteral("Não encontrado compartimento ") + r.idcompartimento);
+                return;
+            }
+            e.tabela = Tabela::Combustivel;
+            e.falha = FalhaAbastecimento;
+            bool inteira = false;
+            const qint64 quantidade = r.quantidade.trimmed().toLongLong(&inteira);
+            if (!inteira)
+                e.erroAntecipado = QStringLiteral("'%1' não é um valor inteiro válido").arg(r.quantidade);
+            const QVariant fatorLido = d.fatores.value(r.idoperacao);
+            const qint64 fator = fatorLido.toLongLong() == 0 ? 1 : fatorLido.toLongLong();
+            const Turno* inicio = d.historico.turnoAnterior(r.idveiculo, r.datahora, QStringLiteral("IT"));
+            const auto oleo = d.oleos.constFind(r.idtipooleo);
+            e.valores = {texto(*veiculo), momento(r.datahora), d.depositos.value(r.idcoletor), texto(*compartimento),
+                         QString::number(double(quantidade) / double(fator), 'g', 17), texto(r.idtipoabastece),
+                         inicio && !inicio->codarg.isNull() ? QVariant(inicio->codarg) : QVariant(),
+                         comuns, QStringLiteral("N"), oleo == d.oleos.constEnd() ? QString(QLatin1String("")) : texto(*oleo),
+                         usuario(d, Tabela::Combustivel), r.idcoleta};
+        }
+        if (!e.erroAntecipado.isEmpty())
+            falhar(i, e.falha + e.erroAntecipado);
+        escritas_.append(e);
+    }
+
+    void gravarEmMassa()
+    {
+        QList<QVariantList> insercoes[3];
+        QVariantList apagar[3];
+        QVariantList aprovados;
+        for (const Escrita& e : std::as_const(escritas_)) {
+            apagar[int(e.tabela)].append(e.idcoleta);
+            if (!e.erroAntecipado.isEmpty())
+                continue;
+            insercoes[int(e.tabela)].append(e.valores);
+            aprovados.append(e.idcoleta);
+        }
+        for (const Tabela t : {Tabela::Producao, Tabela::Mecanica, Tabela::Combustivel}) {
+            c_.executarEmPartes(QStringLiteral("delete from %1 where idapontamento in (%2)").arg(QString::fromLatin1(nomeTabela(t)), QStringLiteral("%1")),
+                                apagar[int(t)]);
+            c_.executarParaCadaLinha(QString::fromLatin1(Tabelas[int(t)].insercao), insercoes[int(t)]);
+        }
+        c_.executarEmPartes(QStringLiteral("update tbcoleta set aprovado = 'S' where idcoleta in (%1)"), aprovados);
+        for (const Escrita& e : std::as_const(escritas_))
+            if (e.erroAntecipado.isEmpty())
+                linhas_[e.linha].status = QStringLiteral("OK");
+        aprovados_ = aprovados;
+    }
+
+    void gravarPorLinha()
+    {
+        c_.iniciarTransacao();
+        aprovados_.clear();
+        for (const Escrita& e : std::as_const(escritas_)) {
+            atual_ = e.idcoleta;
+            const QString tabela = QString::fromLatin1(nomeTabela(e.tabela));
+            c_.executar(QStringLiteral("delete from %1 where idapontamento = :pid").arg(tabela), {{QStringLiteral("pid"), e.idcoleta}});
+            if (!e.erroAntecipado.isEmpty())
+                continue;
+            auto gravar = [&] {
+                QSqlQuery q = c_.preparar(QString::fromLatin1(Tabelas[int(e.tabela)].insercao));
+                c_.executarPreparada(q, e.valores);
+                c_.executar(QStringLiteral("update tbcoleta set aprovado = 'S' where idcoleta = :pid"), {{QStringLiteral("pid"), e.idcoleta}});
+                linhas_[e.linha].status = QStringLiteral("OK");
+                aprovados_.append(e.idcoleta);
+            };
+            if (e.falha.isEmpty()) {
+                gravar(); // production is not guarded: its error ends the run
+                continue;
+            }
+            try {
+                gravar();
+            } catch (const Erro& erro) {
+                falhar(e.linha, e.falha + erro.mensagem());
+            }
+        }
+    }
+
+    Conexao& c_;
+    const SessaoAtual& sessao_;
+    QList<LinhaExportacao>& linhas_;
+    QList<Escrita> escritas_;
+    QVariantList aprovados_;
+    int atual_ = 0;
+    bool falha_ = false;
+};
+
+} // namespace
+
+double horaApurada(const QDateTime& registro, const std::optional<QDateTime>& fimDeTurno)
+{
+    // Wall-clock difference, as the terminals record it: no time-zone shifts.
+    auto relogio = [](const QDateTime& t) { return QDateTime(t.date(), t.time(), Qt::UTC); };
+    qint64 segundos = fimDeTurno ? relogio(registro).secsTo(relogio(*fimDeTurno)) : 0;
+    if (segundos < 0)
+        segundos = 0;
+    const qint64 minutos = segundos / 60; // seconds are dropped
+    const double horas = double(minutos / 60) + double(minutos % 60) / 60.0;
+    return QString::number(horas, 'f', 2).toDouble();
+}
+
+ResultadoExportacao ExportarParaSap(Conexao& conexao, const SessaoAtual& sessao, QList<LinhaExportacao>& linhas, const Acompanhamento& acompanhamento)
+{
+    return Exportacao(conexao, sessao, linhas).executar(acompanhamento);
+}
+
+} // namespace quarvo
