@@ -31,6 +31,12 @@ void alertar(QWidget* pai, const QString& texto)
     QMessageBox::warning(pai, Aviso, paraExibir(texto));
 }
 
+void mostrarConfirmacao(QWidget* pai, const QString& texto)
+{
+    QMessageBox caixa(QMessageBox::Question, Aviso, paraExibir(texto), QMessageBox::Ok, pai);
+    caixa.exec();
+}
+
 bool perguntar(QWidget* pai, const QString& texto, bool naoPorPadrao)
 {
     return QMessageBox::question(pai, Aviso, paraExibir(texto), QMessageBox::Yes | QMessageBox::No,

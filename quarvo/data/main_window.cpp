@@ -3,6 +3,7 @@
 #include "about_dialog.h"
 #include "collection/collection_window.h"
 #include "review/consistency_window.h"
+#include "sapexport/export_window.h"
 #include "app/context.h"
 #include "app/messages.h"
 #include "core/errors.h"
@@ -168,6 +169,7 @@ void TfmMain::criarAcoes()
     connect(acao(QStringLiteral("acCadSair")), &QAction::triggered, this, &QWidget::close);
     abrirAoAcionar<TfColeta>(QStringLiteral("acEquipColetar"));
     abrirAoAcionar<TfConsistencia>(QStringLiteral("acEquipConsistencia"));
+    abrirAoAcionar<TfExportaSAP>(QStringLiteral("acEquipExportaSap"));
     acao(QStringLiteral("acAjudaSobre"))->setEnabled(true);
     connect(acao(QStringLiteral("acAjudaSobre")), &QAction::triggered, this, [this] {
         TfSobre sobre(contexto_.sessao, this);

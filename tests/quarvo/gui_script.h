@@ -4,6 +4,7 @@
 // matches it, acts on it, and the next step waits for the next window.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
@@ -84,6 +85,14 @@ private:
     QTimer timer_;
     bool ocupado_ = false;
 };
+
+// Where the tests leave pictures of the windows they drive.
+inline QString pastaDeCapturas()
+{
+    const QString pasta = QDir(QStringLiteral(CAPTURAS)).absolutePath();
+    QDir().mkpath(pasta);
+    return pasta;
+}
 
 // Runs the event loop for a while (timers of the windows fire meanwhile).
 inline void esperar(int ms)

@@ -149,8 +149,7 @@ TEST_F(JanelasDeRegistro, IncluiAlteraCancelaEExcluiComTransacoes)
     janela.codigo->setText(QStringLiteral("31"));
     janela.descricao->setText(QStringLiteral("PLANTIO"));
     esperar(50);
-    QDir().mkpath(QStringLiteral(CAPTURAS));
-    janela.grab().save(QDir(QStringLiteral(CAPTURAS)).filePath(QStringLiteral("janela-registro.png")));
+    janela.grab().save(QDir(pastaDeCapturas()).filePath(QStringLiteral("janela-registro.png")));
 
     // Closing in the middle of an edit asks first.
     roteiro.mensagem(QStringLiteral("Salvar as alterações?"), QMessageBox::Yes);

@@ -28,13 +28,6 @@ using namespace quarvo;
 
 namespace {
 
-QString pastaDeCapturas()
-{
-    const QString pasta = QDir(QStringLiteral(CAPTURAS)).absolutePath();
-    QDir().mkpath(pasta);
-    return pasta;
-}
-
 class Inicio : public ::testing::Test {
 protected:
     BancoDeTeste banco;
@@ -134,8 +127,9 @@ TEST_F(Inicio, PrimeiroInicioConfiguraCriaOBancoEEntraNaJanelaPrincipal)
     EXPECT_EQ(janela.acoes().size(), 41);
     EXPECT_TRUE(janela.acao(QStringLiteral("acAjudaSobre"))->isEnabled());
     EXPECT_TRUE(janela.acao(QStringLiteral("acEquipColetar"))->isEnabled());
-    EXPECT_FALSE(janela.acao(QStringLiteral("acEquipExportaSap"))->isEnabled()) << "its window is not part of the program yet";
-    EXPECT_TRUE(janela.acao(QStringLiteral("acEquipExportaSap"))->isVisible());
+    EXPECT_TRUE(janela.acao(QStringLiteral("acEquipExportaSap"))->isEnabled());
+    EXPECT_FALSE(janela.acao(QStringLiteral("acConfUsuario"))->isEnabled()) << "its window is not part of the program yet";
+    EXPECT_TRUE(janela.acao(QStringLiteral("acConfUsuario"))->isVisible());
     auto* logo = janela.findChild<QLabel*>(QStringLiteral("imgLogoKelvaram"));
     ASSERT_NE(logo, nullptr);
     EXPECT_EQ(logo->x(), janela.width() - logo->width() - 20);
