@@ -9,6 +9,7 @@
 #include "core/config/system_setup.h"
 #include "core/db/connection.h"
 #include "core/errors.h"
+#include "core/sapexport/sap_export.h"
 #include "core/schema/schema_version.h"
 #include "core/session.h"
 #include "sign_in.h"
@@ -147,6 +148,29 @@ int consistir(const Global& g, const QStringList& argumentos)
     return 0;
 }
 
+// Preparation, then the export of every ready row; a run that was rolled
+// back exits non-zero.
+int exportarSap(const Global& g, const QStringList& argumentos)
+{
+    const QDate de = dataInformada(argumentos, QStringLiteral("--de"));
+    const QDate ate = dataInformada(argumentos, QStringLiteral("--ate"));
+    SessaoAtual sessao;
+    Conexao conexao;
+    entrar(g, conexao, sessao);
+    Preparacao preparacao = PrepararExportacao(conexao, sessao, lerPermissoesExportacao(conexao, sessao), {de, ate, std::nullopt});
+    if (!preparacao.erro.isEmpty())
+        throw Erro(preparacao.erro);
+    escrever(stdout, preparacao.mensagem());
+    const ResultadoExportacao r = ExportarParaSap(conexao, sessao, preparacao.linhas);
+    for (const LinhaExportacao& l : std::as_const(preparacao.linhas))
+        escreverStatus(QStringLiteral("%1 %2: %3").arg(nomeTipoExportacao(l.tipo)).arg(l.idcoleta).arg(l.status));
+    if (r.desfecho != ResultadoExportacao::Concluida)
+        throw Erro(r.mensagem);
+    escrever(stdout, QStringLiteral("Registros exportados: %1").arg(r.exportados));
+    escrever(stdout, r.mensagem);
+    return 0;
+}
+
 int comColeta(const Global& g, const QString& comando, const QStringList& argumentos)
 {
     SessaoAtual sessao;
@@ -204,6 +228,7 @@ int main(int argc, char** argv)
                 "uso: quarvo-cli [--pasta DIR] [--login LOGIN] [--empresa N] [--unidade N] COMANDO\n"
                 "  configurar --host H --porta P --banco NOME --tipo mysql|sqlserver --usuario U [--mascarado]\n"
                 "  importar ARQUIVO\n  coletar [--porta N]\n  datahora [--porta N]\n  consistir --de dd/mm/aaaa --ate dd/mm/aaaa\n"
+                "  exportar-sap --de dd/mm/aaaa --ate dd/mm/aaaa\n"
                 "A senha (do banco em configurar, do usuário nos demais) vem na primeira linha da entrada."));
             return 2;
         }
@@ -214,6 +239,8 @@ int main(int argc, char** argv)
             return comColeta(g, comando, argumentos);
         if (comando == QLatin1String("consistir"))
             return consistir(g, argumentos);
+        if (comando == QLatin1String("exportar-sap"))
+            return exportarSap(g, argumentos);
         escrever(stderr, QStringLiteral("Comando desconhecido: %1").arg(comando));
         return 2;
     } catch (const Erro& erro) {

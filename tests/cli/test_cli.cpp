@@ -165,3 +165,48 @@ TEST(QuarvoCli, ConsistirOPeriodoImprimeAchadosEResumo)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QuarvoCli, ExportarSapImprimeCadaLinhaEFalhaQuandoDesfeita)
+{
+    BancoDeTeste banco;
+    QTemporaryDir pasta;
+    ASSERT_EQ(executar(configurar(pasta.path(), banco.nome()), servidorDeTeste().senha.toUtf8() + "\n").codigo, 0);
+    Conexao conexao(QStringLiteral("cadastros"));
+    conexao.abrir(banco.parametros());
+    for (const char* sql : {
+             "update tbusuario set exportaproducao = 'S', exportahoramecanica = 'S', exportaabastecimento = 'S'",
+             "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1), (2, 'FIM', 'FT', 1), (4, 'AB', 'AB', 1)",
+             "insert into tbveiculo (idveiculo, nomeveiculo, formapropriedade, idunidade) values ('V1', 'TRATOR', 'EP', 1)",
+             "insert into tbcompartimento (idcompartimento, nomecompartimento, idunidade, capacidade) values (1, 'TANQUE', 1, '')",
+             "insert into tbcoleta (idcoleta, idmapa, idveiculo, datahora, hodometro, quantidade, codarg, idit, consistenciaok, idcompartimento, "
+             "aprovado, idunidade) values (1, 1, 'V1', '2026-03-02 06:00', '100', null, 'DR', null, 'S', null, 'N', 1), "
+             "(2, 2, 'V1', '2026-03-02 18:00', '150', '7', null, 1, 'S', null, 'N', 1), "
+             "(3, 4, 'V1', '2026-03-02 19:00', null, '12a', null, null, null, 1, 'N', 1)"})
+        conexao.executarDireto(QString::fromLatin1(sql));
+    const QStringList argumentos = {QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("ADMINISTRADOR"),
+                                    QStringLiteral("exportar-sap"), QStringLiteral("--de"), QStringLiteral("02/03/2026"),
+                                    QStringLiteral("--ate"), QStringLiteral("02/03/2026")};
+
+    const Execucao desfeita = executar(argumentos, "BORLAVEX\n");
+    EXPECT_EQ(desfeita.codigo, 1);
+    EXPECT_EQ(desfeita.saida, QStringLiteral("Dados prontos para serem exportados!\n"
+                                             "Produção 2: OK\n"
+                                             "Abastecimento 3: Falha ao inserir abastecimento. Mensagem: '12a' não é um valor inteiro válido\n"));
+    EXPECT_EQ(desfeita.erros, QStringLiteral("Exportação não foi concluída, pois existem apontamentos com falha. Favor verificar.\n"));
+    QSqlQuery q = conexao.executar(QStringLiteral("select count(*) from tbhproducao"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+
+    conexao.executarDireto(QStringLiteral("update tbcoleta set quantidade = '12' where idcoleta = 3"));
+    const Execucao concluida = executar(argumentos, "BORLAVEX\n");
+    EXPECT_EQ(concluida.codigo, 0) << concluida.erros.toStdString();
+    EXPECT_EQ(concluida.saida, QStringLiteral("Dados prontos para serem exportados!\n"
+                                              "Produção 2: OK\n"
+                                              "Abastecimento 3: OK\n"
+                                              "Registros exportados: 2\n"
+                                              "Exportação concluída sem erros!\n"));
+}
+
+} // namespace
