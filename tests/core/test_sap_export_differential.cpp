@@ -1,0 +1,102 @@
+// The SAP export engine against a plain per-record implementation written
+// from the rules, one lookup at a time, on randomized data: the list rows,
+// the staging rows and the records marked as exported must be identical.
+#include "sap_export_fixture.h"
+#include "sap_export_reference.h"
+#include "test_database.h"
+
+#include "core/config/system_ini.h"
+#include "core/sapexport/sap_export.h"
+#include "core/schema/schema_version.h"
+#include "core/session.h"
+
+#include <QTemporaryDir>
+
+using namespace quarvo;
+
+namespace {
+
+QStringList comoTexto(const QList<LinhaExportacao>& linhas)
+{
+    QStringList t;
+    for (const LinhaExportacao& l : linhas)
+        t << QStringLiteral("%1|%2|%3|%4").arg(l.idcoleta).arg(l.icone).arg(l.status).arg(l.marcada);
+    return t;
+}
+
+QStringList comoTexto(const QList<referencia::Linha>& linhas)
+{
+    QStringList t;
+    for (const referencia::Linha& l : linhas)
+        t << QStringLiteral("%1|%2|%3|%4").arg(l.idcoleta).arg(l.icone).arg(l.status).arg(l.marcada);
+    return t;
+}
+
+// The lines only one side has, for a readable failure.
+QString diferencas(const QStringList& motor, const QStringList& referencia)
+{
+    QStringList t;
+    for (const QString& l : motor)
+        if (!referencia.contains(l))
+            t << QStringLiteral("motor: ") + l;
+    for (const QString& l : referencia)
+        if (!motor.contains(l))
+            t << QStringLiteral("referência: ") + l;
+    return t.join(QLatin1Char('\n'));
+}
+
+TEST(ExportacaoSapDiferencial, MotorEImplementacaoPorRegistroConcordam)
+{
+    for (const quint32 semente : {7u, 1234u, 99991u}) {
+        SCOPED_TRACE(semente);
+        BancoDeTeste banco;
+        QTemporaryDir pasta;
+        ArquivoIni ini = abrirSistemaIni(pasta.path());
+        SessaoAtual sessao;
+        Conexao conexao(QStringLiteral("diferencial"));
+        ConfigurarSistema(opcoesDeTeste(banco.nome()), conexao, ini, sessao);
+        AtualizarVersaoBanco(conexao);
+        conexao.definirAutoCommit(false);
+        sessao.IdEmpresa = 1;
+        sessao.IdUnidade = 1;
+        sessao.Login = QStringLiteral("ADMINISTRADOR");
+        referencia::gerarExportacao(conexao, semente, 600, 24, 4);
+        const QDate de(2026, 3, 1), ate(2026, 3, 4);
+
+        const Preparacao preparacao = PrepararExportacao(conexao, sessao, {true, true, true}, {de, ate, std::nullopt});
+        QList<LinhaExportacao> linhas = preparacao.linhas;
+        ASSERT_TRUE(preparacao.erro.isEmpty()) << preparacao.erro.toStdString();
+        const ResultadoExportacao resultado = ExportarParaSap(conexao, sessao, linhas);
+        ASSERT_EQ(resultado.desfecho, ResultadoExportacao::Concluida) << resultado.mensagem.toStdString();
+        const QStringList doMotor = referencia::estadoExportado(conexao);
+
+        referencia::desfazerExportacao(conexao);
+        referencia::ExportacaoPorRegistro ref(conexao, 1, sessao.Login);
+        QList<referencia::Linha> linhasRef = ref.preparar(de, ate);
+        EXPECT_EQ(comoTexto(preparacao.linhas), comoTexto(linhasRef)) << diferencas(comoTexto(preparacao.linhas), comoTexto(linhasRef)).toStdString();
+        ASSERT_TRUE(ref.exportar(linhasRef));
+        EXPECT_EQ(comoTexto(linhas), comoTexto(linhasRef)) << diferencas(comoTexto(linhas), comoTexto(linhasRef)).toStdString();
+        const QStringList daReferencia = referencia::estadoExportado(conexao);
+        EXPECT_EQ(doMotor, daReferencia) << diferencas(doMotor, daReferencia).toStdString();
+
+        // The data reaches every kind of row and status.
+        const QString tudo = comoTexto(linhas).join(QLatin1Char('\n'));
+        for (const char* caso : {"|0|OK|", "|1|OK|", "|2|OK|", "|3|Não encontrado veículo", "|3|Não encontrado comparimento",
+                                 "|4|Não encontrado veículo", "|5|Fim de turno sem início", "|5|Não encontrado veículo"})
+            EXPECT_TRUE(tudo.contains(QString::fromUtf8(caso))) << caso;
+        EXPECT_GT(doMotor.size(), 100);
+    }
+}
+
+TEST(ExportacaoSapDiferencial, HorasComoFracaoDeDiasConcordamComMinutosInteiros)
+{
+    QRandomGenerator rng(5);
+    const QDateTime base(QDate(2026, 3, 1), QTime(0, 0));
+    for (int i = 0; i < 20000; ++i) {
+        const QDateTime de = base.addSecs(rng.bounded(86400 * 30));
+        const QDateTime ate = de.addSecs(qint64(rng.bounded(86400 * 40)) - 86400);
+        EXPECT_DOUBLE_EQ(horaApurada(de, ate), referencia::ExportacaoPorRegistro::horas(de, ate)) << de.toString().toStdString() << " " << ate.toString().toStdString();
+    }
+}
+
+} // namespace
