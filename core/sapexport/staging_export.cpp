@@ -51,9 +51,13 @@ struct Escrita {
     int idcoleta = 0;
     Tabela tabela = Tabela::Producao;
     QVariantList valores;
-    QString falha; // "Falha ao inserir ..." prefix of a guarded block, empty for production
-    QString erroAntecipado; // the guarded block's error found before writing
+    QString falha;          // "Falha ao inserir ..." of a guarded block; empty for production, which is not guarded
+    QString erroAntecipado; // the guarded block's error found before anything is written
 };
+
+// statusaprovado and the SAP status of every new staging row.
+const QString Aprovado = QStringLiteral("S");
+const QString NaoEnviado = QStringLiteral("N");
 
 const QString FalhaMecanica = QStringLiteral("Falha ao inserir hora mecânica. Mensagem: ");
 const QString FalhaAbastecimento = QStringLiteral("Falha ao inserir abastecimento. Mensagem: ");
@@ -79,8 +83,8 @@ QString momento(const QDateTime& t)
 }
 
 // Everything the export consults, read once for the run.
-struct Dados {
-    Dados(Conexao& c, const SessaoAtual& sessao, const QVariantList& ids) : cadastros(c, sessao)
+struct Leitura {
+    Leitura(Conexao& c, const SessaoAtual& sessao, const QVariantList& ids) : cadastros(c, sessao)
     {
         const QString& hint = sessao.HintNolock;
         const QVariantMap unidade{{QStringLiteral("pidunidade"), sessao.IdUnidade}};
@@ -146,7 +150,7 @@ public:
         atual_ = ids.isEmpty() ? 0 : ids.first().toInt();
         try {
             c_.iniciarTransacao();
-            Dados dados(c_, sessao_, ids);
+            Leitura dados(c_, sessao_, ids);
             if (acompanhamento.total)
                 acompanhamento.total(int(ids.size()));
             for (qsizetype i = 0; i < linhas_.size(); ++i) {
@@ -191,14 +195,14 @@ private:
         falha_ = true;
     }
 
-    QString usuario(const Dados& d, Tabela t) const
+    QString usuario(const Leitura& d, Tabela t) const
     {
         const int largura = d.larguraUsuario[int(t)];
         return largura > 0 ? sessao_.Login.left(largura) : sessao_.Login;
     }
 
     // Decides what one checked row writes, or the status it fails with.
-    void planejar(const Dados& d, qsizetype i)
+    void planejar(const Leitura& d, qsizetype i)
     {
         const auto it = d.registros.constFind(linhas_[i].idcoleta);
         if (it == d.registros.constEnd())
@@ -213,7 +217,6 @@ private:
             falhar(i, QStringLiteral("Não encontrado veículo ") + r.idveiculo);
             return;
         }
-        const QString comuns = QStringLiteral("S");
         Escrita e;
         e.linha = i;
         e.idcoleta = r.idcoleta;
@@ -222,7 +225,7 @@ private:
             const bool temInicio = r.idit != 0 && inicio != d.turnosIniciados.constEnd();
             e.tabela = Tabela::Producao;
             e.valores = {texto(*veiculo), momento(r.datahora), temInicio ? leitura(inicio->first) : 0.0, leitura(r.hodometro),
-                         temInicio ? texto(inicio->second) : QString(QLatin1String("")), comuns, QStringLiteral("N"),
+                         temInicio ? texto(inicio->second) : QString(QLatin1String("")), Aprovado, NaoEnviado,
                          usuario(d, Tabela::Producao), r.idcoleta};
         } else if (tipo == QLatin1String("HM")) {
             if (trocaDesdeUltimoInicio(d.historico, r.idveiculo, r.datahora))
@@ -232,7 +235,7 @@ private:
             e.tabela = Tabela::Mecanica;
             e.falha = FalhaMecanica;
             e.valores = {d.idcentro.isNull() ? QVariant(QString(QLatin1String(""))) : d.idcentro, momento(r.datahora), texto(*veiculo),
-                         QString::number(horas, 'f', 2), comuns, QStringLiteral("N"), usuario(d, Tabela::Mecanica), r.idcoleta};
+                         QString::number(horas, 'f', 2), Aprovado, NaoEnviado, usuario(d, Tabela::Mecanica), r.idcoleta};
         } else {
             const auto compartimento = d.cadastros.compartimentos.constFind(r.idcompartimento.toLongLong());
             if (r.idcompartimento.isEmpty() || compartimento == d.cadastros.compartimentos.constEnd()) {
@@ -252,7 +255,7 @@ private:
             e.valores = {texto(*veiculo), momento(r.datahora), d.depositos.value(r.idcoletor), texto(*compartimento),
                          QString::number(double(quantidade) / double(fator), 'g', 17), texto(r.idtipoabastece),
                          inicio && !inicio->codarg.isNull() ? QVariant(inicio->codarg) : QVariant(),
-                         comuns, QStringLiteral("N"), oleo == d.oleos.constEnd() ? QString(QLatin1String("")) : texto(*oleo),
+                         Aprovado, NaoEnviado, oleo == d.oleos.constEnd() ? QString(QLatin1String("")) : texto(*oleo),
                          usuario(d, Tabela::Combustivel), r.idcoleta};
         }
         if (!e.erroAntecipado.isEmpty())
