@@ -5,16 +5,11 @@
 #include "consistency_reference.h"
 #include "private_server.h"
 
-#include "core/config/system_ini.h"
-#include "core/config/system_setup.h"
 #include "core/consistency/consistency_check.h"
-#include "core/schema/schema_version.h"
-#include "core/session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -75,27 +70,6 @@ void gerar(Conexao& c)
 }
 
 
-struct Banco {
-    explicit Banco(const QString& nome) : nome_(nome), ini(abrirSistemaIni(pasta.path())), conexao(nome)
-    {
-        Conexao admin(QStringLiteral("admin_") + nome);
-        admin.abrir(*servidorPrivado());
-        admin.executarDireto(QStringLiteral("drop database if exists ") + nome);
-        const ParametrosConexao s = *servidorPrivado();
-        ConfigurarSistema({s.host, nome, TipoBanco::MySQL, QString::number(s.porta), false, s.usuario, s.senha}, conexao, ini, sessao);
-        AtualizarVersaoBanco(conexao);
-        conexao.definirAutoCommit(false);
-        sessao.IdUnidade = 1;
-        gerar(conexao);
-    }
-    ~Banco() { conexao.executarDireto(QStringLiteral("drop database ") + nome_); }
-    QString nome_;
-    QTemporaryDir pasta;
-    ArquivoIni ini;
-    SessaoAtual sessao;
-    Conexao conexao;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -103,8 +77,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (!servidorPrivado())
         return 2;
-    Banco inteiro(QStringLiteral("bench_consistencia_motor")), fatiaMotor(QStringLiteral("bench_consistencia_fatia")),
-        fatiaReferencia(QStringLiteral("bench_consistencia_ref"));
+    BancoDeBench inteiro(QStringLiteral("bench_consistencia_motor"), gerar), fatiaMotor(QStringLiteral("bench_consistencia_fatia"), gerar),
+        fatiaReferencia(QStringLiteral("bench_consistencia_ref"), gerar);
     const QList<int> ids = registrosDoPeriodo(inteiro.conexao, inteiro.sessao, QDate(2026, 1, 1), QDate(2027, 12, 31));
 
     QElapsedTimer t;

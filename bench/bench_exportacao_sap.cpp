@@ -6,15 +6,10 @@
 #include "sap_export_fixture.h"
 #include "sap_export_reference.h"
 
-#include "core/config/system_ini.h"
-#include "core/config/system_setup.h"
 #include "core/sapexport/sap_export.h"
-#include "core/schema/schema_version.h"
-#include "core/session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -26,45 +21,6 @@ constexpr int Registros = 100000;
 constexpr int Veiculos = 500;
 constexpr int Dias = 60;
 
-struct Banco {
-    explicit Banco(const QString& nome) : nome_(nome), ini(abrirSistemaIni(pasta.path())), conexao(nome)
-    {
-        Conexao admin(QStringLiteral("admin_") + nome);
-        admin.abrir(*servidorPrivado());
-        admin.executarDireto(QStringLiteral("drop database if exists ") + nome);
-        const ParametrosConexao s = *servidorPrivado();
-        ConfigurarSistema({s.host, nome, TipoBanco::MySQL, QString::number(s.porta), false, s.usuario, s.senha}, conexao, ini, sessao);
-        AtualizarVersaoBanco(conexao);
-        conexao.definirAutoCommit(false);
-        sessao.IdEmpresa = 1;
-        sessao.IdUnidade = 1;
-        sessao.Login = QStringLiteral("ADMINISTRADOR");
-        referencia::gerarExportacao(conexao, 42, Registros, Veiculos, Dias);
-    }
-    ~Banco() { conexao.executarDireto(QStringLiteral("drop database ") + nome_); }
-    QString nome_;
-    QTemporaryDir pasta;
-    ArquivoIni ini;
-    SessaoAtual sessao;
-    Conexao conexao;
-};
-
-QStringList comoTexto(const QList<LinhaExportacao>& linhas)
-{
-    QStringList t;
-    for (const LinhaExportacao& l : linhas)
-        t << QStringLiteral("%1|%2|%3|%4").arg(l.idcoleta).arg(l.icone).arg(l.status).arg(l.marcada);
-    return t;
-}
-
-QStringList comoTexto(const QList<referencia::Linha>& linhas)
-{
-    QStringList t;
-    for (const referencia::Linha& l : linhas)
-        t << QStringLiteral("%1|%2|%3|%4").arg(l.idcoleta).arg(l.icone).arg(l.status).arg(l.marcada);
-    return t;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -72,7 +28,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (!servidorPrivado())
         return 2;
-    Banco banco(QStringLiteral("bench_exportacao_sap"));
+    BancoDeBench banco(QStringLiteral("bench_exportacao_sap"), [](Conexao& c) { referencia::gerarExportacao(c, 42, Registros, Veiculos, Dias); });
     Conexao& c = banco.conexao;
     const QDate primeiro(2026, 3, 1), ultimo = primeiro.addDays(Dias - 1);
     const PermissoesExportacao todas{true, true, true};
@@ -102,7 +58,7 @@ int main(int argc, char** argv)
     QList<referencia::Linha> linhasRef = ref.preparar(dia, dia);
     ref.exportar(linhasRef);
     const double segundosReferencia = t.elapsed() / 1000.0;
-    const bool iguais = doMotor == referencia::estadoExportado(c) && comoTexto(fatia.linhas) == comoTexto(linhasRef);
+    const bool iguais = doMotor == referencia::estadoExportado(c) && referencia::comoTexto(fatia.linhas) == referencia::comoTexto(linhasRef);
 
     const double segundosMotor = segundosPreparo + segundosExportacao;
     const double porSegundoMotor = Registros / segundosMotor, porSegundoReferencia = candidatosFatia / segundosReferencia;

@@ -2,9 +2,16 @@
 
 // The private MariaDB server the benchmarks run against, from the variables
 // scripts/db-start prints.
+#include "core/config/system_ini.h"
+#include "core/config/system_setup.h"
 #include "core/db/connection.h"
+#include "core/schema/schema_version.h"
+#include "core/session.h"
+
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 inline std::optional<quarvo::ParametrosConexao> servidorPrivado()
@@ -20,3 +27,32 @@ inline std::optional<quarvo::ParametrosConexao> servidorPrivado()
     p.senha = qEnvironmentVariable("QUARVO_TEST_DB_PASSWORD");
     return p;
 }
+
+// A fresh database of the private server, created as the configuration
+// dialog would and upgraded, with a session in company 1, unit 1, signed in
+// as the administrator; filled by gerar and dropped at the end.
+struct BancoDeBench {
+    BancoDeBench(const QString& nome, const std::function<void(quarvo::Conexao&)>& gerar)
+        : nome_(nome), ini(quarvo::abrirSistemaIni(pasta.path())), conexao(nome)
+    {
+        const quarvo::ParametrosConexao s = *servidorPrivado();
+        quarvo::Conexao admin(QStringLiteral("admin_") + nome);
+        admin.abrir(s);
+        admin.executarDireto(QStringLiteral("drop database if exists ") + nome);
+        quarvo::ConfigurarSistema({s.host, nome, quarvo::TipoBanco::MySQL, QString::number(s.porta), false, s.usuario, s.senha}, conexao, ini,
+                                  sessao);
+        quarvo::AtualizarVersaoBanco(conexao);
+        conexao.definirAutoCommit(false);
+        sessao.IdEmpresa = 1;
+        sessao.IdUnidade = 1;
+        sessao.Login = QStringLiteral("ADMINISTRADOR");
+        gerar(conexao);
+    }
+    ~BancoDeBench() { conexao.executarDireto(QStringLiteral("drop database ") + nome_); }
+
+    QString nome_;
+    QTemporaryDir pasta;
+    quarvo::ArquivoIni ini;
+    quarvo::SessaoAtual sessao;
+    quarvo::Conexao conexao;
+};

@@ -132,10 +132,15 @@ QDate dataInformada(const QStringList& argumentos, const QString& opcao)
     return data;
 }
 
+// "--de dd/mm/aaaa --ate dd/mm/aaaa", both required.
+std::pair<QDate, QDate> periodoInformado(const QStringList& argumentos)
+{
+    return {dataInformada(argumentos, QStringLiteral("--de")), dataInformada(argumentos, QStringLiteral("--ate"))};
+}
+
 int consistir(const Global& g, const QStringList& argumentos)
 {
-    const QDate de = dataInformada(argumentos, QStringLiteral("--de"));
-    const QDate ate = dataInformada(argumentos, QStringLiteral("--ate"));
+    const auto [de, ate] = periodoInformado(argumentos);
     SessaoAtual sessao;
     Conexao conexao;
     entrar(g, conexao, sessao);
@@ -152,8 +157,7 @@ int consistir(const Global& g, const QStringList& argumentos)
 // back exits non-zero.
 int exportarSap(const Global& g, const QStringList& argumentos)
 {
-    const QDate de = dataInformada(argumentos, QStringLiteral("--de"));
-    const QDate ate = dataInformada(argumentos, QStringLiteral("--ate"));
+    const auto [de, ate] = periodoInformado(argumentos);
     SessaoAtual sessao;
     Conexao conexao;
     entrar(g, conexao, sessao);

@@ -4,24 +4,28 @@
 // starts and ends (some linked, some checked), mechanical hours, fuellings
 // and production over several vehicles, with meter changes, missing master
 // data and records of another unit, already exported or ignored.
-#include "core/db/connection.h"
+#include "core/sapexport/sap_export.h"
+#include "query_rows.h"
+#include "sap_export_reference.h"
 
 #include <QRandomGenerator>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace referencia {
 
-inline QStringList linhasDaConsulta(quarvo::Conexao& c, const QString& sql)
+// The list rows of both implementations, comparable as text.
+inline QStringList comoTexto(const QList<quarvo::LinhaExportacao>& linhas)
 {
     QStringList t;
-    QSqlQuery q = c.executar(sql);
-    while (q.next()) {
-        QStringList campos;
-        for (int i = 0; i < q.record().count(); ++i)
-            campos << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-        t << campos.join(QLatin1Char('|'));
-    }
+    for (const quarvo::LinhaExportacao& l : linhas)
+        t << QStringLiteral("%1|%2|%3|%4").arg(l.idcoleta).arg(l.icone).arg(l.status).arg(l.marcada);
+    return t;
+}
+
+inline QStringList comoTexto(const QList<Linha>& linhas)
+{
+    QStringList t;
+    for (const Linha& l : linhas)
+        t << QStringLiteral("%1|%2|%3|%4").arg(l.idcoleta).arg(l.icone).arg(l.status).arg(l.marcada);
     return t;
 }
 

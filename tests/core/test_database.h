@@ -5,6 +5,7 @@
 #include "core/config/system_setup.h"
 #include "core/db/connection.h"
 #include "../qt_printers.h"
+#include "query_rows.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -72,3 +73,4 @@ inline quarvo::OpcoesConfiguracao opcoesDeTeste(const QString& banco)
     o.senha = s.senha;
     return o;
 }
+

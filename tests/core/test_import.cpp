@@ -69,15 +69,7 @@ protected:
     // The stored rows, one "column=value" list each, in idcoleta order.
     QStringList linhas(const QString& colunas)
     {
-        QStringList resultado;
-        QSqlQuery q = conexao.executar(QStringLiteral("select %1 from tbcoleta order by idcoleta").arg(colunas));
-        while (q.next()) {
-            QStringList valores;
-            for (int i = 0; i < q.record().count(); ++i)
-                valores << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
-            resultado << valores.join(QLatin1Char('|'));
-        }
-        return resultado;
+        return linhasDaConsulta(conexao, QStringLiteral("select %1 from tbcoleta order by idcoleta").arg(colunas), QStringLiteral("null"));
     }
 
     QStringList copias() const

@@ -106,18 +106,7 @@ protected:
         return t;
     }
 
-    QStringList linhasDe(const QString& sql)
-    {
-        QStringList t;
-        QSqlQuery q = conexao.executar(sql);
-        while (q.next()) {
-            QStringList campos;
-            for (int i = 0; i < q.record().count(); ++i)
-                campos << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-            t << campos.join(QLatin1Char('|'));
-        }
-        return t;
-    }
+    QStringList linhasDe(const QString& sql) { return linhasDaConsulta(conexao, sql); }
 
     QStringList staging()
     {
@@ -317,17 +306,7 @@ TEST_F(ExportacaoSap, ExportacaoGravaCadaColunaEMarcaOsRegistrosComoExportados)
     // A second connection sees it: the run was committed.
     Conexao outra(QStringLiteral("outra"));
     outra.abrir(banco.parametros());
-    auto de = [&](const QString& sql) {
-        QStringList t;
-        QSqlQuery q = outra.executar(sql);
-        while (q.next()) {
-            QStringList campos;
-            for (int i = 0; i < q.record().count(); ++i)
-                campos << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-            t << campos.join(QLatin1Char('|'));
-        }
-        return t;
-    };
+    auto de = [&](const QString& sql) { return linhasDaConsulta(outra, sql); };
     EXPECT_EQ(de(QStringLiteral("select idapontamento, idequipamento, date_format(dtapontamento, '%Y-%m-%d %H:%i'), concat(posicao, ''), concat(valorKMhora, ''), diagrama, "
                                 "statusaprovado, statusSap, usuario, motivo from tbhproducao order by idapontamento")),
               (QStringList{QStringLiteral("%1|TRATOR 01|2026-03-02 06:00|100.00|180.00|DR-77|S|N|ADMINISTRADOR|NULL").arg(ft),
@@ -389,9 +368,11 @@ TEST_F(ExportacaoSap, UmaLinhaComFalhaDesfazATransacaoInteira)
     conexao.executarDireto(QStringLiteral("delete from tbveiculo where idveiculo = 'V2'"));
     conexao.commit();
     EXPECT_EQ(ExportarParaSap(conexao, sessao, linhas).desfecho, ResultadoExportacao::ComFalhas);
-    for (const L& l : linhas)
-        if (l.idcoleta == ab)
+    for (const L& l : linhas) {
+        if (l.idcoleta == ab) {
             EXPECT_EQ(l.status, QStringLiteral("Não encontrado veículo V2"));
+        }
+    }
     EXPECT_TRUE(staging().isEmpty());
 }
 

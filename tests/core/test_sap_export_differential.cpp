@@ -16,24 +16,8 @@ using namespace quarvo;
 
 namespace {
 
-QStringList comoTexto(const QList<LinhaExportacao>& linhas)
-{
-    QStringList t;
-    for (const LinhaExportacao& l : linhas)
-        t << QStringLiteral("%1|%2|%3|%4").arg(l.idcoleta).arg(l.icone).arg(l.status).arg(l.marcada);
-    return t;
-}
-
-QStringList comoTexto(const QList<referencia::Linha>& linhas)
-{
-    QStringList t;
-    for (const referencia::Linha& l : linhas)
-        t << QStringLiteral("%1|%2|%3|%4").arg(l.idcoleta).arg(l.icone).arg(l.status).arg(l.marcada);
-    return t;
-}
-
-// The lines only one side has, for a readable failure.
-QString diferencas(const QStringList& motor, const QStringList& referencia)
+// Equal lists; on failure the lines only one side has.
+void mesmas(const QStringList& motor, const QStringList& referencia)
 {
     QStringList t;
     for (const QString& l : motor)
@@ -42,7 +26,7 @@ QString diferencas(const QStringList& motor, const QStringList& referencia)
     for (const QString& l : referencia)
         if (!motor.contains(l))
             t << QStringLiteral("referência: ") + l;
-    return t.join(QLatin1Char('\n'));
+    EXPECT_EQ(motor, referencia) << t.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(ExportacaoSapDiferencial, MotorEImplementacaoPorRegistroConcordam)
@@ -73,14 +57,13 @@ TEST(ExportacaoSapDiferencial, MotorEImplementacaoPorRegistroConcordam)
         referencia::desfazerExportacao(conexao);
         referencia::ExportacaoPorRegistro ref(conexao, 1, sessao.Login);
         QList<referencia::Linha> linhasRef = ref.preparar(de, ate);
-        EXPECT_EQ(comoTexto(preparacao.linhas), comoTexto(linhasRef)) << diferencas(comoTexto(preparacao.linhas), comoTexto(linhasRef)).toStdString();
+        mesmas(referencia::comoTexto(preparacao.linhas), referencia::comoTexto(linhasRef));
         ASSERT_TRUE(ref.exportar(linhasRef));
-        EXPECT_EQ(comoTexto(linhas), comoTexto(linhasRef)) << diferencas(comoTexto(linhas), comoTexto(linhasRef)).toStdString();
-        const QStringList daReferencia = referencia::estadoExportado(conexao);
-        EXPECT_EQ(doMotor, daReferencia) << diferencas(doMotor, daReferencia).toStdString();
+        mesmas(referencia::comoTexto(linhas), referencia::comoTexto(linhasRef));
+        mesmas(doMotor, referencia::estadoExportado(conexao));
 
         // The data reaches every kind of row and status.
-        const QString tudo = comoTexto(linhas).join(QLatin1Char('\n'));
+        const QString tudo = referencia::comoTexto(linhas).join(QLatin1Char('\n'));
         for (const char* caso : {"|0|OK|", "|1|OK|", "|2|OK|", "|3|Não encontrado veículo", "|3|Não encontrado comparimento",
                                  "|4|Não encontrado veículo", "|5|Fim de turno sem início", "|5|Não encontrado veículo"})
             EXPECT_TRUE(tudo.contains(QString::fromUtf8(caso))) << caso;
