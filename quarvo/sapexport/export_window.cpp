@@ -262,6 +262,12 @@ void TfExportaSAP::closeEvent(QCloseEvent* evento)
         T_FPai::closeEvent(evento);
 }
 
+void TfExportaSAP::reject()
+{
+    if (!ocupado_)
+        T_FPai::reject();
+}
+
 void exportarDaRevisao(Contexto& contexto, QWidget* pai, const QList<std::pair<int, QDateTime>>& registros)
 {
     if (registros.isEmpty()) {

@@ -41,6 +41,9 @@ public:
     QTreeWidget* ListView1;
     QProgressBar* progresso;
 
+public Q_SLOTS:
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* evento) override;
 

@@ -176,6 +176,27 @@ TEST_F(JanelaExportacao, LinhaComFalhaCorrigidaPeloDuploCliqueVoltaPronta)
     EXPECT_EQ(editados.size(), 1);
 }
 
+TEST_F(JanelaExportacao, NaoFechaEnquantoPrepara)
+{
+    TfExportaSAP janela(contexto);
+    janela.show();
+    janela.edInicio->setText(QStringLiteral("02/03/2026"));
+    bool visivelDurante = false;
+    Roteiro roteiro;
+    roteiro.quando<QMessageBox>([&](QMessageBox* caixa) {
+        // The preparation's closing message: it is still running underneath.
+        janela.close();
+        janela.reject();
+        visivelDurante = janela.isVisible();
+        caixa->accept();
+    });
+    janela.Button2->click();
+    roteiro.esperarFim();
+    EXPECT_TRUE(visivelDurante);
+    janela.reject();
+    EXPECT_FALSE(janela.isVisible()) << "closes once it is done";
+}
+
 TEST_F(JanelaExportacao, DatasInvalidasNaoPreparam)
 {
     TfExportaSAP janela(contexto);
