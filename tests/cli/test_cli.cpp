@@ -1,5 +1,6 @@
 // quarvo-cli as a script runs it: arguments, the secret on standard input,
 // the exit code and the messages.
+#include "../test_files.h"
 #include "test_database.h"
 
 #include "core/config/system_ini.h"
@@ -92,12 +93,10 @@ TEST(QuarvoCli, ColetarDoSimuladorParaOBanco)
                  "(3, 1, 'C', 'KM', 2, 1)"})
             conexao.executarDireto(QString::fromLatin1(sql));
     }
-    QFile registros(pasta.filePath(QStringLiteral("registros.txt")));
-    ASSERT_TRUE(registros.open(QIODevice::WriteOnly));
-    registros.write("terminal 000123\n02/03/2026 06:30 A 00000003\n02/03/2026 06:30 B 00012000\n"
-                    "02/03/2026 18:00 A 00000003\n02/03/2026 18:00 B 00012210\n");
-    registros.close();
-    Simulador sim({QStringLiteral("--registros"), registros.fileName()});
+    const QString registros = gravarArquivo(pasta.path(), QStringLiteral("registros.txt"),
+                                            "terminal 000123\n02/03/2026 06:30 A 00000003\n02/03/2026 06:30 B 00012000\n"
+                                            "02/03/2026 18:00 A 00000003\n02/03/2026 18:00 B 00012210\n");
+    Simulador sim({QStringLiteral("--registros"), registros});
     // The library maps ports in the vantilink.ini beside quarvo-cli.
     {
         QSettings ini(QFileInfo(QStringLiteral(QUARVO_CLI)).dir().filePath(QStringLiteral("vantilink.ini")), QSettings::IniFormat);

@@ -1,5 +1,6 @@
 // The collection window's actions end to end: vantilo-sim on a pseudo-terminal,
 // the link library, the import and the real database.
+#include "../test_files.h"
 #include "simulator.h"
 #include "test_database.h"
 
@@ -75,11 +76,7 @@ protected:
 
     QString descrever(const QByteArray& texto)
     {
-        const QString caminho = pasta.filePath(QStringLiteral("registros.txt"));
-        QFile f(caminho);
-        f.open(QIODevice::WriteOnly);
-        f.write(texto);
-        return caminho;
+        return gravarArquivo(pasta.path(), QStringLiteral("registros.txt"), texto);
     }
 
     int coletas(int unidade)

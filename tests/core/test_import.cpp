@@ -1,4 +1,5 @@
 // Collection files imported into tbcoleta on the real database.
+#include "../test_files.h"
 #include "test_database.h"
 
 #include "core/collection/import.h"
@@ -54,11 +55,7 @@ protected:
 
     QString gravar(const QByteArray& conteudo)
     {
-        const QString caminho = pasta.filePath(QStringLiteral("COLETA.txt"));
-        QFile f(caminho);
-        f.open(QIODevice::WriteOnly);
-        f.write(conteudo);
-        return caminho;
+        return gravarArquivo(pasta.path(), QStringLiteral("COLETA.txt"), conteudo);
     }
 
     ResultadoImportacao importar(const QByteArray& conteudo, QString codigo = QStringLiteral("000123"))

@@ -1,4 +1,5 @@
 // SISTEMA.INI as the original program wrote it, and Base64 credentials.
+#include "../test_files.h"
 #include "core/config/ini_file.h"
 #include "core/config/system_ini.h"
 #include "core/errors.h"
@@ -20,9 +21,7 @@ protected:
     QString caminho() const { return pasta.filePath(QStringLiteral("SISTEMA.INI")); }
     void escrever(const QByteArray& conteudo)
     {
-        QFile f(caminho());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(conteudo);
+        gravarArquivo(pasta.path(), QStringLiteral("SISTEMA.INI"), conteudo);
     }
     QByteArray conteudo() const
     {

@@ -1,5 +1,6 @@
 // The five C exports against vantilo-sim over a pseudo-terminal: real bytes
 // through QSerialPort, real files, real waits.
+#include "../test_files.h"
 #include "simulator.h"
 
 #include <vantilink/ports.h>
@@ -22,11 +23,7 @@ protected:
 
     QString descrever(const QByteArray& texto)
     {
-        const QString caminho = temp.filePath(QStringLiteral("registros.txt"));
-        QFile f(caminho);
-        f.open(QIODevice::WriteOnly);
-        f.write(texto);
-        return caminho;
+        return gravarArquivo(temp.path(), QStringLiteral("registros.txt"), texto);
     }
 };
 

@@ -1,5 +1,6 @@
 // Collection streams as the terminal sends them, decoded into the lines of
 // the collection file; and the files and verdict at the end of a collection.
+#include "../test_files.h"
 #include "collection/collection_files.h"
 #include "collection/stream_decoder.h"
 
@@ -270,9 +271,7 @@ protected:
     }
     void gravar(const char* nome, const QByteArray& conteudo)
     {
-        QFile f(caminho(nome));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(conteudo);
+        gravarArquivo(pasta.path(), QString::fromLatin1(nome), conteudo);
     }
     void processar(const QByteArray& recebido, const QString& destino = {})
     {

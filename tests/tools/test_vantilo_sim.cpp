@@ -1,4 +1,5 @@
 // The simulated terminal's answers, byte for byte, without a pseudo-terminal.
+#include "../test_files.h"
 #include "terminal.h"
 
 #include <QTemporaryDir>
@@ -97,11 +98,8 @@ TEST(TerminalSimulado, SilenciosoNaoRespondeECorromperAlteraUmByte)
 TEST(DescricaoDeRegistros, LinhaInvalidaDizOndeEsta)
 {
     QTemporaryDir pasta;
-    const QString caminho = pasta.filePath(QStringLiteral("r.txt"));
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("terminal 000555\n02/03/2026 06:30 A 00012345\n31/02/2026 06:30 A 00012345\n");
-    f.close();
+    const QString caminho = gravarArquivo(pasta.path(), QStringLiteral("r.txt"),
+                                          "terminal 000555\n02/03/2026 06:30 A 00012345\n31/02/2026 06:30 A 00012345\n");
     try {
         lerDescricao(caminho);
         FAIL() << "an impossible date was accepted";
