@@ -86,12 +86,11 @@ TEST(QuarvoCli, ColetarDoSimuladorParaOBanco)
     {
         Conexao conexao(QStringLiteral("cadastros"));
         conexao.abrir(banco.parametros());
-        for (const char* sql : {
+        executarTodos(conexao, {
                  "insert into tbcoletor (idcoletor, descricao, idunidade) values (123, 'RELOGIO', 1)",
                  "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (3, 'INICIO', 'IT', 1)",
                  "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
-                 "(3, 1, 'C', 'KM', 2, 1)"})
-            conexao.executarDireto(QString::fromLatin1(sql));
+                 "(3, 1, 'C', 'KM', 2, 1)"});
     }
     const QString registros = gravarArquivo(pasta.path(), QStringLiteral("registros.txt"),
                                             "terminal 000123\n02/03/2026 06:30 A 00000003\n02/03/2026 06:30 B 00012000\n"
@@ -137,13 +136,12 @@ TEST(QuarvoCli, ConsistirOPeriodoImprimeAchadosEResumo)
     {
         Conexao conexao(QStringLiteral("cadastros"));
         conexao.abrir(banco.parametros());
-        for (const char* sql : {
+        executarTodos(conexao, {
                  "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1), (2, 'FIM', 'FT', 1)",
                  "insert into tbveiculo (idveiculo, formapropriedade, idunidade) values ('V1', 'EP', 1)",
                  "insert into tbcoleta (idmapa, tipocoleta, idveiculo, datahora, hodometro, codarg, idunidade) values "
                  "(1, 'IT', 'V1', '2026-03-02 06:00', '100', 'DR', 1), (2, 'FT', 'V1', '2026-03-02 18:00', '150', null, 1), "
-                 "(1, 'IT', 'V1', '2026-03-31 23:59', '150', 'DR', 1), (1, 'IT', 'V1', '2026-04-01 06:00', '150', 'DR', 1)"})
-            conexao.executarDireto(QString::fromLatin1(sql));
+                 "(1, 'IT', 'V1', '2026-03-31 23:59', '150', 'DR', 1), (1, 'IT', 'V1', '2026-04-01 06:00', '150', 'DR', 1)"});
         QSqlQuery q = conexao.executar(QStringLiteral("select idcoleta from tbcoleta where datahora = '2026-03-31 23:59'"));
         ASSERT_TRUE(q.next());
         semFim = q.value(0).toInt();
@@ -174,7 +172,7 @@ TEST(QuarvoCli, ExportarSapImprimeCadaLinhaEFalhaQuandoDesfeita)
     ASSERT_EQ(executar(configurar(pasta.path(), banco.nome()), servidorDeTeste().senha.toUtf8() + "\n").codigo, 0);
     Conexao conexao(QStringLiteral("cadastros"));
     conexao.abrir(banco.parametros());
-    for (const char* sql : {
+    executarTodos(conexao, {
              "update tbusuario set exportaproducao = 'S', exportahoramecanica = 'S', exportaabastecimento = 'S'",
              "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1), (2, 'FIM', 'FT', 1), (4, 'AB', 'AB', 1)",
              "insert into tbveiculo (idveiculo, nomeveiculo, formapropriedade, idunidade) values ('V1', 'TRATOR', 'EP', 1)",
@@ -182,8 +180,7 @@ TEST(QuarvoCli, ExportarSapImprimeCadaLinhaEFalhaQuandoDesfeita)
              "insert into tbcoleta (idcoleta, idmapa, idveiculo, datahora, hodometro, quantidade, codarg, idit, consistenciaok, idcompartimento, "
              "aprovado, idunidade) values (1, 1, 'V1', '2026-03-02 06:00', '100', null, 'DR', null, 'S', null, 'N', 1), "
              "(2, 2, 'V1', '2026-03-02 18:00', '150', '7', null, 1, 'S', null, 'N', 1), "
-             "(3, 4, 'V1', '2026-03-02 19:00', null, '12a', null, null, null, 1, 'N', 1)"})
-        conexao.executarDireto(QString::fromLatin1(sql));
+             "(3, 4, 'V1', '2026-03-02 19:00', null, '12a', null, null, null, 1, 'N', 1)"});
     const QStringList argumentos = {QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("ADMINISTRADOR"),
                                     QStringLiteral("exportar-sap"), QStringLiteral("--de"), QStringLiteral("02/03/2026"),
                                     QStringLiteral("--ate"), QStringLiteral("02/03/2026")};

@@ -56,14 +56,13 @@ protected:
         sessao.PastaSistema = pasta.path() + QLatin1Char('/');
         sessao.IdUnidade = 1;
         sessao.PortaIButton = Porta;
-        for (const char* sql : {
+        executarTodos(conexao, {
                  "insert into tbunidade (nomeunidade, idempresa) values ('Unidade dois', 1)",
                  "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (3, 'INICIO', 'IT', 1)",
                  "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
                  "(3, 1, 'F', 'VEICULO', 10, 1), (3, 2, 'F', 'APONTAD', 11, 1), (3, 3, 'C', 'KM', 2, 1)",
                  "insert into tbveiculo (idveiculo, formapropriedade, nomeveiculo, codigo, idunidade) values ('A1B2C', 'EP', 'TRATOR 45', 45, 1)",
-             })
-            conexao.executarDireto(QString::fromLatin1(sql));
+             });
         conexao.commit();
     }
 

@@ -6,6 +6,8 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <initializer_list>
+
 // The rows of a select, one "a|b|c" text each; NULL spelled as given.
 inline QStringList linhasDaConsulta(quarvo::Conexao& c, const QString& sql, const QString& nulo = QStringLiteral("NULL"))
 {
@@ -18,4 +20,11 @@ inline QStringList linhasDaConsulta(quarvo::Conexao& c, const QString& sql, cons
         t << campos.join(QLatin1Char('|'));
     }
     return t;
+}
+
+// Runs each statement as plain text, in order.
+inline void executarTodos(quarvo::Conexao& c, std::initializer_list<const char*> comandos)
+{
+    for (const char* sql : comandos)
+        c.executarDireto(QString::fromLatin1(sql));
 }

@@ -45,9 +45,8 @@ inline QStringList estadoExportado(quarvo::Conexao& c)
 // Staging emptied and the run's records pending again.
 inline void desfazerExportacao(quarvo::Conexao& c)
 {
-    for (const char* sql : {"delete from tbhproducao", "delete from tbhmecanica", "delete from tbccombustivel",
-                            "update tbcoleta set aprovado = 'N' where aprovado = 'S' and idcoletor <> 99"})
-        c.executarDireto(QString::fromLatin1(sql));
+    executarTodos(c, {"delete from tbhproducao", "delete from tbhmecanica", "delete from tbccombustivel",
+                      "update tbcoleta set aprovado = 'N' where aprovado = 'S' and idcoletor <> 99"});
     c.commit();
 }
 
@@ -56,7 +55,7 @@ inline void desfazerExportacao(quarvo::Conexao& c)
 inline void gerarExportacao(quarvo::Conexao& c, quint32 semente, int registros, int veiculos, int dias)
 {
     QRandomGenerator rng(semente);
-    for (const char* sql : {
+    executarTodos(c, {
              "update tbunidade set idcentro = 'C001' where idunidade = 1",
              "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'I', 'IT', 1), (2, 'F', 'FT', 1), (3, 'P', 'PR', 1), "
              "(4, 'A', 'AB', 1), (5, 'H', 'HM', 1), (6, 'F2', 'FT', 2)",
@@ -66,8 +65,7 @@ inline void gerarExportacao(quarvo::Conexao& c, quint32 semente, int registros, 
              "(4, 'TRIPLO', 1, 3)",
              "insert into tbcoletor (idcoletor, descricao, idunidade, iddeposito) values (10, 'C', 1, 'D01'), (20, 'C2', 2, 'D02'), (99, 'X', 1, 'D99')",
              "insert into tbtipooleo (idtipooleo, descricao, idunidade, codigosap) values (1, 'MOTOR', 1, 'OL-1'), (2, 'HIDR', 1, null)",
-         })
-        c.executarDireto(QString::fromLatin1(sql));
+         });
     QVariantList linhas;
     for (int v = 0; v < veiculos; ++v)
         linhas << QStringLiteral("V%1").arg(v) << (v % 7 == 6 ? QVariant() : QVariant(QStringLiteral("EQUIP %1").arg(v))) << (v % 10 == 9 ? 2 : 1);

@@ -27,7 +27,7 @@ protected:
         AtualizarVersaoBanco(conexao);
         conexao.definirAutoCommit(false);
         sessao.IdUnidade = 1;
-        for (const char* sql : {
+        executarTodos(conexao, {
                  "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1), (2, 'FIM', 'FT', 1), "
                  "(4, 'ABASTECIMENTO', 'AB', 1), (9, 'INICIO DE OUTRA UNIDADE', 'IT', 2)",
                  "insert into tbveiculo (idveiculo, formapropriedade, idunidade) values ('V1', 'EP', 1), ('V2', 'EP', 1)",
@@ -35,8 +35,7 @@ protected:
                  "insert into tbresponsavel (idcoletor, idapontador) values (123, '12345')",
                  "insert into tbcompartimento (idcompartimento, nomecompartimento, idunidade, capacidade) values "
                  "(1, 'TANQUE', 1, '500'), (2, 'SEM LIMITE', 1, ''), (3, 'TEXTO', 1, 'muito')",
-             })
-            conexao.executarDireto(QString::fromLatin1(sql));
+             });
         conexao.commit();
     }
 

@@ -24,15 +24,14 @@ namespace {
 void gerarDados(Conexao& c, quint32 semente)
 {
     QRandomGenerator rng(semente);
-    for (const char* sql : {
+    executarTodos(c, {
              "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'I', 'IT', 1), (2, 'F', 'FT', 1), (3, 'P', 'PR', 1), "
              "(4, 'A', 'AB', 1), (5, 'I2', 'IT', 2), (6, 'F2', 'FT', 2)",
              "insert into tbcompartimento (idcompartimento, nomecompartimento, idunidade, capacidade) values (1, 'T', 1, '300'), (2, 'S', 1, ''), (3, 'O', 2, '5')",
              "insert into tbapontador (idapontador, nome, tipo, idunidade) values ('A1', 'A', 'APONTADOR', 1), ('A2', 'B', 'APONTADOR', 1), ('A3', 'C', 'APONTADOR', 2)",
              "insert into tbresponsavel (idcoletor, idapontador) values (10, 'A1')",
              "insert into tboperacao (idoperacao, descricao, idunidade) values (1, 'O', 1), (2, 'O2', 2)",
-         })
-        c.executarDireto(QString::fromLatin1(sql));
+         });
     for (int v = 0; v < 8; ++v)
         c.executar(QStringLiteral("insert into tbveiculo (idveiculo, formapropriedade, idunidade) values (:v, 'EP', :u)"),
                    {{QStringLiteral("v"), QStringLiteral("V%1").arg(v)}, {QStringLiteral("u"), v < 6 ? 1 : 2}});

@@ -39,7 +39,7 @@ protected:
         conexao.definirAutoCommit(false);
         sessao.PastaSistema = pasta.path() + QLatin1Char('/');
         sessao.IdUnidade = 1;
-        for (const char* sql : {
+        executarTodos(conexao, {
                  "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (3, 'INICIO', 'IT', 1), (5, 'PRODUCAO', 'PR', 1), (7, 'OUTROS', 'OU', 1), (8, 'DE OUTRA UNIDADE', 'FT', 2)",
                  "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
                  "(3, 1, 'F', 'VEICULO', 10, 1), (3, 2, 'F', 'APONTAD', 11, 1), (3, 3, 'C', 'KM', 2, 1), "
@@ -48,8 +48,7 @@ protected:
                  "insert into tbapontador (idapontador, nome, tipo, idunidade) values ('12345', 'JOAO', 'APONTADOR', 1)",
                  "insert into tboperacao (idoperacao, descricao, idunidade) values (30, 'COLHEITA', 1)",
                  "insert into tbdiagrama (codarg, descricao, codkelv, idunidade) values ('DR-1', 'TALHAO 1', 12, 1)",
-             })
-            conexao.executarDireto(QString::fromLatin1(sql));
+             });
         conexao.commit();
     }
 

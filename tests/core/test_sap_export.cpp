@@ -32,7 +32,7 @@ protected:
         sessao.IdEmpresa = 1;
         sessao.IdUnidade = 1;
         sessao.Login = QStringLiteral("ADMINISTRADOR");
-        for (const char* sql : {
+        executarTodos(conexao, {
                  "update tbusuario set exportaproducao = 'S', exportahoramecanica = 'S', exportaabastecimento = 'S'",
                  "update tbunidade set idcentro = 'C001' where idunidade = 1",
                  "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1), (2, 'FIM', 'FT', 1), "
@@ -45,8 +45,7 @@ protected:
                  "(3, 'VAZIO', 1, null)",
                  "insert into tbcoletor (idcoletor, descricao, idunidade, iddeposito) values (10, 'COLETOR', 1, 'D01')",
                  "insert into tbtipooleo (idtipooleo, descricao, idunidade, codigosap) values (7, 'MOTOR', 1, 'OL-15W40')",
-             })
-            conexao.executarDireto(QString::fromLatin1(sql));
+             });
         conexao.commit();
     }
 

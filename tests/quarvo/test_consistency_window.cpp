@@ -23,7 +23,7 @@ TEST(JanelaDeConsistencia, ListaOsAchadosDoDiaSemGravarNada)
     ConfigurarSistema(opcoesDeTeste(banco.nome()), contexto.conexao, contexto.ini, contexto.sessao);
     AtualizarVersaoBanco(contexto.conexao);
     contexto.sessao.IdUnidade = 1;
-    for (const char* sql : {
+    executarTodos(contexto.conexao, {
              "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'I', 'IT', 1), (2, 'F', 'FT', 1), (4, 'A', 'AB', 1)",
              "insert into tbveiculo (idveiculo, formapropriedade, idunidade) values ('V1', 'EP', 1)",
              "insert into tbcompartimento (idcompartimento, nomecompartimento, idunidade, capacidade) values (1, 'T', 1, '300')",
@@ -34,8 +34,7 @@ TEST(JanelaDeConsistencia, ListaOsAchadosDoDiaSemGravarNada)
              "(4, 2, 'FT', 'V1', '2026-03-02 10:00', '5', null, null, 'DR', 'N', 1), "
              "(5, 2, 'FT', 'V1', '2026-03-02 11:00', '5', null, null, 'DR', 'S', 1), "
              "(6, 2, 'FT', 'V1', '2026-03-03 07:00', '5', null, null, 'DR', 'N', 1)",
-         })
-        contexto.conexao.executarDireto(QString::fromLatin1(sql));
+         });
 
     TfConsistencia janela(contexto);
     janela.show();

@@ -31,7 +31,7 @@ protected:
         contexto.sessao.IdEmpresa = 1;
         contexto.sessao.IdUnidade = 1;
         contexto.sessao.Login = QStringLiteral("ADMINISTRADOR");
-        for (const char* sql : {
+        executarTodos(contexto.conexao, {
                  "update tbusuario set exportaproducao = 'S', exportahoramecanica = 'S', exportaabastecimento = 'S'",
                  "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'I', 'IT', 1), (2, 'F', 'FT', 1), (4, 'A', 'AB', 1)",
                  "insert into tbveiculo (idveiculo, nomeveiculo, formapropriedade, idunidade) values ('V1', 'TRATOR 01', 'EP', 1)",
@@ -42,8 +42,7 @@ protected:
                  "(2, 2, 'V1', '2026-03-02 16:00', '180', '5', null, 1, 'S', null, 'N', 1), "
                  "(3, 4, 'V1', '2026-03-02 17:00', null, '300', null, null, null, 1, 'N', 1), "
                  "(4, 2, 'V1', '2026-03-03 16:00', '190', '5', null, null, 'N', null, 'N', 1)",
-             })
-            contexto.conexao.executarDireto(QString::fromLatin1(sql));
+             });
         contexto.conexao.commit();
         ft = 2, ab = 3, ftSemCheck = 4;
     }
