@@ -37,21 +37,15 @@ const QByteArray Registros =
     "02/03/2026 06:30 F 00012345\n"
     "02/03/2026 06:30 B 00012000\n";
 
-class Fluxo : public ::testing::Test {
+class Fluxo : public ComBancoConfigurado {
 protected:
-    BancoDeTeste banco;
-    QTemporaryDir pasta;
-    ArquivoIni ini = abrirSistemaIni(pasta.path());
-    SessaoAtual sessao;
-    Conexao conexao{QStringLiteral("fluxo")};
     Registro tela;
     TerminalVantilink terminal{[this](const QString& l) { tela.mostrarStatus(l); }};
     FluxoColeta fluxo{conexao, sessao, terminal, tela};
 
     void SetUp() override
     {
-        ConfigurarSistema(opcoesDeTeste(banco.nome()), conexao, ini, sessao);
-        AtualizarVersaoBanco(conexao);
+        ComBancoConfigurado::SetUp();
         conexao.definirAutoCommit(false);
         sessao.PastaSistema = pasta.path() + QLatin1Char('/');
         sessao.IdUnidade = 1;

@@ -13,18 +13,12 @@ using namespace quarvo;
 
 namespace {
 
-class Consistencia : public ::testing::Test {
+class Consistencia : public ComBancoConfigurado {
 protected:
-    BancoDeTeste banco;
-    QTemporaryDir pasta;
-    ArquivoIni ini = abrirSistemaIni(pasta.path());
-    SessaoAtual sessao;
-    Conexao conexao{QStringLiteral("consistencia")};
 
     void SetUp() override
     {
-        ConfigurarSistema(opcoesDeTeste(banco.nome()), conexao, ini, sessao);
-        AtualizarVersaoBanco(conexao);
+        ComBancoConfigurado::SetUp();
         conexao.definirAutoCommit(false);
         sessao.IdUnidade = 1;
         executarTodos(conexao, {

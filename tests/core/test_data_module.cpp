@@ -16,19 +16,13 @@ using namespace quarvo;
 
 namespace {
 
-class ModuloDeDados : public ::testing::Test {
+class ModuloDeDados : public ComBancoConfigurado {
 protected:
-    BancoDeTeste banco;
-    QTemporaryDir pasta;
-    ArquivoIni ini = abrirSistemaIni(pasta.path());
-    SessaoAtual sessao;
-    Conexao conexao{QStringLiteral("teste_dados")};
     std::unique_ptr<Dados> dados;
 
     void SetUp() override
     {
-        ConfigurarSistema(opcoesDeTeste(banco.nome()), conexao, ini, sessao);
-        AtualizarVersaoBanco(conexao);
+        ComBancoConfigurado::SetUp();
         conexao.executarDireto(QStringLiteral("insert into tbunidade (nomeunidade, idempresa) values ('Unidade dois', 1)"));
         // As after the login: auto-commit off, SQL adapted, company and unit chosen.
         conexao.definirAutoCommit(false);

@@ -2,8 +2,11 @@
 
 // The private MariaDB server started by scripts/test: settings from the
 // environment the test scripts set, one database per test, dropped after it.
+#include "core/config/system_ini.h"
 #include "core/config/system_setup.h"
 #include "core/db/connection.h"
+#include "core/schema/schema_version.h"
+#include "core/session.h"
 #include "../qt_printers.h"
 #include "query_rows.h"
 
@@ -11,6 +14,7 @@
 #include <QSqlRecord>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -73,4 +77,21 @@ inline quarvo::OpcoesConfiguracao opcoesDeTeste(const QString& banco)
     o.senha = s.senha;
     return o;
 }
+
+// A fixture on a freshly configured and upgraded database: its settings
+// file, the session and the program's connection (auto-commit still on).
+class ComBancoConfigurado : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        quarvo::ConfigurarSistema(opcoesDeTeste(banco.nome()), conexao, ini, sessao);
+        quarvo::AtualizarVersaoBanco(conexao);
+    }
+
+    BancoDeTeste banco;
+    QTemporaryDir pasta;
+    quarvo::ArquivoIni ini = quarvo::abrirSistemaIni(pasta.path());
+    quarvo::SessaoAtual sessao;
+    quarvo::Conexao conexao{QStringLiteral("teste")};
+};
 

@@ -23,19 +23,13 @@ QByteArray linha(const char* tipo, const char* valor, const char* data = "202603
     return QByteArray(" ") + data + hora + "00 31 " + tipo + "00000" + valor + " " + terminal + "\r\n";
 }
 
-class Importacao : public ::testing::Test {
+class Importacao : public ComBancoConfigurado {
 protected:
-    BancoDeTeste banco;
-    QTemporaryDir pasta;
-    ArquivoIni ini = abrirSistemaIni(pasta.path());
-    SessaoAtual sessao;
-    Conexao conexao{QStringLiteral("importacao")};
     QStringList status;
 
     void SetUp() override
     {
-        ConfigurarSistema(opcoesDeTeste(banco.nome()), conexao, ini, sessao);
-        AtualizarVersaoBanco(conexao);
+        ComBancoConfigurado::SetUp();
         conexao.definirAutoCommit(false);
         sessao.PastaSistema = pasta.path() + QLatin1Char('/');
         sessao.IdUnidade = 1;

@@ -15,19 +15,13 @@ namespace {
 
 using L = LinhaExportacao;
 
-class ExportacaoSap : public ::testing::Test {
+class ExportacaoSap : public ComBancoConfigurado {
 protected:
-    BancoDeTeste banco;
-    QTemporaryDir pasta;
-    ArquivoIni ini = abrirSistemaIni(pasta.path());
-    SessaoAtual sessao;
-    Conexao conexao{QStringLiteral("exportacao")};
     const QDate dia{2026, 3, 2};
 
     void SetUp() override
     {
-        ConfigurarSistema(opcoesDeTeste(banco.nome()), conexao, ini, sessao);
-        AtualizarVersaoBanco(conexao);
+        ComBancoConfigurado::SetUp();
         conexao.definirAutoCommit(false);
         sessao.IdEmpresa = 1;
         sessao.IdUnidade = 1;
