@@ -52,11 +52,6 @@ QList<Candidato> lerCandidatos(Conexao& c, const SessaoAtual& sessao, const Sele
     return candidatos;
 }
 
-QString naoEncontradoVeiculo(const Candidato& c)
-{
-    return QStringLiteral("Não encontrado veículo ") + c.idveiculo;
-}
-
 // The row a candidate gets, if any.
 std::optional<LinhaExportacao> avaliar(const Candidato& c, const QString& tipoMapa, const PermissoesExportacao& permissoes,
                                        const CadastrosDaUnidade& cadastros, const HistoricoVeiculos& historico)
@@ -70,7 +65,7 @@ std::optional<LinhaExportacao> avaliar(const Candidato& c, const QString& tipoMa
         if (!permissoes.producao)
             return std::nullopt;
         if (!veiculo)
-            return linha(TipoExportacao::Producao, L::ProducaoComFalha, naoEncontradoVeiculo(c));
+            return linha(TipoExportacao::Producao, L::ProducaoComFalha, naoEncontradoVeiculo(c.idveiculo));
         if (c.consistenciaok != QLatin1String("S"))
             return linha(TipoExportacao::Producao, L::ProducaoComFalha, QStringLiteral("Fim de turno sem início de turno lançado"));
         return linha(TipoExportacao::Producao, L::ProducaoPronta, *veiculo + QLatin1Char(' ') + c.quantidade);
@@ -79,7 +74,7 @@ std::optional<LinhaExportacao> avaliar(const Candidato& c, const QString& tipoMa
         if (!permissoes.horaMecanica)
             return std::nullopt;
         if (!veiculo)
-            return linha(TipoExportacao::HoraMecanica, L::HoraMecanicaComFalha, naoEncontradoVeiculo(c));
+            return linha(TipoExportacao::HoraMecanica, L::HoraMecanicaComFalha, naoEncontradoVeiculo(c.idveiculo));
         if (trocaDesdeUltimoInicio(historico, c.idveiculo, c.datahora))
             return std::nullopt;
         return linha(TipoExportacao::HoraMecanica, L::HoraMecanicaPronta, *veiculo + QLatin1Char(' ') + c.quantidade);
@@ -88,7 +83,7 @@ std::optional<LinhaExportacao> avaliar(const Candidato& c, const QString& tipoMa
         if (!permissoes.abastecimento)
             return std::nullopt;
         if (!veiculo)
-            return linha(TipoExportacao::Abastecimento, L::AbastecimentoComFalha, naoEncontradoVeiculo(c));
+            return linha(TipoExportacao::Abastecimento, L::AbastecimentoComFalha, naoEncontradoVeiculo(c.idveiculo));
         const auto compartimento = cadastros.compartimentos.constFind(c.idcompartimento.toLongLong());
         if (c.idcompartimento.isEmpty() || compartimento == cadastros.compartimentos.constEnd())
             return linha(TipoExportacao::Abastecimento, L::AbastecimentoComFalha, QStringLiteral("Não encontrado comparimento ") + c.idcompartimento);
@@ -144,13 +139,14 @@ Preparacao PrepararExportacao(Conexao& conexao, const SessaoAtual& sessao, const
             acompanhamento.total(int(candidatos.size()));
         const CadastrosDaUnidade cadastros(conexao, sessao);
 
+        // Only mechanical hours consult the vehicles' shift history.
         HistoricoVeiculos historico;
         QSet<QString> veiculosHm;
-        for (const Candidato& c : candidatos)
-            if (cadastros.tiposMapa.value(c.idmapa) == QLatin1String("HM") && cadastros.nomeVeiculo(c.idveiculo))
-                veiculosHm.insert(c.idveiculo);
-        if (permissoes.horaMecanica && !veiculosHm.isEmpty())
-            historico.carregar(conexao, sessao.HintNolock, QVariantList(veiculosHm.cbegin(), veiculosHm.cend()));
+        if (permissoes.horaMecanica)
+            for (const Candidato& c : candidatos)
+                if (cadastros.tiposMapa.value(c.idmapa) == QLatin1String("HM") && cadastros.nomeVeiculo(c.idveiculo))
+                    veiculosHm.insert(c.idveiculo);
+        historico.carregar(conexao, sessao.HintNolock, QVariantList(veiculosHm.cbegin(), veiculosHm.cend()));
 
         for (const Candidato& c : candidatos) {
             atual = c.idcoleta;

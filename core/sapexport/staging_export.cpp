@@ -62,7 +62,8 @@ const QString NaoEnviado = QStringLiteral("N");
 const QString FalhaMecanica = QStringLiteral("Falha ao inserir hora mecânica. Mensagem: ");
 const QString FalhaAbastecimento = QStringLiteral("Falha ao inserir abastecimento. Mensagem: ");
 
-// A value for a NOT NULL text column: never null.
+// A value for a NOT NULL text column: never null. Both a NULL read from the
+// server and a null text carried in a variant count as missing.
 QString texto(const QVariant& v)
 {
     const QString s = v.isNull() ? QString() : v.toString();
@@ -214,7 +215,7 @@ private:
         if (!conhecido)
             return;
         if (!veiculo) {
-            falhar(i, QStringLiteral("Não encontrado veículo ") + r.idveiculo);
+            falhar(i, naoEncontradoVeiculo(r.idveiculo));
             return;
         }
         Escrita e;

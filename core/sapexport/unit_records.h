@@ -26,6 +26,12 @@ struct CadastrosDaUnidade {
     QHash<qint64, QString> compartimentos; // idcompartimento -> nomecompartimento
 };
 
+// The status of a record whose vehicle is not registered in the session unit.
+inline QString naoEncontradoVeiculo(const QString& idveiculo)
+{
+    return QStringLiteral("Não encontrado veículo ") + idveiculo;
+}
+
 // A mechanical-hours record is held back when a meter change was registered
 // from the day of the vehicle's latest shift start before it (from the
 // beginning when there is none) to its own day.

@@ -169,7 +169,7 @@ void TfExportaSAP::btExportaClick()
     btExporta->setEnabled(false);
     ListView1->setEnabled(false);
     const ResultadoExportacao resultado = ExportarParaSap(contexto_.conexao, contexto_.sessao, linhas_, acompanhamento());
-    atualizarStatus();
+    atualizarLinhas();
     ListView1->setEnabled(true);
     Button2->setEnabled(true);
     ocupado_ = false;
@@ -214,7 +214,7 @@ void TfExportaSAP::preencherLista()
     preenchendo_ = false;
 }
 
-void TfExportaSAP::atualizarStatus()
+void TfExportaSAP::atualizarLinhas()
 {
     preenchendo_ = true;
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
@@ -234,7 +234,7 @@ void TfExportaSAP::selecionar(ComandoSelecao comando, std::optional<TipoExportac
     if (ocupado_)
         return;
     aplicarSelecao(linhas_, comando, tipo);
-    atualizarStatus();
+    atualizarLinhas();
     atualizarExportar();
 }
 

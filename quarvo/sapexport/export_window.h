@@ -50,7 +50,7 @@ protected:
 private:
     void montar();
     void preencherLista();
-    void atualizarStatus();
+    void atualizarLinhas();
     void atualizarExportar();
     void selecionar(ComandoSelecao comando, std::optional<TipoExportacao> tipo);
     void mostrarMenu(const QPoint& onde);
