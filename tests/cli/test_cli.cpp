@@ -39,6 +39,27 @@ QStringList configurar(const QString& pasta, const QString& banco)
             QStringLiteral("--tipo"), QStringLiteral("mysql"), QStringLiteral("--usuario"), s.usuario};
 }
 
+// quarvo-cli configured on a fresh database, and a connection of the test's
+// own for fixtures and checks.
+class QuarvoCliNoBanco : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(executar(configurar(pasta.path(), banco.nome()), servidorDeTeste().senha.toUtf8() + "\n").codigo, 0);
+        conexao.abrir(banco.parametros());
+    }
+
+    // A command run as the administrator of the folder's database.
+    QStringList comoAdministrador(const QStringList& comando) const
+    {
+        return QStringList{QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("ADMINISTRADOR")} + comando;
+    }
+
+    BancoDeTeste banco;
+    QTemporaryDir pasta;
+    Conexao conexao{QStringLiteral("cadastros")};
+};
+
 TEST(QuarvoCli, ConfigurarCriaOBancoEGravaAsChaves)
 {
     BancoDeTeste banco;
@@ -78,20 +99,13 @@ TEST(QuarvoCli, FalhaDizPorQueENaoGravaNada)
 
 namespace {
 
-TEST(QuarvoCli, ColetarDoSimuladorParaOBanco)
+TEST_F(QuarvoCliNoBanco, ColetarDoSimuladorParaOBanco)
 {
-    BancoDeTeste banco;
-    QTemporaryDir pasta;
-    ASSERT_EQ(executar(configurar(pasta.path(), banco.nome()), servidorDeTeste().senha.toUtf8() + "\n").codigo, 0);
-    {
-        Conexao conexao(QStringLiteral("cadastros"));
-        conexao.abrir(banco.parametros());
-        executarTodos(conexao, {
-                 "insert into tbcoletor (idcoletor, descricao, idunidade) values (123, 'RELOGIO', 1)",
-                 "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (3, 'INICIO', 'IT', 1)",
-                 "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
-                 "(3, 1, 'C', 'KM', 2, 1)"});
-    }
+    executarTodos(conexao, {
+             "insert into tbcoletor (idcoletor, descricao, idunidade) values (123, 'RELOGIO', 1)",
+             "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (3, 'INICIO', 'IT', 1)",
+             "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
+             "(3, 1, 'C', 'KM', 2, 1)"});
     const QString registros = gravarArquivo(pasta.path(), QStringLiteral("registros.txt"),
                                             "terminal 000123\n02/03/2026 06:30 A 00000003\n02/03/2026 06:30 B 00012000\n"
                                             "02/03/2026 18:00 A 00000003\n02/03/2026 18:00 B 00012210\n");
@@ -102,22 +116,18 @@ TEST(QuarvoCli, ColetarDoSimuladorParaOBanco)
         ini.setValue(QStringLiteral("PORTAS/COM19"), sim.dispositivo());
     }
 
-    const Execucao r = executar({QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("ADMINISTRADOR"),
-                                 QStringLiteral("coletar"), QStringLiteral("--porta"), QStringLiteral("19")},
+    const Execucao r = executar(comoAdministrador({QStringLiteral("coletar"), QStringLiteral("--porta"), QStringLiteral("19")}),
                                 "BORLAVEX\n");
     EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
     for (const char* linha : {"Relogio respondeu. Recebendo informacoes", "Registros coletados: 4", "Dados coletados com sucesso!",
                               "Coletor limpo", "Coleta concluída", "Apontamentos gravados: 2"})
         EXPECT_TRUE(r.saida.contains(QString::fromUtf8(linha))) << linha << "\n" << r.saida.toStdString();
     EXPECT_TRUE(sim.eventos().contains(QStringLiteral("RST 4 registros apagados")));
-    Conexao conexao(QStringLiteral("verificar"));
-    conexao.abrir(banco.parametros());
     QSqlQuery q = conexao.executar(QStringLiteral("select group_concat(hodometro order by idcoleta) from tbcoleta where idunidade = 1 and idcoletor = 123"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("12000,12210"));
 
-    const Execucao errada = executar({QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("ADMINISTRADOR"),
-                                      QStringLiteral("datahora"), QStringLiteral("--porta"), QStringLiteral("19")},
+    const Execucao errada = executar(comoAdministrador({QStringLiteral("datahora"), QStringLiteral("--porta"), QStringLiteral("19")}),
                                      "errada\n");
     EXPECT_NE(errada.codigo, 0);
     EXPECT_TRUE(errada.erros.contains(QStringLiteral("Senha inválida")));
@@ -127,36 +137,26 @@ TEST(QuarvoCli, ColetarDoSimuladorParaOBanco)
 
 namespace {
 
-TEST(QuarvoCli, ConsistirOPeriodoImprimeAchadosEResumo)
+TEST_F(QuarvoCliNoBanco, ConsistirOPeriodoImprimeAchadosEResumo)
 {
-    BancoDeTeste banco;
-    QTemporaryDir pasta;
-    ASSERT_EQ(executar(configurar(pasta.path(), banco.nome()), servidorDeTeste().senha.toUtf8() + "\n").codigo, 0);
-    int semFim = 0;
-    {
-        Conexao conexao(QStringLiteral("cadastros"));
-        conexao.abrir(banco.parametros());
-        executarTodos(conexao, {
-                 "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1), (2, 'FIM', 'FT', 1)",
-                 "insert into tbveiculo (idveiculo, formapropriedade, idunidade) values ('V1', 'EP', 1)",
-                 "insert into tbcoleta (idmapa, tipocoleta, idveiculo, datahora, hodometro, codarg, idunidade) values "
-                 "(1, 'IT', 'V1', '2026-03-02 06:00', '100', 'DR', 1), (2, 'FT', 'V1', '2026-03-02 18:00', '150', null, 1), "
-                 "(1, 'IT', 'V1', '2026-03-31 23:59', '150', 'DR', 1), (1, 'IT', 'V1', '2026-04-01 06:00', '150', 'DR', 1)"});
-        QSqlQuery q = conexao.executar(QStringLiteral("select idcoleta from tbcoleta where datahora = '2026-03-31 23:59'"));
-        ASSERT_TRUE(q.next());
-        semFim = q.value(0).toInt();
-    }
-    const Execucao r = executar({QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("ADMINISTRADOR"),
-                                 QStringLiteral("consistir"), QStringLiteral("--de"), QStringLiteral("01/03/2026"),
-                                 QStringLiteral("--ate"), QStringLiteral("31/03/2026")},
+    executarTodos(conexao, {
+             "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1), (2, 'FIM', 'FT', 1)",
+             "insert into tbveiculo (idveiculo, formapropriedade, idunidade) values ('V1', 'EP', 1)",
+             "insert into tbcoleta (idmapa, tipocoleta, idveiculo, datahora, hodometro, codarg, idunidade) values "
+             "(1, 'IT', 'V1', '2026-03-02 06:00', '100', 'DR', 1), (2, 'FT', 'V1', '2026-03-02 18:00', '150', null, 1), "
+             "(1, 'IT', 'V1', '2026-03-31 23:59', '150', 'DR', 1), (1, 'IT', 'V1', '2026-04-01 06:00', '150', 'DR', 1)"});
+    QSqlQuery q = conexao.executar(QStringLiteral("select idcoleta from tbcoleta where datahora = '2026-03-31 23:59'"));
+    ASSERT_TRUE(q.next());
+    const int semFim = q.value(0).toInt();
+    const Execucao r = executar(comoAdministrador({QStringLiteral("consistir"), QStringLiteral("--de"), QStringLiteral("01/03/2026"),
+                                                   QStringLiteral("--ate"), QStringLiteral("31/03/2026")}),
                                 "BORLAVEX\n");
     EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
     // The April shift start is outside the period but still the March one's next shift record.
     EXPECT_EQ(r.saida, QStringLiteral("%1: Início de Turno sem Fim de Turno associado\n"
                                       "Registros consistidos: 3. Com inconsistência: 1. Sem inconsistência: 2\n"
                                       "Fim da consistência de dados.\n").arg(semFim));
-    const Execucao semDatas = executar({QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("ADMINISTRADOR"),
-                                        QStringLiteral("consistir")}, "BORLAVEX\n");
+    const Execucao semDatas = executar(comoAdministrador({QStringLiteral("consistir")}), "BORLAVEX\n");
     EXPECT_NE(semDatas.codigo, 0);
     EXPECT_TRUE(semDatas.erros.contains(QStringLiteral("--de dd/mm/aaaa")));
 }
@@ -165,13 +165,8 @@ TEST(QuarvoCli, ConsistirOPeriodoImprimeAchadosEResumo)
 
 namespace {
 
-TEST(QuarvoCli, ExportarSapImprimeCadaLinhaEFalhaQuandoDesfeita)
+TEST_F(QuarvoCliNoBanco, ExportarSapImprimeCadaLinhaEFalhaQuandoDesfeita)
 {
-    BancoDeTeste banco;
-    QTemporaryDir pasta;
-    ASSERT_EQ(executar(configurar(pasta.path(), banco.nome()), servidorDeTeste().senha.toUtf8() + "\n").codigo, 0);
-    Conexao conexao(QStringLiteral("cadastros"));
-    conexao.abrir(banco.parametros());
     executarTodos(conexao, {
              "update tbusuario set exportaproducao = 'S', exportahoramecanica = 'S', exportaabastecimento = 'S'",
              "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1), (2, 'FIM', 'FT', 1), (4, 'AB', 'AB', 1)",
@@ -181,9 +176,8 @@ TEST(QuarvoCli, ExportarSapImprimeCadaLinhaEFalhaQuandoDesfeita)
              "aprovado, idunidade) values (1, 1, 'V1', '2026-03-02 06:00', '100', null, 'DR', null, 'S', null, 'N', 1), "
              "(2, 2, 'V1', '2026-03-02 18:00', '150', '7', null, 1, 'S', null, 'N', 1), "
              "(3, 4, 'V1', '2026-03-02 19:00', null, '12a', null, null, null, 1, 'N', 1)"});
-    const QStringList argumentos = {QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("ADMINISTRADOR"),
-                                    QStringLiteral("exportar-sap"), QStringLiteral("--de"), QStringLiteral("02/03/2026"),
-                                    QStringLiteral("--ate"), QStringLiteral("02/03/2026")};
+    const QStringList argumentos = comoAdministrador({QStringLiteral("exportar-sap"), QStringLiteral("--de"), QStringLiteral("02/03/2026"),
+                                                         QStringLiteral("--ate"), QStringLiteral("02/03/2026")});
 
     const Execucao desfeita = executar(argumentos, "BORLAVEX\n");
     EXPECT_EQ(desfeita.codigo, 1);
