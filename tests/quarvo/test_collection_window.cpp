@@ -1,6 +1,7 @@
 // The collection window over the workflow: its memo and boxes.
 #include "gui_script.h"
-#include "test_database.h"
+#include "../test_files.h"
+#include "window_context.h"
 
 #include "app/context.h"
 #include "collection/collection_window.h"
@@ -15,19 +16,12 @@ using namespace quarvo;
 
 namespace {
 
-TEST(JanelaDeColeta, ColetaPendenteEImportadaComSuasMensagens)
+class JanelaDeColeta : public ComContextoAposLogin {};
+
+TEST_F(JanelaDeColeta, ColetaPendenteEImportadaComSuasMensagens)
 {
-    BancoDeTeste banco;
-    QTemporaryDir pasta;
-    Contexto contexto(pasta.path() + QLatin1Char('/'));
-    ConfigurarSistema(opcoesDeTeste(banco.nome()), contexto.conexao, contexto.ini, contexto.sessao);
-    AtualizarVersaoBanco(contexto.conexao);
-    contexto.conexao.definirAutoCommit(false);
-    contexto.sessao.IdUnidade = 1;
-    QFile pendente(pasta.filePath(QStringLiteral("COLETA.txt")));
-    ASSERT_TRUE(pendente.open(QIODevice::WriteOnly));
-    pendente.write(" 20260302063000 31 A0000000000003 000123\r\n 20260302063000 31 B0000000012000 000123\r\n");
-    pendente.close();
+    const QString pendente = gravarArquivo(pasta.path(), QStringLiteral("COLETA.txt"),
+                                           " 20260302063000 31 A0000000000003 000123\r\n 20260302063000 31 B0000000012000 000123\r\n");
 
     TfColeta janela(contexto);
     janela.show();
@@ -37,7 +31,7 @@ TEST(JanelaDeColeta, ColetaPendenteEImportadaComSuasMensagens)
     roteiro.mensagem(QStringLiteral("Coleta concluída"));
     janela.actImportar->trigger();
     roteiro.esperarFim();
-    EXPECT_TRUE(janela.mmStatus->toPlainText().startsWith(QStringLiteral("Arquivo coletado: ") + pendente.fileName()));
+    EXPECT_TRUE(janela.mmStatus->toPlainText().startsWith(QStringLiteral("Arquivo coletado: ") + pendente));
     QSqlQuery q = contexto.conexao.executar(QStringLiteral("select count(*) from tbcoleta"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);

@@ -1,6 +1,6 @@
 // The one-day preview of the consistency check on a real window.
 #include "gui_script.h"
-#include "test_database.h"
+#include "window_context.h"
 
 #include "app/context.h"
 #include "core/config/system_setup.h"
@@ -15,14 +15,10 @@ using namespace quarvo;
 
 namespace {
 
-TEST(JanelaDeConsistencia, ListaOsAchadosDoDiaSemGravarNada)
+class JanelaDeConsistencia : public ComContextoAposLogin {};
+
+TEST_F(JanelaDeConsistencia, ListaOsAchadosDoDiaSemGravarNada)
 {
-    BancoDeTeste banco;
-    QTemporaryDir pasta;
-    Contexto contexto(pasta.path() + QLatin1Char('/'));
-    ConfigurarSistema(opcoesDeTeste(banco.nome()), contexto.conexao, contexto.ini, contexto.sessao);
-    AtualizarVersaoBanco(contexto.conexao);
-    contexto.sessao.IdUnidade = 1;
     executarTodos(contexto.conexao, {
              "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'I', 'IT', 1), (2, 'F', 'FT', 1), (4, 'A', 'AB', 1)",
              "insert into tbveiculo (idveiculo, formapropriedade, idunidade) values ('V1', 'EP', 1)",

@@ -1,6 +1,6 @@
 // The SAP export window driven offscreen on the real database.
 #include "gui_script.h"
-#include "test_database.h"
+#include "window_context.h"
 
 #include "app/context.h"
 #include "core/schema/schema_version.h"
@@ -16,21 +16,13 @@ using namespace quarvo;
 
 namespace {
 
-class JanelaExportacao : public ::testing::Test {
+class JanelaExportacao : public ComContextoAposLogin {
 protected:
-    BancoDeTeste banco;
-    QTemporaryDir pasta;
-    Contexto contexto{pasta.path() + QLatin1Char('/')};
     int ft = 0, ftSemCheck = 0, ab = 0;
 
     void SetUp() override
     {
-        ConfigurarSistema(opcoesDeTeste(banco.nome()), contexto.conexao, contexto.ini, contexto.sessao);
-        AtualizarVersaoBanco(contexto.conexao);
-        contexto.conexao.definirAutoCommit(false);
-        contexto.sessao.IdEmpresa = 1;
-        contexto.sessao.IdUnidade = 1;
-        contexto.sessao.Login = QStringLiteral("ADMINISTRADOR");
+        ComContextoAposLogin::SetUp();
         executarTodos(contexto.conexao, {
                  "update tbusuario set exportaproducao = 'S', exportahoramecanica = 'S', exportaabastecimento = 'S'",
                  "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'I', 'IT', 1), (2, 'F', 'FT', 1), (4, 'A', 'AB', 1)",

@@ -1,7 +1,7 @@
 // A record window on a real table, the user's operation flags, and the
 // generic search, on real windows against the private MariaDB.
 #include "gui_script.h"
-#include "test_database.h"
+#include "window_context.h"
 
 #include "app/context.h"
 #include "core/config/system_setup.h"
@@ -52,20 +52,11 @@ protected:
     }
 };
 
-class JanelasDeRegistro : public ::testing::Test {
+class JanelasDeRegistro : public ComContextoAposLogin {
 protected:
-    BancoDeTeste banco;
-    QTemporaryDir pasta;
-    Contexto contexto{pasta.path() + QLatin1Char('/')};
-
     void SetUp() override
     {
-        ConfigurarSistema(opcoesDeTeste(banco.nome()), contexto.conexao, contexto.ini, contexto.sessao);
-        AtualizarVersaoBanco(contexto.conexao);
-        contexto.conexao.definirAutoCommit(false);
-        contexto.sessao.Login = QStringLiteral("ADMINISTRADOR");
-        contexto.sessao.IdEmpresa = 1;
-        contexto.sessao.IdUnidade = 1;
+        ComContextoAposLogin::SetUp();
         contexto.sessao.NomeEmpresa = QStringLiteral("Empresa inicial");
         contexto.dados = std::make_unique<Dados>(contexto.conexao, contexto.sessao);
         contexto.dados->prepararComandos();

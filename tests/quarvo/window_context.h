@@ -1,0 +1,24 @@
+#pragma once
+
+// The program's context on a fresh database, as after the administrator's
+// login into company 1, unit 1: configured, upgraded, auto-commit off.
+#include "test_database.h"
+
+#include "app/context.h"
+
+class ComContextoAposLogin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        quarvo::ConfigurarSistema(opcoesDeTeste(banco.nome()), contexto.conexao, contexto.ini, contexto.sessao);
+        quarvo::AtualizarVersaoBanco(contexto.conexao);
+        contexto.conexao.definirAutoCommit(false);
+        contexto.sessao.Login = QStringLiteral("ADMINISTRADOR");
+        contexto.sessao.IdEmpresa = 1;
+        contexto.sessao.IdUnidade = 1;
+    }
+
+    BancoDeTeste banco;
+    QTemporaryDir pasta;
+    quarvo::Contexto contexto{pasta.path() + QLatin1Char('/')};
+};
