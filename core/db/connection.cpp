@@ -139,23 +139,21 @@ void Conexao::iniciarTransacao()
 
 void Conexao::commit()
 {
-    QSqlDatabase db = banco();
-    if (emTransacao_) {
-        emTransacao_ = false;
-        if (!db.commit())
-            throw ErroBanco(textoErro(db.lastError()), QStringLiteral("COMMIT"));
-    }
-    if (!autoCommit_)
-        iniciar();
+    encerrarTransacao(true);
 }
 
 void Conexao::rollback()
 {
+    encerrarTransacao(false);
+}
+
+void Conexao::encerrarTransacao(bool confirmar)
+{
     QSqlDatabase db = banco();
     if (emTransacao_) {
         emTransacao_ = false;
-        if (!db.rollback())
-            throw ErroBanco(textoErro(db.lastError()), QStringLiteral("ROLLBACK"));
+        if (!(confirmar ? db.commit() : db.rollback()))
+            throw ErroBanco(textoErro(db.lastError()), confirmar ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
     }
     if (!autoCommit_)
         iniciar();

@@ -70,6 +70,8 @@ public:
 
 private:
     void iniciar();
+    // Commits or rolls back; with auto-commit off the next transaction starts at once.
+    void encerrarTransacao(bool confirmar);
 
     QString nome_;
     ParametrosConexao parametros_;
