@@ -5,10 +5,27 @@
 #include "core/errors.h"
 #include "core/schema/schema_version.h"
 #include "core/session.h"
-#include "core/startup/login.h"
+#include "core/startup/sign_in.h"
 #include "core/startup/unit_selection.h"
 
+#include <utility>
+
 namespace quarvo {
+
+namespace {
+
+// One attempt: the password comes once, from standard input.
+class LoginDaLinhaDeComando : public PedidoDeLogin {
+public:
+    explicit LoginDaLinhaDeComando(Credenciais credenciais) : credenciais_(std::move(credenciais)) {}
+    std::optional<Credenciais> pedir() override { return std::exchange(credenciais_, std::nullopt); }
+    void senhaInvalida() override { throw Erro(MensagemSenhaInvalida); }
+
+private:
+    std::optional<Credenciais> credenciais_;
+};
+
+} // namespace
 
 void entrarComoUsuario(Conexao& conexao, SessaoAtual& sessao, const ArquivoIni& ini, const QString& login,
                        const QString& senha, std::optional<int> empresa, std::optional<int> unidade)
@@ -17,13 +34,12 @@ void entrarComoUsuario(Conexao& conexao, SessaoAtual& sessao, const ArquivoIni& 
     if (configuracao.banco.isEmpty())
         throw Erro(QStringLiteral("O sistema não está configurado: use \"quarvo-cli configurar\" primeiro."));
     copiarParaSessao(configuracao, sessao);
-    sessao.Login = login;
     sessao.PortaIButton = lerPortaIButton(ini);
 
     conexao.definirAutoCommit(true);
-    abrirConexaoDeTrabalho(conexao, sessao, ini);
-    if (!senhaConfere(conexao, sessao, login, senha))
-        throw Erro(QStringLiteral("Senha inválida"));
+    LoginDaLinhaDeComando pedido({login, senha});
+    if (EfetuarLogin(conexao, sessao, ini, pedido) != DesfechoLogin::Entrou)
+        throw Erro(MensagemSenhaInvalida);
     conexao.definirAutoCommit(false);
     AtualizarVersaoBanco(conexao);
 

@@ -1,9 +1,12 @@
-#include "import.h"
+#include "core/collection/import.h"
 
-#include "../db/connection.h"
-#include "../db/mariadb_bulk.h"
-#include "../errors.h"
-#include "../session.h"
+#include "core/db/bulk_writer.h"
+#include "core/db/connection.h"
+#include "core/db/transaction.h"
+#include "core/errors.h"
+#include "core/session.h"
+#include "core/text/numbers.h"
+#include "data_origin.h"
 #include "master_data_cache.h"
 
 #include <QDir>
@@ -26,9 +29,7 @@ const QStringList Colunas = {
     QStringLiteral("idtipoabastece"), QStringLiteral("idveiculo"), QStringLiteral("idapontador"),
     QStringLiteral("idmotorista"), QStringLiteral("idtipooleo"), QStringLiteral("idocorrencia"), QStringLiteral("idunidade"),
 };
-constexpr int LinhasPorInsercao = 2000;
-
-enum Coluna { DataHoraColeta, IdColetor, IdMapa, DataHora, TipoColeta, Aprovado, Codarg, Valor, Quantidade, Hodometro,
+enum Coluna : int { DataHoraColeta, IdColetor, IdMapa, DataHora, TipoColeta, Aprovado, Codarg, Valor, Quantidade, Hodometro,
               IdVeiculoCarga, IdOperacao, IdTipoMaterial, IdLocal, IdCompartimento, IdTipoAbastece, IdVeiculo,
               IdApontador, IdMotorista, IdTipoOleo, IdOcorrencia, IdUnidade, TotalColunas };
 
@@ -39,22 +40,6 @@ QString campo(const QString& linha, int de, int ate)
     return linha.mid(de - 1, ate - de + 1);
 }
 
-// "V as a number": the whole text must be a decimal number.
-std::optional<qint64> comoNumero(const QString& texto)
-{
-    bool ok = false;
-    const qint64 n = texto.trimmed().toLongLong(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return n;
-}
-
-qint64 numeroObrigatorio(const QString& texto)
-{
-    if (const auto n = comoNumero(texto))
-        return *n;
-    throw Erro(QStringLiteral("'%1' não é um valor inteiro válido").arg(texto));
-}
 
 // Moments go to the server as ISO text: binding QDateTime makes the driver
 // convert through the local time zone for every value, which dominates a
@@ -74,40 +59,40 @@ public:
     Importacao(const CadastrosDaImportacao& cadastros, const std::function<void(const QString&)>& status)
         : cadastros_(cadastros), status_(status) {}
 
-    void aplicar(int origemdados, const QString& linha, Linha& row, QString& dr) const
+    void aplicar(OrigemDados origem, const QString& linha, Linha& row, QString& dr) const
     {
         const QString v = campo(linha, 26, 33);
         const QString v5 = v.mid(3, 5);
         const bool doIdentificador = campo(linha, 20, 20) == QLatin1String("F");
-        switch (origemdados) {
-        case 0: row[Valor] = QString::number(numeroObrigatorio(v)); break;
-        case 1: row[Quantidade] = QString::number(numeroObrigatorio(v)); break;
-        case 2: row[Hodometro] = QString::number(numeroObrigatorio(v)); break;
-        case 3: veiculo(v, v5, doIdentificador, row[IdVeiculoCarga], QStringLiteral("Encontrei veiculo de carga: "),
+        using enum OrigemDados;
+        switch (origem) {
+        case Valor: row[Coluna::Valor] = QString::number(inteiroObrigatorio(v)); break;
+        case Quantidade: row[Coluna::Quantidade] = QString::number(inteiroObrigatorio(v)); break;
+        case Hodometro: row[Coluna::Hodometro] = QString::number(inteiroObrigatorio(v)); break;
+        case VeiculoDeCarga: veiculo(v, v5, doIdentificador, row[IdVeiculoCarga], QStringLiteral("Encontrei veiculo de carga: "),
                         QStringLiteral("Código de veículo de carga inválido: ")); break;
-        case 4:
-            if (const auto n = comoNumero(v)) {
+        case DiagramaDeRede:
+            if (const auto n = inteiro(v)) {
                 dr = cadastros_.codargPorCodkelv(*n);
                 status_(QStringLiteral("Encontrei DR ") + dr);
             } else {
                 status_(QStringLiteral("DR inválido: ") + v);
             }
             break;
-        case 5: codigo(v, QStringLiteral("tboperacao"), row[IdOperacao], QStringLiteral("Encontrei operação: "), true, QStringLiteral("Operação inválida: ")); break;
-        case 6: codigo(v, QStringLiteral("tbtipomaterial"), row[IdTipoMaterial], QStringLiteral("Encontrei tipo de material: "), true, QStringLiteral("Tipo de material inválido: ")); break;
-        case 7: codigo(v, QStringLiteral("tblocaloperacao"), row[IdLocal], QStringLiteral("Encontrei local de operação: "), false, QStringLiteral("Local de operação inválido: ")); break;
-        case 8: codigo(v, QStringLiteral("tbcompartimento"), row[IdCompartimento], {}, false, QStringLiteral("Compartimento inválido: ")); break;
-        case 9: codigo(v, QStringLiteral("tbtipoabastece"), row[IdTipoAbastece], QStringLiteral("Encontrei tipo de abastecimento: "), true, QStringLiteral("Tipo de abastecimento inválido: ")); break;
-        case 10: veiculo(v, v5, doIdentificador, row[IdVeiculo], QStringLiteral("Encontrei veiculo: "), QStringLiteral("Código de veículo inválido: ")); break;
-        case 11: pessoa(v5, row[IdApontador], QStringLiteral("Encontrei apontador: ")); break;
-        case 12: pessoa(v5, row[IdMotorista], QStringLiteral("Encontrei operador: ")); break;
-        case 13: pessoa(v5, row[IdMotorista], QStringLiteral("Encontrei motorista: ")); break;
-        case 14: pessoa(v5, row[IdApontador], QStringLiteral("Encontrei lubrificador: ")); break;
-        case 15: pessoa(v5, row[IdApontador], QStringLiteral("Encontrei carreteiro: ")); break;
-        case 16: pessoa(v5, row[IdApontador], QStringLiteral("Encontrei mecânico: ")); break;
-        case 17: codigo(v, QStringLiteral("tbtipooleo"), row[IdTipoOleo], QStringLiteral("Encontrei tipo de óleo: "), true, QStringLiteral("Tipo de óleo inválido: ")); break;
-        case 18: codigo(v, QStringLiteral("tbocorrencia"), row[IdOcorrencia], QStringLiteral("Encontrei ocorrência: "), true, QStringLiteral("Ocorrência inválida: ")); break;
-        default: break;
+        case Operacao: codigo(v, QStringLiteral("tboperacao"), row[IdOperacao], QStringLiteral("Encontrei operação: "), true, QStringLiteral("Operação inválida: ")); break;
+        case TipoDeMaterial: codigo(v, QStringLiteral("tbtipomaterial"), row[IdTipoMaterial], QStringLiteral("Encontrei tipo de material: "), true, QStringLiteral("Tipo de material inválido: ")); break;
+        case LocalDeOperacao: codigo(v, QStringLiteral("tblocaloperacao"), row[IdLocal], QStringLiteral("Encontrei local de operação: "), false, QStringLiteral("Local de operação inválido: ")); break;
+        case Compartimento: codigo(v, QStringLiteral("tbcompartimento"), row[IdCompartimento], {}, false, QStringLiteral("Compartimento inválido: ")); break;
+        case TipoDeAbastecimento: codigo(v, QStringLiteral("tbtipoabastece"), row[IdTipoAbastece], QStringLiteral("Encontrei tipo de abastecimento: "), true, QStringLiteral("Tipo de abastecimento inválido: ")); break;
+        case Veiculo: veiculo(v, v5, doIdentificador, row[IdVeiculo], QStringLiteral("Encontrei veiculo: "), QStringLiteral("Código de veículo inválido: ")); break;
+        case Apontador: pessoa(v5, row[IdApontador], QStringLiteral("Encontrei apontador: ")); break;
+        case Operador: pessoa(v5, row[IdMotorista], QStringLiteral("Encontrei operador: ")); break;
+        case Motorista: pessoa(v5, row[IdMotorista], QStringLiteral("Encontrei motorista: ")); break;
+        case Lubrificador: pessoa(v5, row[IdApontador], QStringLiteral("Encontrei lubrificador: ")); break;
+        case Carreteiro: pessoa(v5, row[IdApontador], QStringLiteral("Encontrei carreteiro: ")); break;
+        case Mecanico: pessoa(v5, row[IdApontador], QStringLiteral("Encontrei mecânico: ")); break;
+        case TipoDeOleo: codigo(v, QStringLiteral("tbtipooleo"), row[IdTipoOleo], QStringLiteral("Encontrei tipo de óleo: "), true, QStringLiteral("Tipo de óleo inválido: ")); break;
+        case Ocorrencia: codigo(v, QStringLiteral("tbocorrencia"), row[IdOcorrencia], QStringLiteral("Encontrei ocorrência: "), true, QStringLiteral("Ocorrência inválida: ")); break;
         }
     }
 
@@ -115,7 +100,7 @@ private:
     void codigo(const QString& v, const QString& tabela, QVariant& coluna, const QString& encontrei, bool comDescricao,
                 const QString& invalido) const
     {
-        const auto n = comoNumero(v);
+        const auto n = inteiro(v);
         if (!n) {
             status_(invalido + v);
             return;
@@ -134,7 +119,7 @@ private:
             status_(encontrei + v5 + QStringLiteral("  ") + cadastros_.nomeVeiculo(v5));
             return;
         }
-        const auto n = comoNumero(v);
+        const auto n = inteiro(v);
         if (!n) {
             status_(invalido + v);
             return;
@@ -152,70 +137,6 @@ private:
 
     const CadastrosDaImportacao& cadastros_;
     const std::function<void(const QString&)>& status_;
-};
-
-// Writes rows as they come, a batch at a time: through MariaDB's array
-// binding where the client library offers it, otherwise through one
-// multi-row statement prepared once; the rest at the end.
-class GravadorEmLotes {
-public:
-    explicit GravadorEmLotes(Conexao& conexao)
-        : conexao_(conexao), emMassa_(suportaExecucaoEmMassa(conexao.banco())),
-          linhasPorLote_(std::min(LinhasPorInsercao, conexao.dialeto().maximoParametros() / TotalColunas)) {}
-
-    void adicionar(const Linha& linha)
-    {
-        if (emMassa_) {
-            linhas_.append(QVariantList(linha.cbegin(), linha.cend()));
-            if (linhas_.size() == LinhasPorInsercao) {
-                executarEmMassa(conexao_.banco(), comando(1), linhas_);
-                linhas_.clear();
-            }
-        } else {
-            for (const QVariant& v : linha)
-                valores_.append(v);
-            if (++pendentes_ == linhasPorLote_) {
-                if (!loteCheio_)
-                    loteCheio_ = conexao_.preparar(comando(linhasPorLote_));
-                conexao_.executarPreparada(*loteCheio_, valores_);
-                valores_.clear();
-                pendentes_ = 0;
-            }
-        }
-        ++total_;
-    }
-
-    void concluir()
-    {
-        if (emMassa_) {
-            executarEmMassa(conexao_.banco(), comando(1), linhas_);
-            linhas_.clear();
-        } else if (pendentes_ > 0) {
-            QSqlQuery resto = conexao_.preparar(comando(pendentes_));
-            conexao_.executarPreparada(resto, valores_);
-            valores_.clear();
-            pendentes_ = 0;
-        }
-    }
-
-    int total() const { return total_; }
-
-private:
-    static QString comando(int linhas)
-    {
-        const QString marcadores = QLatin1Char('(') + QStringList(TotalColunas, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
-        return QStringLiteral("insert into tbcoleta (%1) values ").arg(Colunas.join(QStringLiteral(", ")))
-            + QStringList(linhas, marcadores).join(QLatin1Char(','));
-    }
-
-    Conexao& conexao_;
-    const bool emMassa_;          // MariaDB's array binding: one execution per batch
-    const int linhasPorLote_;     // otherwise multi-row statements within the placeholder limit
-    QList<QVariantList> linhas_;
-    std::optional<QSqlQuery> loteCheio_;
-    QVariantList valores_;
-    int pendentes_ = 0;
-    int total_ = 0;
 };
 
 // The file line by line with one line of lookahead, so a large file is
@@ -304,11 +225,8 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
                    + QStringLiteral("\nO arquivo não foi importado e continua em: ") + caminho);
 
     QFile arquivo(caminho);
+    // Called once the transaction guard has rolled everything back.
     auto falhar = [&](const QString& mensagem) {
-        try {
-            conexao.rollback();
-        } catch (const Erro&) {
-        }
         arquivo.close();
         QFile::remove(caminho);
         throw Erro(QStringLiteral("Falha durante o processo de coleta. A coleta não pode prosseguir.\nFoi feito um backup do arquivo "
@@ -346,7 +264,7 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
             resultado.mensagem = QStringLiteral("Este coletor não é coletor de apontamento!\nA coleta não pode prosseguir.");
             return resultado;
         }
-        const auto numeroColetor = comoNumero(codigoColetor);
+        const auto numeroColetor = inteiro(codigoColetor);
         if (!numeroColetor) {
             arquivo.close();
             resultado.fim = ResultadoImportacao::Fim::CodigoInvalido;
@@ -356,18 +274,19 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
 
         const CadastrosDaImportacao cadastros(conexao, sessao.IdUnidade);
         const Importacao importacao(cadastros, mostrarStatus);
-        conexao.iniciarTransacao();
-        GravadorEmLotes gravador(conexao);
+        Transacao transacao(conexao);
+        GravadorEmLotes gravador(conexao, QStringLiteral("tbcoleta"), Colunas);
         const QString inicioIso = textoIso({inicio.date(), inicio.time()});
         // Each pass starts at a header line; one that is the file's last line starts no row.
         for (QString cabecalho = primeira; leitor.temLinha(); cabecalho = leitor.tomar()) {
-            const int idmapa = int(numeroObrigatorio(campo(cabecalho, 26, 33)));
+            const int idmapa = int(inteiroObrigatorio(campo(cabecalho, 26, 33)));
             const QList<ItemMapa> itens = cadastros.itens(idmapa);
             Linha row;
             QString dr;
             for (qsizetype item = 0; leitor.temLinha() && campo(leitor.espiar(), 20, 20) != QLatin1String("A"); ++item) {
                 // Past the map's last item, the last one applies again.
-                const int origem = itens.isEmpty() ? 0 : itens[std::min<qsizetype>(item, itens.size() - 1)].origemdados;
+                const OrigemDados origem = itens.isEmpty() ? OrigemDados::Valor
+                                                           : OrigemDados(itens[std::min<qsizetype>(item, itens.size() - 1)].origemdados);
                 importacao.aplicar(origem, leitor.tomar(), row, dr);
             }
             row[DataHoraColeta] = inicioIso;
@@ -380,14 +299,14 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
             row[Aprovado] = QStringLiteral("N");
             row[TipoColeta] = textoOuNulo(cadastros.tipoMapa(idmapa).value_or(QString()));
             row[IdUnidade] = sessao.IdUnidade;
-            gravador.adicionar(row);
+            gravador.adicionar(QVariantList(row.cbegin(), row.cend()));
             if (!leitor.temLinha())
                 break;
         }
         gravador.concluir();
         arquivo.close();
-        conexao.commit();
-        resultado.apontamentos = gravador.total();
+        transacao.confirmar();
+        resultado.apontamentos = int(gravador.total());
     } catch (const Erro& erro) {
         falhar(erro.mensagem());
     }

@@ -3,6 +3,7 @@
 #include "../db/connection.h"
 #include "../errors.h"
 #include "../session.h"
+#include "core/text/numbers.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -59,15 +60,14 @@ bool FluxoColeta::verificarColetor(const QString& arquivo)
     if (f.open(QIODevice::ReadOnly | QIODevice::Text))
         primeira = QString::fromLatin1(f.readLine());
     CodigoColetor = primeira.mid(34, 6);
-    bool numero = false;
-    const int codigo = CodigoColetor.toInt(&numero);
-    if (!numero) {
+    const std::optional<qint64> codigo = inteiro(CodigoColetor);
+    if (!codigo) {
         interface_.informar(QStringLiteral("Codigo do relógio inválido. \nCódigo lido: \"%1\"\nFavor verificar").arg(CodigoColetor));
         return false;
     }
     QSqlQuery coletor = conexao_.executar(
         conexao_.dialeto().ajustarNolock(QStringLiteral("select * from tbcoletor with (nolock) where idcoletor = :pidcoletor and idunidade =:pidunidade")),
-        {{QStringLiteral("pidcoletor"), codigo}, {QStringLiteral("pidunidade"), sessao_.IdUnidade}});
+        {{QStringLiteral("pidcoletor"), *codigo}, {QStringLiteral("pidunidade"), sessao_.IdUnidade}});
     if (!coletor.next()) {
         interface_.informar(QStringLiteral("Coletor não pertence a unidade. Favor verificar. \nCódigo do relógio: \"%1\"").arg(CodigoColetor));
         return false;

@@ -1,10 +1,12 @@
 #include "system_setup.h"
 
 #include "../db/connection.h"
+#include "../db/placeholders.h"
 #include "../errors.h"
 #include "../schema/creation_scripts.h"
 #include "../session.h"
 #include "system_ini.h"
+#include "core/text/numbers.h"
 
 namespace quarvo {
 
@@ -12,20 +14,13 @@ namespace {
 
 int portaInformada(const QString& texto)
 {
-    bool ok = false;
-    const int porta = texto.trimmed().toInt(&ok);
-    if (!ok)
-        throw Erro(QStringLiteral("'%1' não é um valor inteiro válido").arg(texto));
-    return porta;
+    return int(inteiroObrigatorio(texto));
 }
 
 QStringList tabelasExistentes(Conexao& conexao)
 {
-    const QString sql = conexao.parametros().tipo == TipoBanco::MySQL
-        ? QStringLiteral("select table_name from information_schema.tables where table_schema = database()")
-        : QStringLiteral("select TABLE_NAME from INFORMATION_SCHEMA.TABLES where TABLE_TYPE = 'BASE TABLE'");
     QStringList nomes;
-    QSqlQuery q = conexao.executar(sql);
+    QSqlQuery q = conexao.executar(conexao.dialeto().consultaTabelas());
     while (q.next())
         nomes.append(q.value(0).toString().toLower());
     return nomes;
@@ -69,7 +64,8 @@ void completarEsquema(Conexao& conexao, const QString& senhaInicial)
             if (!existentes.contains(tabela))
                 conexao.executarDireto(comando);
         } else if (contarLinhas(conexao, tabela) == 0) {
-            conexao.executar(comando, {{QStringLiteral("senhainicial"), senhaInicial}});
+            conexao.executar(comando, marcadoresNomeados(comando).isEmpty() ? QVariantMap()
+                                                                            : QVariantMap{{QStringLiteral("senhainicial"), senhaInicial}});
         }
     }
 }

@@ -1,6 +1,8 @@
 #include "consistency_check.h"
 
+#include "../db/bulk_writer.h"
 #include "../db/connection.h"
+#include "../db/transaction.h"
 #include "../errors.h"
 #include "../session.h"
 #include "rules.h"
@@ -108,10 +110,8 @@ private:
             ligarIt(r.idcoleta, anterior->idcoleta);
 
         // Not guarded: a reading that is not a number ends the whole run.
-        const auto atual = inteiro(r.hodometro), inicio = inteiro(anterior->hodometro);
-        if (!atual || !inicio)
-            throw Erro(QStringLiteral("'%1' não é um valor inteiro válido").arg(!atual ? r.hodometro : anterior->hodometro));
-        if (*atual < *inicio)
+        const qint64 atual = inteiroObrigatorio(r.hodometro), inicio = inteiroObrigatorio(anterior->hodometro);
+        if (atual < inicio)
             odometro(d_, r, anterior->datahora, anterior->hodometro, constatador());
     }
 
@@ -142,27 +142,35 @@ private:
 
 } // namespace
 
-ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& sessao, const QList<int>& idsEmOrdem)
+ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& sessao, const QList<int>& idsEmOrdem,
+                                         const Acompanhamento& acompanhamento)
 {
     ResultadoConsistencia resultado;
     try {
-        conexao.iniciarTransacao();
+        Transacao transacao(conexao);
         Dados dados(conexao, sessao, idsEmOrdem);
-        Verificacao verificacao(dados);
-        QVariantList aprovados, reprovados, todos;
-        for (int id : idsEmOrdem) {
-            const auto it = dados.registros.constFind(id);
-            if (it == dados.registros.constEnd())
-                continue;
-            todos.append(id);
-            (verificacao.verificar(*it, resultado.constatacoes) ? reprovados : aprovados).append(id);
-        }
+        QVariantList todos;
+        for (int id : idsEmOrdem)
+            if (dados.registros.contains(id))
+                todos.append(id);
+        if (acompanhamento.total)
+            acompanhamento.total(int(todos.size()));
 
+        // Old findings go first; the new ones stream out as the records are checked.
         conexao.executarEmPartes(QStringLiteral("delete from tbconsistencia where idcoleta in (%1)"), todos);
-        QList<QVariantList> achados;
-        for (const Constatacao& c : resultado.constatacoes)
-            achados.append({c.idcoleta, c.texto});
-        conexao.executarParaCadaLinha(QStringLiteral("insert into tbconsistencia (idcoleta, consistencia) values (?,?)"), achados);
+        GravadorEmLotes achados(conexao, QStringLiteral("tbconsistencia"), {QStringLiteral("idcoleta"), QStringLiteral("consistencia")});
+        Verificacao verificacao(dados);
+        QVariantList aprovados, reprovados;
+        for (const QVariant& id : std::as_const(todos)) {
+            const qsizetype antes = resultado.constatacoes.size();
+            (verificacao.verificar(dados.registros.value(id.toInt()), resultado.constatacoes) ? reprovados : aprovados).append(id);
+            for (qsizetype i = antes; i < resultado.constatacoes.size(); ++i)
+                achados.adicionar({resultado.constatacoes[i].idcoleta, resultado.constatacoes[i].texto});
+            if (acompanhamento.passo)
+                acompanhamento.passo();
+        }
+        achados.concluir();
+
         conexao.executarEmPartes(QStringLiteral("update tbcoleta set consistenciaok = ? where idcoleta in (%1)"), aprovados,
                                  {QStringLiteral("S")});
         conexao.executarEmPartes(QStringLiteral("update tbcoleta set consistenciaok = ? where idcoleta in (%1)"), reprovados,
@@ -174,14 +182,10 @@ ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& se
             fts.append({l.value(), l.key()});
         conexao.executarParaCadaLinha(QStringLiteral("update tbcoleta set idit = ? where idcoleta = ?"), its);
         conexao.executarParaCadaLinha(QStringLiteral("update tbcoleta set idft = ? where idcoleta = ?"), fts);
-        conexao.commit();
+        transacao.confirmar();
         resultado.registros = int(todos.size());
         resultado.reprovados = int(reprovados.size());
     } catch (const Erro& erro) {
-        try {
-            conexao.rollback();
-        } catch (const Erro&) {
-        }
         throw Erro(QStringLiteral("Não foi possível consistir. Motivo:\r") + erro.mensagem());
     }
     return resultado;

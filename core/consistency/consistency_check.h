@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/progress.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -27,8 +29,10 @@ struct ResultadoConsistencia {
 // transaction. The data is read in a few queries and evaluated in memory in
 // record order, so links written earlier in the run count for later records.
 // Any error rolls everything back and throws Erro("Não foi possível
-// consistir. Motivo:\r" + reason).
-ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& sessao, const QList<int>& idsEmOrdem);
+// consistir. Motivo:\r" + reason); any other exception passes through,
+// everything rolled back as well.
+ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& sessao, const QList<int>& idsEmOrdem,
+                                         const Acompanhamento& acompanhamento = {});
 
 // The records of the session unit, not ignored, whose datahora lies from the
 // first day to the end of the last, in ascending datahora.

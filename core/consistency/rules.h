@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text/numbers.h"
+
 // What the consistency check reads and the rules its two forms share.
 #include "vehicle_history.h"
 
@@ -39,14 +41,6 @@ struct Registro {
     int idcompartimento = 0;
 };
 
-inline std::optional<qint64> inteiro(const QString& texto)
-{
-    bool ok = false;
-    const qint64 n = texto.trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return n;
-}
 
 
 // Everything the rules consult, read once for the run.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dataset.h"
+#include "core/data/dataset.h"
 
 #include <QMap>
 #include <QString>
@@ -13,9 +13,9 @@ namespace quarvo {
 class Conexao;
 struct SessaoAtual;
 
-// The shared data module: one editable dataset per maintained table, the
-// read-only queries and scripts of the module, and the rules that run when
-// those datasets open, start a row, edit, post or delete.
+// The shared data module: hands out the datasets that each area declares
+// (master data, terminal configuration, collection records, users, places),
+// the read-only queries, and the adaptations of all that SQL to the server.
 class Dados {
 public:
     Dados(Conexao& conexao, SessaoAtual& sessao);
@@ -30,6 +30,12 @@ public:
     // Read-only queries and scripts of the module, by component name.
     QString consulta(const QString& nome) const { return consultas_.value(nome); }
     const QMap<QString, QString>& consultas() const { return consultas_; }
+
+    // Used by the areas while they declare themselves. A unit-scoped
+    // dataset gets the unit rules: SetarIdUnidade before it opens, the
+    // session's unit in every new row.
+    Dataset& adicionar(DefinicaoDataset definicao);
+    void adicionarConsulta(const QString& nome, const QString& sql) { consultas_.insert(nome, sql); }
 
     // Builds every dataset's insert, modify and delete statements from the
     // connected database's tables.
@@ -46,16 +52,18 @@ public:
     QStringList todosOsComandos() const;
 
 private:
-    Dataset& adicionar(DefinicaoDataset definicao);
-    void instalarRegras();
-
     Conexao& conexao_;
     SessaoAtual& sessao_;
     std::vector<std::unique_ptr<Dataset>> datasets_;
     QMap<QString, QString> consultas_;
-    QVariant apontadorLembrado_;
-    QVariant veiculoLembrado_;
-    bool grupoNovo_ = false;
 };
+
+// A unit-scoped table read by its own code and the session's unit, with the
+// required-field check: "select * from <tabela> with (nolock) where <coluna>
+// = :p<coluna> and idunidade = :pidunidade".
+DefinicaoDataset porCodigoNaUnidade(const QString& nome, const QString& tabela, const QString& coluna);
+
+// "select count(*) ... where coluna = :identificador" across every unit.
+int contarPorIdentificador(Dados& dados, const QString& tabela, const QString& coluna, const QVariant& valor);
 
 } // namespace quarvo

@@ -1,7 +1,8 @@
-#include "dataset.h"
+#include "core/data/dataset.h"
 
-#include "../db/connection.h"
-#include "../errors.h"
+#include "core/db/connection.h"
+#include "core/db/placeholders.h"
+#include "core/errors.h"
 
 #include <QSqlField>
 
@@ -76,6 +77,20 @@ QVariant Dataset::parametro(const QString& nome) const
     return {};
 }
 
+// Every parameter the select declares, null until the caller gives it a
+// value (as a row-set's parameters are); a value for a parameter the select
+// does not have is an error of the caller, reported by the connection.
+QVariantMap Dataset::parametrosDoSelect() const
+{
+    QVariantMap p = parametros_;
+    for (const QString& nome : marcadoresNomeados(comandos_.select)) {
+        const bool dado = std::any_of(p.keyBegin(), p.keyEnd(), [&](const QString& k) { return k.compare(nome, Qt::CaseInsensitive) == 0; });
+        if (!dado)
+            p.insert(nome, QVariant());
+    }
+    return p;
+}
+
 QSqlRecord Dataset::filtrar(QSqlRecord registro) const
 {
     for (const QString& excluido : definicao_.excluidos) {
@@ -90,7 +105,7 @@ void Dataset::abrir()
 {
     if (antesDeAbrir)
         antesDeAbrir(*this);
-    QSqlQuery consulta = conexao_.executar(comandos_.select, parametros_);
+    QSqlQuery consulta = conexao_.executar(comandos_.select, parametrosDoSelect());
     modelo_ = filtrar(consulta.record());
     linhas_.clear();
     while (consulta.next())
@@ -193,13 +208,15 @@ void Dataset::verificarCampos() const
     }
 }
 
-QVariantMap Dataset::parametrosDeEscrita(const QSqlRecord& novo, const QSqlRecord& antigo) const
+QVariantMap Dataset::parametrosDeEscrita(const QSqlRecord* novo, const QSqlRecord* antigo) const
 {
     QVariantMap p;
-    for (const QString& c : colunasGravadas_)
-        p.insert(c, novo.value(c));
-    for (const QString& c : definicao_.chave)
-        p.insert(QStringLiteral("OLD_") + c, antigo.value(c));
+    if (novo)
+        for (const QString& c : colunasGravadas_)
+            p.insert(c, novo->value(c));
+    if (antigo)
+        for (const QString& c : definicao_.chave)
+            p.insert(QStringLiteral("OLD_") + c, antigo->value(c));
     return p;
 }
 
@@ -215,7 +232,7 @@ void Dataset::gravar()
         verificarCampos();
 
     if (estado_ == Estado::Inserindo) {
-        QSqlQuery q = conexao_.executar(comandos_.insercao, parametrosDeEscrita(edicao_, edicao_));
+        QSqlQuery q = conexao_.executar(comandos_.insercao, parametrosDeEscrita(&edicao_, nullptr));
         if (!definicao_.chaveAutomatica.isEmpty()) {
             const int i = edicao_.indexOf(definicao_.chaveAutomatica);
             if (i >= 0)
@@ -224,7 +241,7 @@ void Dataset::gravar()
         linhas_.append(edicao_);
         atual_ = int(linhas_.size()) - 1;
     } else {
-        conexao_.executar(comandos_.alteracao, parametrosDeEscrita(edicao_, linhas_[atual_]));
+        conexao_.executar(comandos_.alteracao, parametrosDeEscrita(&edicao_, &linhas_[atual_]));
         linhas_[atual_] = edicao_;
     }
     estado_ = Estado::Navegando;
@@ -251,7 +268,7 @@ void Dataset::excluir()
         prepararComandos();
     if (antesDeExcluir)
         antesDeExcluir(*this);
-    conexao_.executar(comandos_.exclusao, parametrosDeEscrita(linhas_[atual_], linhas_[atual_]));
+    conexao_.executar(comandos_.exclusao, parametrosDeEscrita(nullptr, &linhas_[atual_]));
     linhas_.removeAt(atual_);
     if (atual_ >= linhas_.size())
         atual_ = int(linhas_.size()) - 1;

@@ -90,7 +90,9 @@ public:
 
 private:
     QSqlRecord filtrar(QSqlRecord registro) const;
-    QVariantMap parametrosDeEscrita(const QSqlRecord& novo, const QSqlRecord& antigo) const;
+    // The new values of the written columns and/or the key as it was read.
+    QVariantMap parametrosDeEscrita(const QSqlRecord* novo, const QSqlRecord* antigo) const;
+    QVariantMap parametrosDoSelect() const;
     QString rotulo(const QString& campo) const;
 
     DefinicaoDataset definicao_;

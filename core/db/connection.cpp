@@ -1,7 +1,8 @@
-#include "connection.h"
+#include "core/db/connection.h"
 
-#include "../errors.h"
-#include "mariadb_bulk.h"
+#include "core/errors.h"
+#include "core/db/mariadb_bulk.h"
+#include "core/db/placeholders.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -21,31 +22,6 @@ QString textoErro(const QSqlError& erro)
 QString entreChaves(const QString& valor)
 {
     return QLatin1Char('{') + QString(valor).replace(QLatin1Char('}'), QLatin1String("}}")) + QLatin1Char('}');
-}
-
-// The placeholders of a statement, in order, outside quoted literals.
-QStringList marcadores(const QString& sql)
-{
-    QStringList nomes;
-    QChar aspas;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (!aspas.isNull()) {
-            if (c == aspas)
-                aspas = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            aspas = c;
-        } else if (c == QLatin1Char(':') && i + 1 < sql.size() && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
-            qsizetype fim = i + 1;
-            while (fim < sql.size() && (sql[fim].isLetterOrNumber() || sql[fim] == QLatin1Char('_')))
-                ++fim;
-            nomes.append(sql.mid(i + 1, fim - i - 1));
-            i = fim - 1;
-        }
-    }
-    return nomes;
 }
 
 } // namespace
@@ -76,14 +52,7 @@ void Conexao::abrir(const ParametrosConexao& parametros)
         throw ErroBanco(QStringLiteral("O driver %1 não está disponível.").arg(d.driverQt()), {});
     db.setUserName(parametros.usuario);
     db.setPassword(parametros.senha);
-    if (parametros.tipo == TipoBanco::MySQL) {
-        db.setHostName(parametros.host);
-        db.setPort(parametros.porta);
-        db.setDatabaseName(parametros.banco);
-        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
-    } else {
-        db.setDatabaseName(textoConexaoOdbc(parametros));
-    }
+    d.configurar(db, parametros);
     if (!db.open())
         throw ErroBanco(textoErro(db.lastError()), {});
     executarDireto(d.comandoIsolamento());
@@ -163,14 +132,19 @@ QSqlQuery Conexao::executar(const QString& sql, const QVariantMap& parametros)
 {
     QSqlQuery consulta(banco());
     consulta.setForwardOnly(true);
+    const QStringList nomes = marcadoresNomeados(sql);
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        if (!nomes.contains(it.key(), Qt::CaseInsensitive))
+            throw ErroBanco(QStringLiteral("Valor informado para o parâmetro :%1, que o comando não tem.").arg(it.key()), sql);
     if (!consulta.prepare(sql))
         throw ErroBanco(textoErro(consulta.lastError()), sql);
-    for (const QString& nome : marcadores(sql)) {
-        QVariant valor;
-        for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
-            if (it.key().compare(nome, Qt::CaseInsensitive) == 0)
-                valor = it.value();
-        consulta.bindValue(QLatin1Char(':') + nome, valor);
+    for (const QString& nome : nomes) {
+        auto it = parametros.cbegin();
+        while (it != parametros.cend() && it.key().compare(nome, Qt::CaseInsensitive) != 0)
+            ++it;
+        if (it == parametros.cend())
+            throw ErroBanco(QStringLiteral("O parâmetro :%1 não recebeu valor.").arg(nome), sql);
+        consulta.bindValue(QLatin1Char(':') + nome, it.value());
     }
     if (!consulta.exec())
         throw ErroBanco(textoErro(consulta.lastError()), sql);
@@ -188,6 +162,9 @@ QSqlQuery Conexao::preparar(const QString& sql)
 
 void Conexao::executarPreparada(QSqlQuery& consulta, const QVariantList& valores)
 {
+    const qsizetype esperados = marcadoresPosicionais(consulta.lastQuery());
+    if (valores.size() != esperados)
+        throw ErroBanco(QStringLiteral("O comando espera %1 valores e recebeu %2.").arg(esperados).arg(valores.size()), consulta.lastQuery());
     for (qsizetype i = 0; i < valores.size(); ++i)
         consulta.bindValue(int(i), valores[i]);
     if (!consulta.exec())
@@ -218,7 +195,7 @@ void Conexao::executarEmPartes(const QString& modelo, const QVariantList& valore
 void Conexao::executarParaCadaLinha(const QString& sql, const QList<QVariantList>& linhas)
 {
     constexpr qsizetype PorExecucao = 5000;
-    if (suportaExecucaoEmMassa(banco())) {
+    if (envioEmMassa()) {
         for (qsizetype i = 0; i < linhas.size(); i += PorExecucao)
             executarEmMassa(banco(), sql, linhas.mid(i, PorExecucao));
         return;
@@ -226,6 +203,11 @@ void Conexao::executarParaCadaLinha(const QString& sql, const QList<QVariantList
     QSqlQuery q = preparar(sql);
     for (const QVariantList& linha : linhas)
         executarPreparada(q, linha);
+}
+
+bool Conexao::envioEmMassa() const
+{
+    return envioEmMassaPermitido_ && suportaExecucaoEmMassa(banco());
 }
 
 void Conexao::executarDireto(const QString& sql)

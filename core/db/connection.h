@@ -46,10 +46,14 @@ public:
     void rollback();
 
     // Prepares sql, binds every ":name" it holds from parametros (names
-    // matched without regard to case) and executes it. Throws ErroBanco.
+    // matched without regard to case) and executes it. Throws ErroBanco, and
+    // Erro naming the placeholder when one has no value or a value has no
+    // placeholder: a forgotten value is never bound as NULL. Give a null
+    // QVariant for a NULL on purpose.
     QSqlQuery executar(const QString& sql, const QVariantMap& parametros = {});
     // Bulk statements with "?" placeholders: prepared once, then run with
-    // values bound in order as many times as needed.
+    // values bound in order as many times as needed; exactly one value per
+    // placeholder (Erro otherwise).
     QSqlQuery preparar(const QString& sql);
     void executarPreparada(QSqlQuery& consulta, const QVariantList& valores);
     // Runs a select and hands each row to cadaLinha.
@@ -60,9 +64,15 @@ public:
     void executarEmPartes(const QString& modelo, const QVariantList& valores, const QVariantList& prefixo = {},
                           const std::function<void(QSqlQuery&)>& cadaLinha = {});
     // Runs the one-row statement sql for every row of linhas: a batch per
-    // execution through MariaDB's array binding where the client library
-    // offers it, otherwise prepared once and run per row.
+    // execution through MariaDB's array binding where envioEmMassa(),
+    // otherwise prepared once and run per row. Rows for many-row inserts go
+    // through GravadorEmLotes.
     void executarParaCadaLinha(const QString& sql, const QList<QVariantList>& linhas);
+    // Whether batches go through MariaDB's array binding: the client library
+    // offers it and it was not turned off (the SQL Server path, multi-row
+    // statements, then runs on MariaDB too).
+    bool envioEmMassa() const;
+    void permitirEnvioEmMassa(bool permitido) { envioEmMassaPermitido_ = permitido; }
     // Runs a statement without parameters as plain text (DDL, scripts).
     void executarDireto(const QString& sql);
 
@@ -77,6 +87,7 @@ private:
     ParametrosConexao parametros_;
     bool autoCommit_ = true;
     bool emTransacao_ = false;
+    bool envioEmMassaPermitido_ = true;
 };
 
 // ODBC connection string for the FreeTDS driver, each value braced so that

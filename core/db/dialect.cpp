@@ -1,14 +1,30 @@
-#include "dialect.h"
+#include "core/db/dialect.h"
 
-#include "../errors.h"
+#include "core/db/connection.h"
+#include "core/errors.h"
+#include "core/schema/creation_scripts.h"
 
 #include <QRegularExpression>
+#include <QSqlDatabase>
 
 namespace quarvo {
 
 namespace {
 
 const QString Nolock = QStringLiteral("with (nolock)");
+
+// "GRANT execute, select[, insert][, update][, delete]".
+QString direitos(bool incluir, bool alterar, bool excluir)
+{
+    QString texto = QStringLiteral("GRANT execute, select");
+    if (incluir)
+        texto += QStringLiteral(", insert");
+    if (alterar)
+        texto += QStringLiteral(", update");
+    if (excluir)
+        texto += QStringLiteral(", delete");
+    return texto;
+}
 
 class DialetoMySQL final : public Dialeto {
 public:
@@ -32,6 +48,82 @@ public:
     {
         return QStringLiteral("select %1 limit %2").arg(resto).arg(limite);
     }
+    QString selectDistintoLimitado(const QString& colunas, const QString& resto, int limite) const override
+    {
+        QString sql = QStringLiteral("SELECT distinct ") + colunas + resto;
+        if (limite > 0)
+            sql += QStringLiteral("\nlimit ") + QString::number(limite);
+        return sql;
+    }
+    QString consultaTabelas() const override
+    {
+        return QStringLiteral("select table_name from information_schema.tables where table_schema = database() "
+                              "and table_type = 'BASE TABLE'");
+    }
+    QString consultaTabelaExiste() const override
+    {
+        return QStringLiteral("select table_name from information_schema.tables where table_schema = database() "
+                              "and table_type = 'BASE TABLE' and table_name = :tabela");
+    }
+    QStringList colunasStatusSapRestritas() const override
+    {
+        return {QStringLiteral("tbhproducao.statusSap"), QStringLiteral("tbhmecanica.statussap")};
+    }
+    QString scriptTabelas() const override { return tabelasMySQL(); }
+    void configurar(QSqlDatabase& db, const ParametrosConexao& p) const override
+    {
+        db.setHostName(p.host);
+        db.setPort(p.porta);
+        db.setDatabaseName(p.banco);
+        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+    }
+    QString consultaHashSenhaConta() const override { return QStringLiteral("select password(:senha) as hash"); }
+    QStringList comandosCriarConta(const QString& login, const QString& hash, const QString& banco) const override
+    {
+        const QString b = exigirBanco(banco);
+        QStringList comandos;
+        for (const QString& conta : contas(login))
+            comandos << QStringLiteral("CREATE USER %1 IDENTIFIED BY PASSWORD %2").arg(conta, literalHash(hash));
+        for (const QString& conta : contas(login))
+            comandos << QStringLiteral("grant SELECT ON %1.* TO %2").arg(b, conta);
+        for (const QString& conta : contas(login))
+            comandos << QStringLiteral("grant INSERT ON %1.tbusuarioempresa TO %2").arg(b, conta);
+        return comandos;
+    }
+    QStringList comandosAlterarSenhaConta(const QString& login, const QString& hash) const override
+    {
+        return {QStringLiteral("set password for %1 = %2").arg(contas(login).first(), literalHash(hash))};
+    }
+    QStringList comandosExcluirConta(const QString& login) const override
+    {
+        const QStringList c = contas(login);
+        return {QStringLiteral("drop user %1").arg(c[0]), QStringLiteral("drop user if exists %1").arg(c[1])};
+    }
+    QStringList comandosConcederTudo(const QString& login, const QString& banco, bool servidorInteiro) const override
+    {
+        const QString alvo = servidorInteiro ? QStringLiteral("*.*") : exigirBanco(banco) + QStringLiteral(".*");
+        QStringList comandos;
+        for (const QString& conta : contas(login))
+            comandos << QStringLiteral("GRANT ALL PRIVILEGES on %1 to %2 WITH GRANT OPTION").arg(alvo, conta);
+        return comandos;
+    }
+    QStringList comandosConcederDireitos(const QString& login, const QString& banco, bool incluir, bool alterar,
+                                         bool excluir) const override
+    {
+        const QString b = exigirBanco(banco);
+        QStringList comandos;
+        for (const QString& conta : contas(login))
+            comandos << direitos(incluir, alterar, excluir) + QStringLiteral(" on %1.* to %2 with grant option").arg(b, conta);
+        return comandos;
+    }
+    QStringList comandosRevogarDireitos(const QString& login, const QString& banco) const override
+    {
+        const QString b = exigirBanco(banco);
+        QStringList comandos;
+        for (const QString& conta : contas(login))
+            comandos << QStringLiteral("revoke all privileges on %1.* from %2").arg(b, conta);
+        return comandos;
+    }
     QString diaComoTexto(const QString& coluna) const override { return QStringLiteral("left(%1, 10)").arg(coluna); }
     QString textoDia(const QDate& dia) const override { return dia.toString(QStringLiteral("yyyy-MM-dd")); }
     QString consultaLarguraColuna() const override
@@ -41,6 +133,22 @@ public:
     }
     QString driverQt() const override { return QStringLiteral("QMYSQL"); }
     int maximoParametros() const override { return 65535; }
+
+private:
+    // The account from anywhere and from the server's own host.
+    QStringList contas(const QString& login) const
+    {
+        const QString l = exigirLogin(login);
+        return {QStringLiteral("'%1'@'%'").arg(l), QStringLiteral("'%1'@'localhost'").arg(l)};
+    }
+    // PASSWORD()'s result: "*" and forty hexadecimal digits, nothing else.
+    static QString literalHash(const QString& hash)
+    {
+        static const QRegularExpression padrao(QStringLiteral("^\\*[0-9A-F]{40}$"));
+        if (!padrao.match(hash).hasMatch())
+            throw Erro(QStringLiteral("Hash de senha inválido para a conta do banco."));
+        return QLatin1Char('\'') + hash + QLatin1Char('\'');
+    }
 };
 
 class DialetoSqlServer final : public Dialeto {
@@ -70,6 +178,55 @@ public:
     {
         return QStringLiteral("select top %2 %1").arg(resto).arg(limite);
     }
+    QString selectDistintoLimitado(const QString& colunas, const QString& resto, int limite) const override
+    {
+        QString sql = QStringLiteral("SELECT distinct ");
+        if (limite > 0)
+            sql += QStringLiteral(" TOP ") + QString::number(limite) + QLatin1Char(' ');
+        return sql + colunas + resto;
+    }
+    QString consultaTabelas() const override
+    {
+        return QStringLiteral("select TABLE_NAME from INFORMATION_SCHEMA.TABLES where TABLE_TYPE = 'BASE TABLE'");
+    }
+    QString consultaTabelaExiste() const override
+    {
+        return QStringLiteral("select TABLE_NAME from INFORMATION_SCHEMA.TABLES where TABLE_TYPE = 'BASE TABLE' and TABLE_NAME = :tabela");
+    }
+    QStringList colunasStatusSapRestritas() const override { return {}; }
+    QString scriptTabelas() const override { return tabelasSqlServer(); }
+    void configurar(QSqlDatabase& db, const ParametrosConexao& p) const override
+    {
+        db.setDatabaseName(textoConexaoOdbc(p));
+    }
+    QString consultaHashSenhaConta() const override { return {}; }
+    QStringList comandosCriarConta(const QString& login, const QString& senha, const QString& banco) const override
+    {
+        const QString l = citar(exigirLogin(login));
+        return {QStringLiteral("CREATE LOGIN %1 WITH PASSWORD = %2, DEFAULT_DATABASE = %3").arg(l, literal(senha), citar(exigirBanco(banco))),
+                QStringLiteral("CREATE user %1 for login %1").arg(l)};
+    }
+    QStringList comandosAlterarSenhaConta(const QString& login, const QString& senha) const override
+    {
+        return {QStringLiteral("ALTER LOGIN %1 WITH PASSWORD = %2").arg(citar(exigirLogin(login)), literal(senha))};
+    }
+    QStringList comandosExcluirConta(const QString& login) const override
+    {
+        const QString l = citar(exigirLogin(login));
+        return {QStringLiteral("DROP USER %1").arg(l), QStringLiteral("DROP LOGIN %1").arg(l)};
+    }
+    QStringList comandosConcederTudo(const QString& login, const QString&, bool) const override
+    {
+        return {QStringLiteral("ALTER ROLE db_owner ADD MEMBER %1").arg(citar(exigirLogin(login)))};
+    }
+    QStringList comandosConcederDireitos(const QString& login, const QString&, bool incluir, bool alterar, bool excluir) const override
+    {
+        return {direitos(incluir, alterar, excluir) + QStringLiteral(" to ") + citar(exigirLogin(login))};
+    }
+    QStringList comandosRevogarDireitos(const QString& login, const QString&) const override
+    {
+        return {QStringLiteral("REVOKE execute, select, insert, update, delete to %1").arg(citar(exigirLogin(login)))};
+    }
     QString diaComoTexto(const QString& coluna) const override { return QStringLiteral("convert(varchar(10), %1, 111)").arg(coluna); }
     QString textoDia(const QDate& dia) const override { return dia.toString(QStringLiteral("yyyy/MM/dd")); }
     QString consultaLarguraColuna() const override
@@ -79,6 +236,13 @@ public:
     }
     QString driverQt() const override { return QStringLiteral("QODBC"); }
     int maximoParametros() const override { return 2100; }
+
+private:
+    // A T-SQL string literal: quotes doubled, the only escape it knows.
+    static QString literal(const QString& texto)
+    {
+        return QStringLiteral("N'") + QString(texto).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    }
 };
 
 } // namespace
@@ -94,16 +258,50 @@ const Dialeto& Dialeto::de(TipoBanco tipo)
 
 QString Dialeto::comandoCriarBanco(const QString& nome) const
 {
-    if (!nomeValido(nome))
-        throw Erro(QStringLiteral("Nome da base de dados inválido: \"%1\"").arg(nome));
-    return QStringLiteral("create database ") + citar(nome);
+    return QStringLiteral("create database ") + exigirBanco(nome);
 }
 
 QString Dialeto::comandoExcluirBanco(const QString& nome) const
 {
-    if (!nomeValido(nome))
-        throw Erro(QStringLiteral("Nome da base de dados inválido: \"%1\"").arg(nome));
-    return QStringLiteral("drop database ") + citar(nome);
+    return QStringLiteral("drop database ") + exigirBanco(nome);
+}
+
+QString Dialeto::consultaTipoColuna() const
+{
+    return QStringLiteral("select column_type from information_schema.columns where table_schema = database() "
+                          "and table_name = :tabela and column_name = :coluna");
+}
+
+QString Dialeto::comandoPermitirRejeicaoSap(const QString& coluna) const
+{
+    const QString tabela = coluna.section(QLatin1Char('.'), 0, 0), nome = coluna.section(QLatin1Char('.'), 1);
+    return QStringLiteral("alter table %1 modify %2 enum('S','N','E') NOT NULL").arg(tabela, nome);
+}
+
+bool Dialeto::loginDeContaValido(const QString& login)
+{
+    static const QRegularExpression padrao(QStringLiteral("^[A-Za-z0-9_]{1,32}$"));
+    return padrao.match(login).hasMatch();
+}
+
+QString Dialeto::exigirLogin(const QString& login) const
+{
+    if (!loginDeContaValido(login))
+        throw Erro(QStringLiteral("Login inválido para uma conta do banco: \"%1\". Use letras sem acento, números e \"_\".").arg(login));
+    return login;
+}
+
+QString Dialeto::exigirBanco(const QString& banco) const
+{
+    if (!nomeValido(banco))
+        throw Erro(QStringLiteral("Nome da base de dados inválido: \"%1\"").arg(banco));
+    return citar(banco);
+}
+
+bool Dialeto::identificadorSimples(const QString& nome)
+{
+    static const QRegularExpression padrao(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return padrao.match(nome).hasMatch();
 }
 
 bool Dialeto::nomeValido(const QString& nome)

@@ -1,15 +1,21 @@
 #pragma once
 
-#include "server_kind.h"
+#include "core/db/server_kind.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+
+class QSqlDatabase;
 
 namespace quarvo {
 
+struct ParametrosConexao;
+
 // Everything that differs between MySQL and SQL Server lives here: hints,
-// case, digests, catalogue queries, identifier quoting and the driver's
-// connection settings.
+// case, digests, catalogue queries, row limits, identifier quoting, account
+// statements and the driver's connection settings. No other file branches on
+// the server kind.
 class Dialeto {
 public:
     static const Dialeto& de(TipoBanco tipo);
@@ -43,6 +49,43 @@ public:
 
     // SELECT with a row limit, in the server's syntax.
     virtual QString primeirasLinhas(const QString& colunasEResto, int limite) const = 0;
+    // "SELECT distinct <colunas> <resto>" returning at most limite rows
+    // (every row when limite <= 0), in the server's syntax.
+    virtual QString selectDistintoLimitado(const QString& colunas, const QString& resto, int limite) const = 0;
+
+    // The base tables of the connection's database, one name per row.
+    virtual QString consultaTabelas() const = 0;
+    // A row when the base table :tabela exists in the connection's database.
+    virtual QString consultaTabelaExiste() const = 0;
+    // The statements that let the SAP side write "E" into the staging status
+    // columns of a database created before it could (MySQL's enums); each
+    // runs only when consultaTipoColuna's column_type lacks "'E'".
+    virtual QStringList colunasStatusSapRestritas() const = 0;
+    QString consultaTipoColuna() const;
+    QString comandoPermitirRejeicaoSap(const QString& coluna) const;
+
+    // The creation script's tables.
+    virtual QString scriptTabelas() const = 0;
+    // Driver settings of a connection to the server.
+    virtual void configurar(QSqlDatabase& banco, const ParametrosConexao& parametros) const = 0;
+
+    // Database accounts of application users. Logins cannot be bound: they
+    // are checked against a strict pattern (Erro otherwise) and quoted. On
+    // MySQL the password reaches the server only as a bound value: the
+    // account statements carry the server's hash of it, read first with
+    // consultaHashSenhaConta (a row holding the hash); SQL Server takes the
+    // password itself as an escaped literal (no hash query: empty).
+    virtual QString consultaHashSenhaConta() const = 0;
+    virtual QStringList comandosCriarConta(const QString& login, const QString& senhaOuHash, const QString& banco) const = 0;
+    virtual QStringList comandosAlterarSenhaConta(const QString& login, const QString& senhaOuHash) const = 0;
+    virtual QStringList comandosExcluirConta(const QString& login) const = 0;
+    // Every privilege with grant option, on the whole server or on banco.
+    virtual QStringList comandosConcederTudo(const QString& login, const QString& banco, bool servidorInteiro) const = 0;
+    // "GRANT execute, select[, insert][, update][, delete]" on banco.
+    virtual QStringList comandosConcederDireitos(const QString& login, const QString& banco, bool incluir, bool alterar,
+                                                 bool excluir) const = 0;
+    virtual QStringList comandosRevogarDireitos(const QString& login, const QString& banco) const = 0;
+    static bool loginDeContaValido(const QString& login);
 
     // The day of a datetime column as text, and a date written the same way,
     // so that days compare as text.
@@ -64,6 +107,12 @@ public:
 
     // Whether a database name is safe to place in statements (it cannot be bound).
     static bool nomeValido(const QString& nome);
+    // A plain table or column name: a letter or "_", then letters, digits, "_".
+    static bool identificadorSimples(const QString& nome);
+
+protected:
+    QString exigirLogin(const QString& login) const;
+    QString exigirBanco(const QString& banco) const;
 };
 
 // Replaces every occurrence of oQue, found without regard to case.

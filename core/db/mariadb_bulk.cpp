@@ -48,6 +48,9 @@ void executarEmMassa(const QSqlDatabase& banco, const QString& sql, const QList<
         throw ErroBanco(QStringLiteral("A conexão não permite inserção em massa."), sql);
 
     const qsizetype colunas = linhas.first().size();
+    for (const QVariantList& linha : linhas)
+        if (linha.size() != colunas)
+            throw ErroBanco(QStringLiteral("Linhas de larguras diferentes num mesmo lote (%1 e %2 valores).").arg(colunas).arg(linha.size()), sql);
     std::vector<Parametro> parametros(static_cast<size_t>(colunas));
     for (qsizetype c = 0; c < colunas; ++c) {
         Parametro& p = parametros[size_t(c)];
@@ -82,7 +85,13 @@ void executarEmMassa(const QSqlDatabase& banco, const QString& sql, const QList<
         throw ErroBanco(QString::fromUtf8(mysql_error(mysql)), sql);
     const QByteArray texto = sql.toUtf8();
     unsigned int quantidade = static_cast<unsigned int>(linhas.size());
-    const bool ok = mysql_stmt_prepare(stmt, texto.constData(), texto.size()) == 0
+    const bool preparado = mysql_stmt_prepare(stmt, texto.constData(), texto.size()) == 0;
+    if (preparado && mysql_stmt_param_count(stmt) != static_cast<unsigned long>(colunas)) {
+        const unsigned long esperados = mysql_stmt_param_count(stmt);
+        mysql_stmt_close(stmt);
+        throw ErroBanco(QStringLiteral("O comando espera %1 valores e recebeu %2.").arg(esperados).arg(colunas), sql);
+    }
+    const bool ok = preparado
         && mysql_stmt_attr_set(stmt, STMT_ATTR_ARRAY_SIZE, &quantidade) == 0
         && mysql_stmt_bind_param(stmt, binds.data()) == 0
         && mysql_stmt_execute(stmt) == 0;

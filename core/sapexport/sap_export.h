@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/progress.h"
+
 // Preparation and export of collected records into the SAP staging tables
 // tbhproducao (shift ends), tbhmecanica (mechanical hours) and
 // tbccombustivel (fuellings).
@@ -55,13 +57,6 @@ struct LinhaExportacao {
     bool marcada = false;
 
     bool comFalha() const { return icone >= 3 && icone <= 6; }
-};
-
-// Called while a long step runs: total once with the number of records,
-// then passo after each one (the window keeps itself responsive there).
-struct Acompanhamento {
-    std::function<void(int total)> total;
-    std::function<void()> passo;
 };
 
 struct Preparacao {

@@ -1,6 +1,9 @@
 #include "sap_export.h"
 
+#include "../db/bulk_writer.h"
 #include "../db/connection.h"
+#include "core/db/transaction.h"
+#include "core/text/numbers.h"
 #include "../errors.h"
 #include "../session.h"
 #include "unit_records.h"
@@ -8,6 +11,7 @@
 #include <QSqlQuery>
 
 #include <cmath>
+#include <memory>
 
 namespace quarvo {
 
@@ -17,15 +21,25 @@ enum class Tabela { Producao, Mecanica, Combustivel };
 
 const struct {
     const char* nome;
-    const char* insercao;
+    QStringList colunas;
 } Tabelas[] = {
-    {"tbhproducao", "insert into tbhproducao (idequipamento, dtapontamento, posicao, valorKMhora, diagrama, statusaprovado, statusSap, "
-                    "usuario, idapontamento) values (?,?,?,?,?,?,?,?,?)"},
-    {"tbhmecanica", "insert into tbhmecanica (idcentro, dtapontamento, idequipamento, horaapurada, statusaprovado, statussap, usuario, "
-                    "idapontamento) values (?,?,?,?,?,?,?,?)"},
-    {"tbccombustivel", "insert into tbccombustivel (idequipamento, dtapontamento, iddeposito, compartimento, valorabastecido, tipooperacao, "
-                       "diagrama, statusaprovado, statussap, tipooleo, usuario, idapontamento) values (?,?,?,?,?,?,?,?,?,?,?,?)"},
+    {"tbhproducao", {QStringLiteral("idequipamento"), QStringLiteral("dtapontamento"), QStringLiteral("posicao"), QStringLiteral("valorKMhora"),
+                     QStringLiteral("diagrama"), QStringLiteral("statusaprovado"), QStringLiteral("statusSap"), QStringLiteral("usuario"),
+                     QStringLiteral("idapontamento")}},
+    {"tbhmecanica", {QStringLiteral("idcentro"), QStringLiteral("dtapontamento"), QStringLiteral("idequipamento"), QStringLiteral("horaapurada"),
+                     QStringLiteral("statusaprovado"), QStringLiteral("statussap"), QStringLiteral("usuario"), QStringLiteral("idapontamento")}},
+    {"tbccombustivel", {QStringLiteral("idequipamento"), QStringLiteral("dtapontamento"), QStringLiteral("iddeposito"), QStringLiteral("compartimento"),
+                        QStringLiteral("valorabastecido"), QStringLiteral("tipooperacao"), QStringLiteral("diagrama"), QStringLiteral("statusaprovado"),
+                        QStringLiteral("statussap"), QStringLiteral("tipooleo"), QStringLiteral("usuario"), QStringLiteral("idapontamento")}},
 };
+
+// The one-row insert of a staging table, for the row-by-row run.
+QString insercao(int tabela)
+{
+    const QStringList& colunas = Tabelas[tabela].colunas;
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(QString::fromLatin1(Tabelas[tabela].nome), colunas.join(QStringLiteral(", ")), QStringList(colunas.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+}
 
 const char* nomeTabela(Tabela t) { return Tabelas[int(t)].nome; }
 
@@ -142,6 +156,8 @@ class Exportacao {
 public:
     Exportacao(Conexao& c, const SessaoAtual& sessao, QList<LinhaExportacao>& linhas) : c_(c), sessao_(sessao), linhas_(linhas) {}
 
+    static constexpr qsizetype EscritasPorLote = GravadorEmLotes::LinhasPorLote;
+
     ResultadoExportacao executar(const Acompanhamento& acompanhamento)
     {
         QVariantList ids;
@@ -150,38 +166,35 @@ public:
                 ids.append(l.idcoleta);
         atual_ = ids.isEmpty() ? 0 : ids.first().toInt();
         try {
-            c_.iniciarTransacao();
+            Transacao transacao(c_);
             Leitura dados(c_, sessao_, ids);
             if (acompanhamento.total)
                 acompanhamento.total(int(ids.size()));
+            // Rows are written a batch at a time while the list is walked.
+            // When the server refuses a batch, the rest is only planned and
+            // the whole run is redone row by row, as the rules are written,
+            // to learn which rows fail and why.
+            bool porLinha = false;
             for (qsizetype i = 0; i < linhas_.size(); ++i) {
                 if (!linhas_[i].marcada)
                     continue;
                 atual_ = linhas_[i].idcoleta;
                 planejar(dados, i);
+                if (!porLinha && escritas_.size() - enviadas_ >= EscritasPorLote)
+                    porLinha = !tentarEnviarLote();
                 if (acompanhamento.passo)
                     acompanhamento.passo();
             }
-            try {
-                gravarEmMassa();
-            } catch (const ErroBanco&) {
-                // Something in the batch was refused: redo row by row, as the
-                // rules are written, to learn which rows fail and why.
-                c_.rollback();
+            if (porLinha || !tentarEnviarLote()) {
+                transacao.desfazerERecomecar();
                 gravarPorLinha();
             }
-            if (falha_) {
-                c_.rollback();
+            if (falha_)
                 return {ResultadoExportacao::ComFalhas,
                         QStringLiteral("Exportação não foi concluída, pois existem apontamentos com falha. Favor verificar."), 0};
-            }
-            c_.commit();
+            transacao.confirmar();
             return {ResultadoExportacao::Concluida, QStringLiteral("Exportação concluída sem erros!"), int(aprovados_.size())};
         } catch (const Erro& erro) {
-            try {
-                c_.rollback();
-            } catch (const Erro&) {
-            }
             return {ResultadoExportacao::Interrompida,
                     QStringLiteral("Não foi possível concluir a exportação para o SAP. \rId da coleta: %1\rMensagem do sistema: %2")
                         .arg(atual_ == 0 ? QString() : QString::number(atual_), erro.mensagem()),
@@ -190,6 +203,11 @@ public:
     }
 
 private:
+    std::unique_ptr<GravadorEmLotes> gravador(Tabela t)
+    {
+        return std::make_unique<GravadorEmLotes>(c_, QString::fromLatin1(nomeTabela(t)), Tabelas[int(t)].colunas);
+    }
+
     void falhar(qsizetype linha, const QString& status)
     {
         linhas_[linha].status = status;
@@ -245,10 +263,12 @@ private:
             }
             e.tabela = Tabela::Combustivel;
             e.falha = FalhaAbastecimento;
-            bool inteira = false;
-            const qint64 quantidade = r.quantidade.trimmed().toLongLong(&inteira);
-            if (!inteira)
-                e.erroAntecipado = QStringLiteral("'%1' não é um valor inteiro válido").arg(r.quantidade);
+            qint64 quantidade = 0;
+            try {
+                quantidade = inteiroObrigatorio(r.quantidade);
+            } catch (const Erro& erro) {
+                e.erroAntecipado = erro.mensagem();
+            }
             const QVariant fatorLido = d.fatores.value(r.idoperacao);
             const qint64 fator = fatorLido.toLongLong() == 0 ? 1 : fatorLido.toLongLong();
             const Turno* inicio = d.historico.turnoAnterior(r.idveiculo, r.datahora, QStringLiteral("IT"));
@@ -264,33 +284,43 @@ private:
         escritas_.append(e);
     }
 
-    void gravarEmMassa()
+    // Writes the planned rows not yet sent: each table's earlier staging
+    // rows of those records deleted, then the new rows, then the records
+    // marked as exported. False when the server refused something.
+    bool tentarEnviarLote()
     {
-        QList<QVariantList> insercoes[3];
-        QVariantList apagar[3];
-        QVariantList aprovados;
-        for (const Escrita& e : std::as_const(escritas_)) {
-            apagar[int(e.tabela)].append(e.idcoleta);
-            if (!e.erroAntecipado.isEmpty())
-                continue;
-            insercoes[int(e.tabela)].append(e.valores);
-            aprovados.append(e.idcoleta);
+        try {
+            QVariantList apagar[3];
+            QVariantList aprovados;
+            const qsizetype fim = escritas_.size();
+            for (qsizetype i = enviadas_; i < fim; ++i)
+                apagar[int(escritas_[i].tabela)].append(escritas_[i].idcoleta);
+            for (const Tabela t : {Tabela::Producao, Tabela::Mecanica, Tabela::Combustivel})
+                c_.executarEmPartes(QStringLiteral("delete from %1 where idapontamento in (%2)").arg(QString::fromLatin1(nomeTabela(t)), QStringLiteral("%1")),
+                                    apagar[int(t)]);
+            for (qsizetype i = enviadas_; i < fim; ++i) {
+                const Escrita& e = escritas_[i];
+                if (!e.erroAntecipado.isEmpty())
+                    continue;
+                gravadores_[int(e.tabela)]->adicionar(e.valores);
+                aprovados.append(e.idcoleta);
+            }
+            for (auto& gravador : gravadores_)
+                gravador->concluir();
+            c_.executarEmPartes(QStringLiteral("update tbcoleta set aprovado = 'S' where idcoleta in (%1)"), aprovados);
+            for (qsizetype i = enviadas_; i < fim; ++i)
+                if (escritas_[i].erroAntecipado.isEmpty())
+                    linhas_[escritas_[i].linha].status = QStringLiteral("OK");
+            aprovados_ += aprovados;
+            enviadas_ = fim;
+            return true;
+        } catch (const ErroBanco&) {
+            return false;
         }
-        for (const Tabela t : {Tabela::Producao, Tabela::Mecanica, Tabela::Combustivel}) {
-            c_.executarEmPartes(QStringLiteral("delete from %1 where idapontamento in (%2)").arg(QString::fromLatin1(nomeTabela(t)), QStringLiteral("%1")),
-                                apagar[int(t)]);
-            c_.executarParaCadaLinha(QString::fromLatin1(Tabelas[int(t)].insercao), insercoes[int(t)]);
-        }
-        c_.executarEmPartes(QStringLiteral("update tbcoleta set aprovado = 'S' where idcoleta in (%1)"), aprovados);
-        for (const Escrita& e : std::as_const(escritas_))
-            if (e.erroAntecipado.isEmpty())
-                linhas_[e.linha].status = QStringLiteral("OK");
-        aprovados_ = aprovados;
     }
 
     void gravarPorLinha()
     {
-        c_.iniciarTransacao();
         aprovados_.clear();
         for (const Escrita& e : std::as_const(escritas_)) {
             atual_ = e.idcoleta;
@@ -299,7 +329,7 @@ private:
             if (!e.erroAntecipado.isEmpty())
                 continue;
             auto gravar = [&] {
-                QSqlQuery q = c_.preparar(QString::fromLatin1(Tabelas[int(e.tabela)].insercao));
+                QSqlQuery q = c_.preparar(insercao(int(e.tabela)));
                 c_.executarPreparada(q, e.valores);
                 c_.executar(QStringLiteral("update tbcoleta set aprovado = 'S' where idcoleta = :pid"), {{QStringLiteral("pid"), e.idcoleta}});
                 linhas_[e.linha].status = QStringLiteral("OK");
@@ -321,6 +351,8 @@ private:
     const SessaoAtual& sessao_;
     QList<LinhaExportacao>& linhas_;
     QList<Escrita> escritas_;
+    qsizetype enviadas_ = 0; // escritas_ already sent in batches
+    std::unique_ptr<GravadorEmLotes> gravadores_[3] = {gravador(Tabela::Producao), gravador(Tabela::Mecanica), gravador(Tabela::Combustivel)};
     QVariantList aprovados_;
     int atual_ = 0;
     bool falha_ = false;

@@ -614,11 +614,20 @@ CREATE TABLE tbhmecanica (
 
 } // namespace
 
+QString tabelasMySQL()
+{
+    return QString::fromLatin1(TabelasMySQL);
+}
+
+QString tabelasSqlServer()
+{
+    return QString::fromLatin1(TabelasSqlServer);
+}
+
 QString scriptCriacao(TipoBanco tipo)
 {
-    const bool mysql = tipo == TipoBanco::MySQL;
-    const QString linhas = QString::fromLatin1(LinhasIniciais).arg(Dialeto::de(tipo).digestSenha(QStringLiteral("senhainicial")));
-    return QString::fromLatin1(mysql ? TabelasMySQL : TabelasSqlServer) + linhas;
+    const Dialeto& dialeto = Dialeto::de(tipo);
+    return dialeto.scriptTabelas() + QString::fromLatin1(LinhasIniciais).arg(dialeto.digestSenha(QStringLiteral("senhainicial")));
 }
 
 QStringList dividirScript(const QString& script)

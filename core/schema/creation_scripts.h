@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../db/server_kind.h"
+#include "core/db/server_kind.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,6 +11,9 @@ namespace quarvo {
 // the initial rows. The administrator's password digest is computed by the
 // server from the bound parameter :senhainicial.
 QString scriptCriacao(TipoBanco tipo);
+// The tables of each server's script; the dialect picks its own.
+QString tabelasMySQL();
+QString tabelasSqlServer();
 
 // A script split on its ";" delimiter into statements, blanks trimmed and
 // empty pieces dropped.

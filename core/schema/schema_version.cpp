@@ -10,33 +10,18 @@ namespace quarvo {
 
 namespace {
 
-// Limited to the connection's own database: a tbversao elsewhere on the
-// same server says nothing about this one.
-QString consultaTbversao(TipoBanco tipo)
-{
-    QString sql = QStringLiteral("SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_TYPE = 'BASE TABLE'and table_name='tbversao'");
-    if (tipo == TipoBanco::MySQL)
-        sql += QStringLiteral(" and table_schema = database()");
-    return sql + QStringLiteral(" ORDER BY TABLE_TYPE");
-}
-
 // The SAP side writes "E" (rejected) into the status columns; databases
 // created with enum('S','N') refuse it on MySQL. Checked on every start and
 // widened where needed, a failure skipped like the version-1 statements.
 void permitirRejeicaoSap(Conexao& conexao)
 {
-    if (conexao.parametros().tipo != TipoBanco::MySQL)
-        return;
-    const struct { const char* tabela; const char* coluna; } colunas[] = {{"tbhproducao", "statusSap"}, {"tbhmecanica", "statussap"}};
-    for (const auto& c : colunas) {
+    const Dialeto& dialeto = conexao.dialeto();
+    for (const QString& coluna : dialeto.colunasStatusSapRestritas()) {
         try {
-            QSqlQuery tipo = conexao.executar(
-                QStringLiteral("select column_type from information_schema.columns where table_schema = database() "
-                               "and table_name = :t and column_name = :c"),
-                {{QStringLiteral("t"), QString::fromLatin1(c.tabela)}, {QStringLiteral("c"), QString::fromLatin1(c.coluna)}});
+            QSqlQuery tipo = conexao.executar(dialeto.consultaTipoColuna(), {{QStringLiteral("tabela"), coluna.section(QLatin1Char('.'), 0, 0)},
+                                                                          {QStringLiteral("coluna"), coluna.section(QLatin1Char('.'), 1)}});
             if (tipo.next() && !tipo.value(0).toString().contains(QLatin1String("'E'")))
-                conexao.executarDireto(QStringLiteral("alter table %1 modify %2 enum('S','N','E') NOT NULL")
-                                           .arg(QString::fromLatin1(c.tabela), QString::fromLatin1(c.coluna)));
+                conexao.executarDireto(dialeto.comandoPermitirRejeicaoSap(coluna));
         } catch (const ErroBanco&) {
         }
     }
@@ -46,7 +31,9 @@ void permitirRejeicaoSap(Conexao& conexao)
 
 void AtualizarVersaoBanco(Conexao& conexao)
 {
-    if (!conexao.executar(consultaTbversao(conexao.parametros().tipo)).next())
+    // Limited to the connection's own database: a tbversao elsewhere on the
+    // same server says nothing about this one.
+    if (!conexao.executar(conexao.dialeto().consultaTabelaExiste(), {{QStringLiteral("tabela"), QStringLiteral("tbversao")}}).next())
         conexao.executarDireto(QString::fromLatin1(ComandoCriarTbversao));
 
     int ultima = 0;

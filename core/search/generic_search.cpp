@@ -43,27 +43,20 @@ ConsultaPesquisa montarConsultaPesquisa(const PedidoPesquisa& pedido, const Dial
     QString texto = textoDigitado;
     texto.remove(QLatin1Char('"')).remove(QLatin1Char('\''));
 
-    ConsultaPesquisa consulta;
-    QString& sql = consulta.sql;
-    sql = QStringLiteral("SELECT distinct ");
-    const bool sqlServer = dialeto.tipo() == TipoBanco::SqlServer;
-    if (sqlServer && !limite.isEmpty())
-        sql += QStringLiteral(" TOP ") + QString::number(limite.toInt()) + QLatin1Char(' ');
-    sql += pedido.campos.join(QLatin1Char(','));
-    sql += QStringLiteral(" FROM ") + tabela + QLatin1Char(' ') + dialeto.hintNolock();
-    sql += QStringLiteral(" WHERE ");
+    QString resto = QStringLiteral(" FROM ") + tabela + QLatin1Char(' ') + dialeto.hintNolock() + QStringLiteral(" WHERE ");
     if (tabelaPorUnidade(tabela))
-        sql += QStringLiteral(" (%1.idunidade = %2)  and ").arg(tabela).arg(idUnidade);
+        resto += QStringLiteral(" (%1.idunidade = %2)  and ").arg(tabela).arg(idUnidade);
     QStringList condicoes;
     for (qsizetype i = 0; i < pedido.titulos.size(); ++i)
         condicoes.append(QStringLiteral("%1.%2 LIKE :ptexto").arg(tabela, pedido.campos[i]));
-    sql += QLatin1Char('(') + condicoes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    resto += QLatin1Char('(') + condicoes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     if (!pedido.filtroExtra.isEmpty())
-        sql += QStringLiteral(" and ") + pedido.filtroExtra;
+        resto += QStringLiteral(" and ") + pedido.filtroExtra;
     const int indice = (ordem >= 0 && ordem < pedido.titulos.size()) ? ordem : 0;
-    sql += QStringLiteral("\norder by ") + pedido.campos[indice];
-    if (!sqlServer && !limite.isEmpty())
-        sql += QStringLiteral("\nlimit ") + QString::number(limite.toInt());
+    resto += QStringLiteral("\norder by ") + pedido.campos[indice];
+
+    ConsultaPesquisa consulta;
+    consulta.sql = dialeto.selectDistintoLimitado(pedido.campos.join(QLatin1Char(',')), resto, limite.isEmpty() ? 0 : limite.toInt());
     consulta.parametros.insert(QStringLiteral("ptexto"), QString(QLatin1Char('%') + texto + QLatin1Char('%')));
     return consulta;
 }

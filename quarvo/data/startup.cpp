@@ -6,7 +6,7 @@
 #include "core/config/system_ini.h"
 #include "core/errors.h"
 #include "core/schema/schema_version.h"
-#include "core/startup/login.h"
+#include "core/startup/sign_in.h"
 #include "core/startup/unit_selection.h"
 #include "login_dialog.h"
 #include "unit_dialog.h"
@@ -40,6 +40,21 @@ void configurarPeloDialogo(Contexto& c)
     ouTermina([&] { ConfigurarSistema(dialogo.opcoes(), c.conexao, c.ini, c.sessao); });
 }
 
+// The login dialog asks again after each wrong password.
+class LoginPeloDialogo : public PedidoDeLogin {
+public:
+    std::optional<Credenciais> pedir() override
+    {
+        if (dialogo_.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return Credenciais{dialogo_.edLogin->text(), dialogo_.edSenha->text()};
+    }
+    void senhaInvalida() override { mostrarErro(&dialogo_, MensagemSenhaInvalida); }
+
+private:
+    TfmLogin dialogo_;
+};
+
 } // namespace
 
 QString VersaoExecutavel()
@@ -57,26 +72,13 @@ void EfetuarLogin(Contexto& c, QWidget* splash)
     if (splash)
         splash->close();
 
-    TfmLogin dialogo;
-    for (int tentativas = 0;;) {
-        if (dialogo.exec() != QDialog::Accepted)
-            throw FimDoPrograma{};
-        c.sessao.Login = dialogo.edLogin->text();
-        const QString senha = dialogo.edSenha->text();
-        bool confere = false;
-        ouTermina([&] {
-            abrirConexaoDeTrabalho(c.conexao, c.sessao, c.ini);
-            confere = senhaConfere(c.conexao, c.sessao, c.sessao.Login, senha);
-        });
-        if (confere)
-            return;
-        mostrarErro(&dialogo, QStringLiteral("Senha inválida"));
-        if (++tentativas > 2) {
-            c.conexao.fechar();
-            informar(nullptr, QStringLiteral("Tentativas de login excedidas. O sistema será abortado"));
-            throw FimDoPrograma{};
-        }
-    }
+    LoginPeloDialogo dialogo;
+    DesfechoLogin desfecho = DesfechoLogin::Desistiu;
+    ouTermina([&] { desfecho = EfetuarLogin(c.conexao, c.sessao, c.ini, dialogo); });
+    if (desfecho == DesfechoLogin::TentativasExcedidas)
+        informar(nullptr, MensagemTentativasExcedidas);
+    if (desfecho != DesfechoLogin::Entrou)
+        throw FimDoPrograma{};
 }
 
 void executarInicializacao(Contexto& c, QWidget* splash)

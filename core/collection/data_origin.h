@@ -1,0 +1,29 @@
+#pragma once
+
+namespace quarvo {
+
+// What a map step collects (tbmapaaponta.origemdados): the column its value
+// is stored in and how it is resolved on import.
+enum class OrigemDados {
+    Valor = 0,
+    Quantidade = 1,
+    Hodometro = 2,
+    VeiculoDeCarga = 3,
+    DiagramaDeRede = 4,
+    Operacao = 5,
+    TipoDeMaterial = 6,
+    LocalDeOperacao = 7,
+    Compartimento = 8,
+    TipoDeAbastecimento = 9,
+    Veiculo = 10,
+    Apontador = 11,
+    Operador = 12,
+    Motorista = 13,
+    Lubrificador = 14,
+    Carreteiro = 15,
+    Mecanico = 16,
+    TipoDeOleo = 17,
+    Ocorrencia = 18,
+};
+
+} // namespace quarvo

@@ -1,0 +1,74 @@
+#include "core/db/bulk_writer.h"
+
+#include "core/db/connection.h"
+#include "core/errors.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace quarvo {
+
+struct GravadorEmLotes::LoteCheio {
+    QSqlQuery consulta;
+};
+
+GravadorEmLotes::GravadorEmLotes(Conexao& conexao, const QString& tabela, const QStringList& colunas)
+    : conexao_(conexao), tabela_(tabela), colunas_(colunas), emMassa_(conexao.envioEmMassa()),
+      linhasPorLote_(std::max<qsizetype>(1, std::min<qsizetype>(LinhasPorLote, conexao.dialeto().maximoParametros() / std::max<qsizetype>(1, colunas.size()))))
+{
+    if (colunas_.isEmpty())
+        throw Erro(QStringLiteral("Gravação em lotes em %1 sem colunas.").arg(tabela_));
+    const QStringList nomes = QStringList(colunas_) << tabela_;
+    for (const QString& nome : nomes)
+        if (!Dialeto::identificadorSimples(nome))
+            throw Erro(QStringLiteral("Nome inválido na gravação em lotes: \"%1\"").arg(nome));
+}
+
+GravadorEmLotes::~GravadorEmLotes() = default;
+
+void GravadorEmLotes::adicionar(const QVariantList& linha)
+{
+    if (linha.size() != colunas_.size())
+        throw Erro(QStringLiteral("Linha com %1 valores para as %2 colunas de %3.").arg(linha.size()).arg(colunas_.size()).arg(tabela_));
+    linhas_.append(linha);
+    ++total_;
+    if (linhas_.size() == (emMassa_ ? LinhasPorLote : linhasPorLote_))
+        enviar();
+}
+
+void GravadorEmLotes::concluir()
+{
+    if (!linhas_.isEmpty())
+        enviar();
+}
+
+void GravadorEmLotes::enviar()
+{
+    if (emMassa_) {
+        conexao_.executarParaCadaLinha(insercao(1), linhas_);
+    } else {
+        QVariantList valores;
+        valores.reserve(linhas_.size() * colunas_.size());
+        for (const QVariantList& linha : std::as_const(linhas_))
+            valores.append(linha);
+        if (linhas_.size() == linhasPorLote_) {
+            if (!loteCheio_)
+                loteCheio_ = std::make_unique<LoteCheio>(LoteCheio{conexao_.preparar(insercao(linhasPorLote_))});
+            conexao_.executarPreparada(loteCheio_->consulta, valores);
+        } else {
+            QSqlQuery resto = conexao_.preparar(insercao(linhas_.size()));
+            conexao_.executarPreparada(resto, valores);
+        }
+    }
+    linhas_.clear();
+}
+
+QString GravadorEmLotes::insercao(qsizetype linhas) const
+{
+    const QString uma = QLatin1Char('(') + QStringList(colunas_.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    return QStringLiteral("insert into %1 (%2) values ").arg(tabela_, colunas_.join(QStringLiteral(", ")))
+        + QStringList(linhas, uma).join(QLatin1Char(','));
+}
+
+} // namespace quarvo

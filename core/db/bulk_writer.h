@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+
+namespace quarvo {
+
+class Conexao;
+
+// Streams rows into one table inside the caller's transaction, a batch at a
+// time: through MariaDB's array binding where the connection has it,
+// otherwise through multi-row inserts prepared once and kept within the
+// server's placeholder limit (the path SQL Server takes). Every value is
+// bound. A row whose width differs from the columns is refused.
+class GravadorEmLotes {
+public:
+    GravadorEmLotes(Conexao& conexao, const QString& tabela, const QStringList& colunas);
+    ~GravadorEmLotes();
+    GravadorEmLotes(const GravadorEmLotes&) = delete;
+    GravadorEmLotes& operator=(const GravadorEmLotes&) = delete;
+
+    // Throws Erro for a row of the wrong width, ErroBanco when a batch is refused.
+    void adicionar(const QVariantList& linha);
+    // Writes what is still buffered.
+    void concluir();
+
+    // Rows handed over so far.
+    qsizetype total() const { return total_; }
+    // Rows still buffered, not yet sent.
+    qsizetype pendentes() const { return qsizetype(linhas_.size()); }
+
+    static constexpr int LinhasPorLote = 2000;
+
+private:
+    void enviar();
+    QString insercao(qsizetype linhas) const;
+
+    Conexao& conexao_;
+    QString tabela_;
+    QStringList colunas_;
+    bool emMassa_;
+    qsizetype linhasPorLote_;
+    QList<QVariantList> linhas_;
+    struct LoteCheio;
+    std::unique_ptr<LoteCheio> loteCheio_; // the full-size multi-row insert, prepared once
+    qsizetype total_ = 0;
+};
+
+} // namespace quarvo

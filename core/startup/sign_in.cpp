@@ -1,0 +1,69 @@
+#include "core/startup/sign_in.h"
+
+#include "core/config/system_ini.h"
+#include "core/db/connection.h"
+#include "core/session.h"
+
+#include <QSqlQuery>
+
+namespace quarvo {
+
+namespace {
+
+// Digests are compared as the 8-bit characters they are stored as: SHA1's
+// hexadecimal text on MySQL, HashBytes' 16 bytes on SQL Server.
+QByteArray comoTexto(const QVariant& valor)
+{
+    if (valor.typeId() == QMetaType::QByteArray)
+        return valor.toByteArray();
+    return valor.toString().toLatin1();
+}
+
+// Account and database as the file has them now; server as the session holds it.
+void abrirConexaoDeTrabalho(Conexao& conexao, SessaoAtual& sessao, const ArquivoIni& sistemaIni)
+{
+    ConfiguracaoBanco configuracao = lerConfiguracaoBanco(sistemaIni);
+    configuracao.tipo = sessao.QualBanco;
+    configuracao.host = sessao.Host;
+    configuracao.porta = sessao.Porta;
+    sessao.HintNolock = Dialeto::de(sessao.QualBanco).hintNolock();
+    conexao.abrir(configuracao.parametros());
+}
+
+} // namespace
+
+QByteArray digestSenha(Conexao& conexao, const QString& senha)
+{
+    QSqlQuery digest = conexao.executar(conexao.dialeto().consultaDigestSenha(), {{QStringLiteral("senha"), senha}});
+    return digest.next() ? comoTexto(digest.value(0)) : QByteArray();
+}
+
+bool senhaConfere(Conexao& conexao, const SessaoAtual& sessao, const QString& login, const QString& senha)
+{
+    QSqlQuery usuario = conexao.executar(
+        QStringLiteral("select * from tbusuario %1 where login =:Plogin").arg(sessao.HintNolock), {{QStringLiteral("Plogin"), login}});
+    if (!usuario.next())
+        return false;
+    const QByteArray guardada = comoTexto(usuario.value(QStringLiteral("senha")));
+    return digestSenha(conexao, senha) == guardada;
+}
+
+DesfechoLogin EfetuarLogin(Conexao& conexao, SessaoAtual& sessao, const ArquivoIni& sistemaIni, PedidoDeLogin& pedido)
+{
+    for (int tentativas = 0;;) {
+        const std::optional<Credenciais> credenciais = pedido.pedir();
+        if (!credenciais)
+            return DesfechoLogin::Desistiu;
+        sessao.Login = credenciais->login;
+        abrirConexaoDeTrabalho(conexao, sessao, sistemaIni);
+        if (senhaConfere(conexao, sessao, credenciais->login, credenciais->senha))
+            return DesfechoLogin::Entrou;
+        pedido.senhaInvalida();
+        if (++tentativas >= TentativasDeLogin) {
+            conexao.fechar();
+            return DesfechoLogin::TentativasExcedidas;
+        }
+    }
+}
+
+} // namespace quarvo
