@@ -116,14 +116,6 @@ public:
             comandos << direitos(incluir, alterar, excluir) + QStringLiteral(" on %1.* to %2 with grant option").arg(b, conta);
         return comandos;
     }
-    QStringList comandosRevogarDireitos(const QString& login, const QString& banco) const override
-    {
-        const QString b = exigirBanco(banco);
-        QStringList comandos;
-        for (const QString& conta : contas(login))
-            comandos << QStringLiteral("revoke all privileges on %1.* from %2").arg(b, conta);
-        return comandos;
-    }
     QString diaComoTexto(const QString& coluna) const override { return QStringLiteral("left(%1, 10)").arg(coluna); }
     QString textoDia(const QDate& dia) const override { return dia.toString(QStringLiteral("yyyy-MM-dd")); }
     QString consultaLarguraColuna() const override
@@ -215,17 +207,15 @@ public:
         const QString l = citar(exigirLogin(login));
         return {QStringLiteral("DROP USER %1").arg(l), QStringLiteral("DROP LOGIN %1").arg(l)};
     }
+    // The rights flags alone decide an account's rights on SQL Server.
     QStringList comandosConcederTudo(const QString& login, const QString&, bool) const override
     {
-        return {QStringLiteral("ALTER ROLE db_owner ADD MEMBER %1").arg(citar(exigirLogin(login)))};
+        exigirLogin(login);
+        return {};
     }
     QStringList comandosConcederDireitos(const QString& login, const QString&, bool incluir, bool alterar, bool excluir) const override
     {
         return {direitos(incluir, alterar, excluir) + QStringLiteral(" to ") + citar(exigirLogin(login))};
-    }
-    QStringList comandosRevogarDireitos(const QString& login, const QString&) const override
-    {
-        return {QStringLiteral("REVOKE execute, select, insert, update, delete to %1").arg(citar(exigirLogin(login)))};
     }
     QString diaComoTexto(const QString& coluna) const override { return QStringLiteral("convert(varchar(10), %1, 111)").arg(coluna); }
     QString textoDia(const QDate& dia) const override { return dia.toString(QStringLiteral("yyyy/MM/dd")); }

@@ -84,7 +84,6 @@ public:
     // "GRANT execute, select[, insert][, update][, delete]" on banco.
     virtual QStringList comandosConcederDireitos(const QString& login, const QString& banco, bool incluir, bool alterar,
                                                  bool excluir) const = 0;
-    virtual QStringList comandosRevogarDireitos(const QString& login, const QString& banco) const = 0;
     static bool loginDeContaValido(const QString& login);
 
     // The day of a datetime column as text, and a date written the same way,

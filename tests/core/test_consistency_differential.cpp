@@ -85,6 +85,7 @@ TEST(ConsistenciaDiferencial, MotorEIgualAVerificacaoRegistroARegistro)
         ConfigurarSistema(opcoesDeTeste(referencia.nome()), c2, ini2, s2);
         AtualizarVersaoBanco(c1);
         AtualizarVersaoBanco(c2);
+        aplicarEnvioDeTeste(c1);
         c1.definirAutoCommit(false);
         c2.definirAutoCommit(false);
         s1.IdUnidade = s2.IdUnidade = 1;

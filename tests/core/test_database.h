@@ -33,6 +33,14 @@ inline quarvo::ParametrosConexao servidorDeTeste()
     return p;
 }
 
+// The batch path the writing engines take: MariaDB's array binding, or
+// with QUARVO_TEST_ENVIO=multilinha the multi-row statements SQL Server
+// uses, so that path runs here too (ctest runs the engines' tests both ways).
+inline void aplicarEnvioDeTeste(quarvo::Conexao& conexao)
+{
+    conexao.permitirEnvioEmMassa(qgetenv("QUARVO_TEST_ENVIO") != "multilinha");
+}
+
 // A unique database name for one test; dropped (if it was created) on destruction.
 class BancoDeTeste {
 public:
@@ -84,6 +92,7 @@ class ComBancoConfigurado : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        aplicarEnvioDeTeste(conexao);
         quarvo::ConfigurarSistema(opcoesDeTeste(banco.nome()), conexao, ini, sessao);
         quarvo::AtualizarVersaoBanco(conexao);
     }

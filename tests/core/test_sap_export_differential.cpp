@@ -40,6 +40,7 @@ TEST(ExportacaoSapDiferencial, MotorEImplementacaoPorRegistroConcordam)
         Conexao conexao(QStringLiteral("diferencial"));
         ConfigurarSistema(opcoesDeTeste(banco.nome()), conexao, ini, sessao);
         AtualizarVersaoBanco(conexao);
+        aplicarEnvioDeTeste(conexao);
         conexao.definirAutoCommit(false);
         sessao.IdEmpresa = 1;
         sessao.IdUnidade = 1;

@@ -1,0 +1,266 @@
+// The connection's strict binding, the transaction guard, the batch writer
+// on both paths, the account statements, and the engines rolled back by an
+// exception that is not the project's own.
+#include "../test_files.h"
+#include "sap_export_fixture.h"
+#include "test_database.h"
+
+#include "core/collection/import.h"
+#include "core/consistency/consistency_check.h"
+#include "core/db/bulk_writer.h"
+#include "core/db/transaction.h"
+#include "core/errors.h"
+#include "core/sapexport/sap_export.h"
+#include "core/users/database_accounts.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <stdexcept>
+
+using namespace quarvo;
+
+namespace {
+
+class LigacaoEstrita : public ComBancoConfigurado {};
+
+TEST_F(LigacaoEstrita, MarcadorSemValorOuValorSemMarcadorFalhamDandoONome)
+{
+    struct Caso { const char* sql; QVariantMap valores; const char* erro; };
+    const QList<Caso> casos = {
+        {"select idunidade from tbunidade where idunidade = :pid and idempresa = :pempresa", {{"pid", 1}}, ":pempresa"},
+        {"select idunidade from tbunidade where idunidade = :pid", {{"pid", 1}, {"sobra", 2}}, ":sobra"},
+        {"select idunidade from tbunidade where nomeunidade = ':naoemarcador'", {{"naoemarcador", 1}}, ":naoemarcador"},
+    };
+    for (const Caso& c : casos) {
+        try {
+            conexao.executar(QString::fromLatin1(c.sql), c.valores);
+            ADD_FAILURE() << c.sql;
+        } catch (const ErroBanco& e) {
+            EXPECT_TRUE(e.mensagem().contains(QString::fromLatin1(c.erro))) << e.mensagem().toStdString();
+        }
+    }
+    // A NULL on purpose, names in another case and a repeated marker are fine.
+    QSqlQuery q = conexao.executar(QStringLiteral("select count(*) from tbunidade where (:P is null and :p is null) or idunidade = :p"),
+                                   {{QStringLiteral("p"), QVariant()}});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+
+    QSqlQuery preparada = conexao.preparar(QStringLiteral("select ? + ?"));
+    EXPECT_THROW(conexao.executarPreparada(preparada, {1}), ErroBanco);
+    EXPECT_THROW(conexao.executarPreparada(preparada, {1, 2, 3}), ErroBanco);
+    conexao.executarPreparada(preparada, {1, 2});
+    ASSERT_TRUE(preparada.next());
+    EXPECT_EQ(preparada.value(0).toInt(), 3);
+}
+
+class GuardaDeTransacao : public ComBancoConfigurado {
+protected:
+    int unidades() { return linhasDaConsulta(conexao, QStringLiteral("select idunidade from tbunidade")).size(); }
+};
+
+TEST_F(GuardaDeTransacao, ConfirmaOuDesfazQualquerQueSejaAExcecao)
+{
+    conexao.definirAutoCommit(false);
+    const int antes = unidades();
+    auto inserir = [&] {
+        conexao.executar(QStringLiteral("insert into tbunidade (idempresa, nomeunidade) values (:e, :n)"),
+                         {{QStringLiteral("e"), 1}, {QStringLiteral("n"), QStringLiteral("NOVA")}});
+    };
+    try {
+        Transacao t(conexao);
+        inserir();
+        throw std::runtime_error("not the project's own");
+    } catch (const std::runtime_error&) {
+    }
+    try {
+        Transacao t(conexao);
+        inserir();
+        throw 42;
+    } catch (int) {
+    }
+    conexao.commit();
+    EXPECT_EQ(unidades(), antes);
+
+    {
+        Transacao t(conexao);
+        inserir();
+        t.confirmar();
+    }
+    conexao.rollback();
+    EXPECT_EQ(unidades(), antes + 1);
+}
+
+class GravadorEmLotesNoBanco : public ComBancoConfigurado {};
+
+TEST_F(GravadorEmLotesNoBanco, LinhasEmOrdemEmLotesCheiosEParciaisELarguraErradaRecusada)
+{
+    conexao.definirAutoCommit(false);
+    conexao.executarDireto(QStringLiteral("create table lote (n int, texto varchar(10), nulo int)"));
+    for (const int linhas : {0, 1, GravadorEmLotes::LinhasPorLote, 2 * GravadorEmLotes::LinhasPorLote + 7}) {
+        SCOPED_TRACE(linhas);
+        conexao.executarDireto(QStringLiteral("delete from lote"));
+        GravadorEmLotes g(conexao, QStringLiteral("lote"), {QStringLiteral("n"), QStringLiteral("texto"), QStringLiteral("nulo")});
+        for (int i = 0; i < linhas; ++i)
+            g.adicionar({i, QStringLiteral("t%1").arg(i), QVariant()});
+        g.concluir();
+        EXPECT_EQ(g.total(), linhas);
+        const QStringList lidas = linhasDaConsulta(conexao, QStringLiteral("select n, texto, nulo from lote order by n"));
+        ASSERT_EQ(lidas.size(), linhas);
+        if (linhas > 0)
+            EXPECT_EQ(lidas.last(), QStringLiteral("%1|t%1|NULL").arg(linhas - 1));
+    }
+    GravadorEmLotes g(conexao, QStringLiteral("lote"), {QStringLiteral("n"), QStringLiteral("texto"), QStringLiteral("nulo")});
+    EXPECT_THROW(g.adicionar({1, 2}), Erro);
+    EXPECT_THROW(g.adicionar({1, 2, 3, 4}), Erro);
+    EXPECT_EQ(g.total(), 0);
+    EXPECT_THROW(GravadorEmLotes(conexao, QStringLiteral("lote; drop table x"), {QStringLiteral("n")}), Erro);
+}
+
+TEST_F(GravadorEmLotesNoBanco, ValorQueNaoCabeNaColunaTrazOTextoDoServidor)
+{
+    conexao.definirAutoCommit(false);
+    conexao.executarDireto(QStringLiteral("create table lote (texto varchar(3))"));
+    GravadorEmLotes g(conexao, QStringLiteral("lote"), {QStringLiteral("texto")});
+    g.adicionar({QStringLiteral("abc")});
+    g.adicionar({QStringLiteral("abcd")});
+    try {
+        g.concluir();
+        ADD_FAILURE() << "a value too long was accepted";
+    } catch (const ErroBanco& e) {
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("texto"))) << e.mensagem().toStdString();
+    }
+}
+
+class ContasDoBanco : public ComBancoConfigurado {};
+
+TEST_F(ContasDoBanco, SenhaComAspasEBarraEntraELoginComAspasOuEspacoERecusado)
+{
+    const QString login = QStringLiteral("conta_") + banco.nome().right(8);
+    const QString senha = QStringLiteral("a'b\\c \"d");
+    CriarContaBanco(conexao, login, senha);
+    ConcederDireitosBanco(conexao, banco.nome(), login, false, true, false, false);
+
+    ParametrosConexao p = banco.parametros();
+    p.usuario = login;
+    p.senha = senha;
+    {
+        Conexao comoUsuario(QStringLiteral("comoUsuario"));
+        comoUsuario.abrir(p);
+        EXPECT_EQ(linhasDaConsulta(comoUsuario, QStringLiteral("select login from tbusuario")), QStringList{QStringLiteral("ADMINISTRADOR")});
+        EXPECT_THROW(comoUsuario.executarDireto(QStringLiteral("delete from tbusuario")), ErroBanco) << "delete was not granted";
+    }
+    AlterarSenhaContaBanco(conexao, login, QStringLiteral("outra'\\"));
+    {
+        Conexao antiga(QStringLiteral("antiga"));
+        EXPECT_THROW(antiga.abrir(p), ErroBanco);
+        p.senha = QStringLiteral("outra'\\");
+        Conexao nova(QStringLiteral("nova"));
+        EXPECT_NO_THROW(nova.abrir(p));
+    }
+    RemoverContaBanco(conexao, login);
+    Conexao removida(QStringLiteral("removida"));
+    EXPECT_THROW(removida.abrir(p), ErroBanco);
+
+    for (const char* ruim : {"o'brien", "com espaco", "a`b", "x@y", ""}) {
+        EXPECT_THROW(CriarContaBanco(conexao, QString::fromLatin1(ruim), senha), Erro) << ruim;
+        EXPECT_THROW(RemoverContaBanco(conexao, QString::fromLatin1(ruim)), Erro) << ruim;
+    }
+    EXPECT_TRUE(linhasDaConsulta(conexao, QStringLiteral("select user from mysql.user where user like 'o%brien' or user like 'com%'")).isEmpty());
+}
+
+// An exception that is not the project's own, thrown while an engine is
+// half-way through its writes: the next commit writes nothing of the run.
+class FalhaNoMeio : public ComBancoConfigurado {
+protected:
+    void SetUp() override
+    {
+        ComBancoConfigurado::SetUp();
+        conexao.definirAutoCommit(false);
+        sessao.IdEmpresa = 1;
+        sessao.IdUnidade = 1;
+        sessao.Login = QStringLiteral("ADMINISTRADOR");
+        sessao.PastaSistema = pasta.path() + QLatin1Char('/');
+    }
+    static constexpr int Muitos = GravadorEmLotes::LinhasPorLote + 1000;
+};
+
+TEST_F(FalhaNoMeio, ImportacaoNaoDeixaLinhasEMantemOArquivo)
+{
+    executarTodos(conexao, {"insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (5, 'PRODUCAO', 'PR', 1)",
+                            "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values (5, 1, 'C', 'OPERACAO', 5, 1)",
+                            "insert into tboperacao (idoperacao, descricao, idunidade) values (30, 'COLHEITA', 1)"});
+    conexao.commit();
+    QByteArray conteudo;
+    for (int i = 0; i < Muitos; ++i)
+        conteudo += " 20260302063000 31 A0000000000005 000123\r\n 20260302063000 31 C0000000000030 000123\r\n";
+    const QString arquivo = gravarArquivo(pasta.path(), QStringLiteral("COLETA.txt"), conteudo);
+    int encontrados = 0;
+    QString codigo = QStringLiteral("000123");
+    EXPECT_THROW(ImportarColeta(arquivo, conexao, sessao, codigo,
+                                [&](const QString& linha) {
+                                    if (linha.startsWith(QStringLiteral("Encontrei")) && ++encontrados == Muitos - 10)
+                                        throw std::runtime_error("stop");
+                                }),
+                 std::runtime_error);
+    conexao.commit();
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*) from tbcoleta")), QStringList{QStringLiteral("0")});
+    EXPECT_TRUE(QFile::exists(arquivo)) << "the file was not imported: it stays for another try";
+}
+
+TEST_F(FalhaNoMeio, ConsistenciaNaoApagaNemGravaNada)
+{
+    executarTodos(conexao, {"insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1)",
+                            "insert into tbveiculo (idveiculo, formapropriedade, idunidade) values ('V1', 'EP', 1)"});
+    QList<QVariantList> inicios;
+    for (int i = 0; i < Muitos; ++i)
+        inicios.append({1, QStringLiteral("2026-03-02 %1:%2:00").arg(i / 60 % 24, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0')),
+                        QStringLiteral("V1"), QStringLiteral("IT"), 1, QStringLiteral("N")});
+    GravadorEmLotes g(conexao, QStringLiteral("tbcoleta"), {QStringLiteral("idmapa"), QStringLiteral("datahora"), QStringLiteral("idveiculo"),
+                                                            QStringLiteral("tipocoleta"), QStringLiteral("idunidade"), QStringLiteral("aprovado")});
+    for (const QVariantList& l : inicios)
+        g.adicionar(l);
+    g.concluir();
+    conexao.commit();
+    const QList<int> ids = registrosDoPeriodo(conexao, sessao, QDate(2026, 3, 2), QDate(2026, 3, 2));
+    ConsistirRegistros(conexao, sessao, ids); // every start without an end: a finding each
+    executarTodos(conexao, {"update tbcoleta set consistenciaok = null", "delete from tbconsistencia where idcoleta % 10 = 0"});
+    conexao.commit();
+    const QStringList antes = linhasDaConsulta(conexao, QStringLiteral("select idcoleta, consistencia from tbconsistencia order by idcoleta"));
+
+    int passos = 0;
+    Acompanhamento a;
+    a.passo = [&] {
+        if (++passos == Muitos - 10)
+            throw std::runtime_error("stop");
+    };
+    EXPECT_THROW(ConsistirRegistros(conexao, sessao, ids, a), std::runtime_error);
+    conexao.commit();
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select idcoleta, consistencia from tbconsistencia order by idcoleta")), antes);
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*) from tbcoleta where consistenciaok is not null")),
+              QStringList{QStringLiteral("0")});
+}
+
+TEST_F(FalhaNoMeio, ExportacaoNaoDeixaLinhasDeStaging)
+{
+    referencia::gerarExportacao(conexao, 5, 12000, 40, 4);
+    const Preparacao p = PrepararExportacao(conexao, sessao, {true, true, true}, {QDate(2026, 3, 1), QDate(2026, 3, 4), std::nullopt});
+    QList<LinhaExportacao> linhas = p.linhas;
+    int marcadas = 0;
+    for (const LinhaExportacao& l : linhas)
+        marcadas += l.marcada;
+    ASSERT_GT(marcadas, GravadorEmLotes::LinhasPorLote + 100) << "a batch must have been written before the failure";
+    const QStringList antes = referencia::estadoExportado(conexao);
+
+    int passos = 0;
+    Acompanhamento a;
+    a.passo = [&] {
+        if (++passos == marcadas - 10)
+            throw std::runtime_error("stop");
+    };
+    EXPECT_THROW(ExportarParaSap(conexao, sessao, linhas, a), std::runtime_error);
+    conexao.commit();
+    EXPECT_EQ(referencia::estadoExportado(conexao), antes);
+}
+
+} // namespace
