@@ -156,6 +156,16 @@ QVariant Dataset::valor(const QString& campo) const
     return linhas_[atual_].value(campo);
 }
 
+QVariant Dataset::valor(int linha, int campo) const
+{
+    const bool editando = estado_ == Estado::Inserindo || estado_ == Estado::Editando;
+    if (editando && (linha == atual_ || (estado_ == Estado::Inserindo && linha == linhas_.size())))
+        return edicao_.value(campo);
+    if (linha < 0 || linha >= linhas_.size())
+        return {};
+    return linhas_[linha].value(campo);
+}
+
 void Dataset::definirValor(const QString& campo, const QVariant& valor)
 {
     if (estado_ != Estado::Inserindo && estado_ != Estado::Editando)

@@ -67,6 +67,10 @@ public:
     void irPara(int linha);
     QStringList campos() const;
     QVariant valor(const QString& campo) const;
+    // A field of a row as read (the row being edited shows its edit values).
+    QVariant valor(int linha, int campo) const;
+    // The field's display label: the required-field label, or its name.
+    QString rotulo(const QString& campo) const;
     void definirValor(const QString& campo, const QVariant& valor);
 
     void inserir();
@@ -93,7 +97,6 @@ private:
     // The new values of the written columns and/or the key as it was read.
     QVariantMap parametrosDeEscrita(const QSqlRecord* novo, const QSqlRecord* antigo) const;
     QVariantMap parametrosDoSelect() const;
-    QString rotulo(const QString& campo) const;
 
     DefinicaoDataset definicao_;
     Conexao& conexao_;

@@ -1,11 +1,14 @@
 #include "record_window.h"
 
 #include "app/context.h"
+#include "app/field_binding.h"
 #include "app/messages.h"
+#include "core/data/dataset_model.h"
 #include "core/errors.h"
-#include "window_frame.h"
+#include "app/window_frame.h"
 
 #include <QAction>
+#include <QDataWidgetMapper>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,8 +32,12 @@ QAction* acao(QWidget* dono, const QString& texto, const QString& dica)
 } // namespace
 
 T_FPaiDB::T_FPaiDB(Contexto& contexto, Dataset& dataset, QWidget* pai)
-    : QDialog(pai), contexto_(contexto), dataset_(dataset)
+    : QDialog(pai), contexto_(contexto), dataset_(dataset), modelo_(new ModeloDataset(dataset, this)),
+      mapeador_(new QDataWidgetMapper(this))
 {
+    mapeador_->setModel(modelo_);
+    mapeador_->setItemDelegate(new DelegadoDeCampos(mapeador_));
+    mapeador_->setSubmitPolicy(QDataWidgetMapper::ManualSubmit);
     setWindowTitle(TituloAplicacao);
     resize(660, 292);
     auto* layout = new QVBoxLayout(this);
@@ -94,9 +101,22 @@ void T_FPaiDB::definirTitulo(const QString& titulo)
     titulo_->setText(titulo);
 }
 
-void T_FPaiDB::vincular(QLineEdit* campo, const QString& nomeCampo)
+void T_FPaiDB::vincular(QWidget* campo, const QString& nomeCampo)
 {
     vinculos_.append({campo, nomeCampo});
+}
+
+// The fields' columns are known once the dataset has read its columns.
+void T_FPaiDB::mapear()
+{
+    modelo_->atualizar();
+    mapeador_->clearMapping();
+    for (const auto& [campo, nome] : vinculos_) {
+        const int coluna = modelo_->coluna(nome);
+        if (coluna >= 0)
+            mapeador_->addMapping(campo, coluna);
+    }
+    mapeador_->setCurrentIndex(modelo_->linhaAtual());
 }
 
 void T_FPaiDB::localizar(bool)
@@ -149,13 +169,12 @@ void T_FPaiDB::atualizarAcoes()
     ActLocalizar->setEnabled(a.localizar);
     const bool editando = a.gravar;
     for (const auto& [campo, nome] : vinculos_)
-        campo->setReadOnly(!editando);
+        permitirEdicao(campo, editando);
 }
 
 void T_FPaiDB::mostrarRegistro()
 {
-    for (const auto& [campo, nome] : vinculos_)
-        campo->setText(dataset_.valor(nome).toString());
+    mapear();
     atualizarAcoes();
 }
 
@@ -233,10 +252,7 @@ bool T_FPaiDB::gravar()
     if (!acoes().gravar)
         return false;
     const bool ok = tentar([this] {
-        for (const auto& [campo, nome] : vinculos_) {
-            const QString texto = campo->text();
-            dataset_.definirValor(nome, texto.isEmpty() ? QVariant() : QVariant(texto));
-        }
+        mapeador_->submit();
         dataset_.gravar();
         contexto_.conexao.commit();
     });

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAction;
+class QDataWidgetMapper;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -15,6 +16,7 @@ namespace quarvo {
 
 struct Contexto;
 class Dataset;
+class ModeloDataset;
 
 // The record maintenance window: the frame of every window plus the record
 // actions on one dataset of the data module, enabled by the dataset's state
@@ -31,9 +33,13 @@ public:
     QLineEdit* edPesquisa() const { return edPesquisa_; }
     Dataset& dataset() const { return dataset_; }
 
-    // Binds an edit box to a field: it shows the current record and is
-    // editable only while the record is in insert or edit.
-    void vincular(QLineEdit* campo, const QString& nomeCampo);
+    // Binds a field of the window to a field of the dataset through the
+    // dataset's model: line edits, memos, combo boxes of lookup values (item
+    // data = stored value), date/time edits, "S"/"N" check boxes and spin
+    // boxes. It shows the current record and is editable only while the
+    // record is in insert or edit.
+    void vincular(QWidget* campo, const QString& nomeCampo);
+    ModeloDataset* modelo() const { return modelo_; }
 
     QAction* ActIncluir;
     QAction* ActAlterar;
@@ -69,7 +75,11 @@ private:
     QLabel* titulo_;
     QVBoxLayout* conteudo_;
     QLineEdit* edPesquisa_;
-    QList<QPair<QLineEdit*, QString>> vinculos_;
+    void mapear();
+
+    QList<QPair<QWidget*, QString>> vinculos_;
+    ModeloDataset* modelo_;
+    QDataWidgetMapper* mapeador_;
     PermissoesOperacao permissoes_;
 };
 

@@ -3,7 +3,7 @@
 #include "app/context.h"
 #include "app/messages.h"
 #include "core/errors.h"
-#include "window_frame.h"
+#include "app/window_frame.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/base_window.h"
+#include "app/base_window.h"
 
 class QDateEdit;
 class QProgressBar;

@@ -1,7 +1,7 @@
-#include "base_window.h"
+#include "app/base_window.h"
 
 #include "app/context.h"
-#include "window_frame.h"
+#include "app/window_frame.h"
 
 #include <QAction>
 #include <QLabel>
