@@ -2,8 +2,8 @@
 // plain per-record implementation of the same rules on a 2,000-record slice,
 // with the slice's results compared between the two.
 // Needs the private server: eval "$(scripts/db-start | sed 's/^/export /')"
-#include "consistency_reference.h"
-#include "private_server.h"
+#include "tests/core/consistency_reference.h"
+#include "bench/private_server.h"
 
 #include "core/consistency/consistency_check.h"
 

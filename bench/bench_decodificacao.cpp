@@ -1,6 +1,6 @@
 // Decoding the largest stream a terminal can send (2^23 record bytes):
 // time and peak memory, against simply reading the same bytes once.
-#include "collection/stream_decoder.h"
+#include "devicelink/collection/stream_decoder.h"
 
 #include <QElapsedTimer>
 #include <QFile>

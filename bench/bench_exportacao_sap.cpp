@@ -2,9 +2,9 @@
 // the plain per-record implementation of the same steps on a one-day slice,
 // with the slice's list rows and staging rows compared between the two.
 // Needs the private server: eval "$(scripts/db-start | sed 's/^/export /')"
-#include "private_server.h"
-#include "sap_export_fixture.h"
-#include "sap_export_reference.h"
+#include "bench/private_server.h"
+#include "tests/core/sap_export_fixture.h"
+#include "tests/core/sap_export_reference.h"
 
 #include "core/sapexport/sap_export.h"
 

@@ -2,7 +2,7 @@
 // value lines each) with quarvo-cli, against MariaDB's own bulk load of the
 // same resulting rows into an empty copy of tbcoleta.
 // Needs the private server: eval "$(scripts/db-start | sed 's/^/export /')"
-#include "private_server.h"
+#include "bench/private_server.h"
 
 #include "core/config/system_ini.h"
 #include "core/config/system_setup.h"

@@ -1,4 +1,4 @@
-#include "sign_in.h"
+#include "cli/sign_in.h"
 
 #include "core/config/system_ini.h"
 #include "core/db/connection.h"

@@ -1,4 +1,4 @@
-#include "terminal_link.h"
+#include "cli/terminal_link.h"
 
 #include <vantilink/exchange.h>
 

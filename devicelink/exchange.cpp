@@ -1,6 +1,6 @@
 #include <vantilink/exchange.h>
 
-#include "transport/link_session.h"
+#include "devicelink/transport/link_session.h"
 
 #include <QCoreApplication>
 

@@ -1,10 +1,10 @@
 // quarvo: collection, checking and SAP export of the field terminals' records.
-#include "app/context.h"
-#include "app/enter_as_tab.h"
-#include "app/single_instance.h"
-#include "data/main_window.h"
-#include "data/splash.h"
-#include "data/startup.h"
+#include "quarvo/app/context.h"
+#include "quarvo/app/enter_as_tab.h"
+#include "quarvo/app/single_instance.h"
+#include "quarvo/data/main_window.h"
+#include "quarvo/data/splash.h"
+#include "quarvo/data/startup.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,8 +6,8 @@
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/text/numbers.h"
-#include "data_origin.h"
-#include "master_data_cache.h"
+#include "core/collection/data_origin.h"
+#include "core/collection/master_data_cache.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "master_data_cache.h"
+#include "core/collection/master_data_cache.h"
 
-#include "../db/connection.h"
+#include "core/db/connection.h"
 
 #include <QSqlQuery>
 

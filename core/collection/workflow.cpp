@@ -1,8 +1,8 @@
-#include "workflow.h"
+#include "core/collection/workflow.h"
 
-#include "../db/connection.h"
-#include "../errors.h"
-#include "../session.h"
+#include "core/db/connection.h"
+#include "core/errors.h"
+#include "core/session.h"
 #include "core/text/numbers.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import.h"
+#include "core/collection/import.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "ini_file.h"
+#include "core/config/ini_file.h"
 
-#include "../errors.h"
+#include "core/errors.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
-#include "system_ini.h"
+#include "core/config/system_ini.h"
 
-#include "../session.h"
-#include "../text/base64.h"
+#include "core/session.h"
+#include "core/text/base64.h"
 
 #include <QDir>
 

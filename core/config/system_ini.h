@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../db/connection.h"
-#include "ini_file.h"
+#include "core/db/connection.h"
+#include "core/config/ini_file.h"
 
 namespace quarvo {
 

@@ -1,11 +1,11 @@
-#include "system_setup.h"
+#include "core/config/system_setup.h"
 
-#include "../db/connection.h"
-#include "../db/placeholders.h"
-#include "../errors.h"
-#include "../schema/creation_scripts.h"
-#include "../session.h"
-#include "system_ini.h"
+#include "core/db/connection.h"
+#include "core/db/placeholders.h"
+#include "core/errors.h"
+#include "core/schema/creation_scripts.h"
+#include "core/session.h"
+#include "core/config/system_ini.h"
 #include "core/text/numbers.h"
 
 namespace quarvo {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../db/server_kind.h"
+#include "core/db/server_kind.h"
 
 #include <QString>
 

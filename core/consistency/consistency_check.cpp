@@ -1,11 +1,11 @@
-#include "consistency_check.h"
+#include "core/consistency/consistency_check.h"
 
-#include "../db/bulk_writer.h"
-#include "../db/connection.h"
-#include "../db/transaction.h"
-#include "../errors.h"
-#include "../session.h"
-#include "rules.h"
+#include "core/db/bulk_writer.h"
+#include "core/db/connection.h"
+#include "core/db/transaction.h"
+#include "core/errors.h"
+#include "core/session.h"
+#include "core/consistency/rules.h"
 
 #include <QHash>
 #include <QSet>

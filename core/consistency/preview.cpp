@@ -1,8 +1,8 @@
-#include "preview.h"
+#include "core/consistency/preview.h"
 
-#include "../db/connection.h"
-#include "../session.h"
-#include "rules.h"
+#include "core/db/connection.h"
+#include "core/session.h"
+#include "core/consistency/rules.h"
 
 namespace quarvo {
 

@@ -1,7 +1,7 @@
-#include "rules.h"
+#include "core/consistency/rules.h"
 
-#include "../db/connection.h"
-#include "../session.h"
+#include "core/db/connection.h"
+#include "core/session.h"
 
 #include <algorithm>
 

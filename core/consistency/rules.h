@@ -3,7 +3,7 @@
 #include "core/text/numbers.h"
 
 // What the consistency check reads and the rules its two forms share.
-#include "vehicle_history.h"
+#include "core/consistency/vehicle_history.h"
 
 #include <QDateTime>
 #include <QHash>

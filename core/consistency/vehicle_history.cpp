@@ -1,6 +1,6 @@
-#include "vehicle_history.h"
+#include "core/consistency/vehicle_history.h"
 
-#include "../db/connection.h"
+#include "core/db/connection.h"
 
 #include <QSqlQuery>
 

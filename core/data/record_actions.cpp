@@ -1,6 +1,6 @@
-#include "record_actions.h"
+#include "core/data/record_actions.h"
 
-#include "../db/connection.h"
+#include "core/db/connection.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialect.h"
+#include "core/db/dialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

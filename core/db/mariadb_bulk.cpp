@@ -1,6 +1,6 @@
-#include "mariadb_bulk.h"
+#include "core/db/mariadb_bulk.h"
 
-#include "../errors.h"
+#include "core/errors.h"
 
 #include <QSqlDriver>
 

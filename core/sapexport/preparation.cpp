@@ -1,9 +1,9 @@
-#include "sap_export.h"
+#include "core/sapexport/sap_export.h"
 
-#include "../db/connection.h"
-#include "../errors.h"
-#include "../session.h"
-#include "unit_records.h"
+#include "core/db/connection.h"
+#include "core/errors.h"
+#include "core/session.h"
+#include "core/sapexport/unit_records.h"
 
 #include <QSqlQuery>
 

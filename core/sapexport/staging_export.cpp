@@ -1,12 +1,12 @@
-#include "sap_export.h"
+#include "core/sapexport/sap_export.h"
 
-#include "../db/bulk_writer.h"
-#include "../db/connection.h"
+#include "core/db/bulk_writer.h"
+#include "core/db/connection.h"
 #include "core/db/transaction.h"
 #include "core/text/numbers.h"
-#include "../errors.h"
-#include "../session.h"
-#include "unit_records.h"
+#include "core/errors.h"
+#include "core/session.h"
+#include "core/sapexport/unit_records.h"
 
 #include <QSqlQuery>
 

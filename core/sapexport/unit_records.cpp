@@ -1,7 +1,7 @@
-#include "unit_records.h"
+#include "core/sapexport/unit_records.h"
 
-#include "../db/connection.h"
-#include "../session.h"
+#include "core/db/connection.h"
+#include "core/session.h"
 
 #include <QSqlQuery>
 

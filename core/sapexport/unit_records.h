@@ -2,7 +2,7 @@
 
 // What preparation and export both consult: the session unit's maps,
 // vehicles and compartments, and the meter-change rule of mechanical hours.
-#include "../consistency/vehicle_history.h"
+#include "core/consistency/vehicle_history.h"
 
 #include <QHash>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "creation_scripts.h"
+#include "core/schema/creation_scripts.h"
 
-#include "../db/dialect.h"
+#include "core/db/dialect.h"
 
 namespace quarvo {
 

@@ -1,8 +1,8 @@
-#include "schema_version.h"
+#include "core/schema/schema_version.h"
 
-#include "../db/connection.h"
-#include "../errors.h"
-#include "creation_scripts.h"
+#include "core/db/connection.h"
+#include "core/errors.h"
+#include "core/schema/creation_scripts.h"
 
 #include <QDateTime>
 

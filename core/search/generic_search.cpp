@@ -1,8 +1,8 @@
-#include "generic_search.h"
+#include "core/search/generic_search.h"
 
-#include "../config/ini_file.h"
-#include "../db/dialect.h"
-#include "../errors.h"
+#include "core/config/ini_file.h"
+#include "core/db/dialect.h"
+#include "core/errors.h"
 
 #include <QRegularExpression>
 

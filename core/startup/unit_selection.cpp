@@ -1,7 +1,7 @@
-#include "unit_selection.h"
+#include "core/startup/unit_selection.h"
 
-#include "../db/connection.h"
-#include "../session.h"
+#include "core/db/connection.h"
+#include "core/session.h"
 
 #include <QSqlQuery>
 

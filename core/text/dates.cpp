@@ -1,6 +1,6 @@
-#include "dates.h"
+#include "core/text/dates.h"
 
-#include "../errors.h"
+#include "core/errors.h"
 
 namespace quarvo {
 

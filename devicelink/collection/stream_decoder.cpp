@@ -1,4 +1,4 @@
-#include "stream_decoder.h"
+#include "devicelink/collection/stream_decoder.h"
 
 #include <QDate>
 

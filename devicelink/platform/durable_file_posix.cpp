@@ -1,4 +1,4 @@
-#include "durable_file.h"
+#include "devicelink/platform/durable_file.h"
 
 #include <QFile>
 #include <QFileDevice>

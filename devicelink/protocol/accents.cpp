@@ -1,4 +1,4 @@
-#include "accents.h"
+#include "devicelink/protocol/accents.h"
 
 namespace vantilink {
 

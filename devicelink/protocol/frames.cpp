@@ -1,4 +1,4 @@
-#include "frames.h"
+#include "devicelink/protocol/frames.h"
 
 #include <bit>
 

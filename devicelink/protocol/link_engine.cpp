@@ -1,7 +1,7 @@
-#include "link_engine.h"
+#include "devicelink/protocol/link_engine.h"
 
-#include "accents.h"
-#include "frames.h"
+#include "devicelink/protocol/accents.h"
+#include "devicelink/protocol/frames.h"
 
 namespace vantilink {
 

@@ -1,8 +1,8 @@
-#include "link_session.h"
+#include "devicelink/transport/link_session.h"
 
-#include "../collection/collection_files.h"
-#include "../protocol/accents.h"
-#include "../window/link_window.h"
+#include "devicelink/collection/collection_files.h"
+#include "devicelink/protocol/accents.h"
+#include "devicelink/window/link_window.h"
 
 #include <vantilink/ports.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../protocol/link_engine.h"
+#include "devicelink/protocol/link_engine.h"
 
 #include <vantilink/exchange.h>
 

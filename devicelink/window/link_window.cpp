@@ -1,4 +1,4 @@
-#include "link_window.h"
+#include "devicelink/window/link_window.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>

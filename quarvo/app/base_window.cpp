@@ -1,7 +1,7 @@
-#include "app/base_window.h"
+#include "quarvo/app/base_window.h"
 
-#include "app/context.h"
-#include "app/window_frame.h"
+#include "quarvo/app/context.h"
+#include "quarvo/app/window_frame.h"
 
 #include <QAction>
 #include <QLabel>

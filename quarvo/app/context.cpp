@@ -1,4 +1,4 @@
-#include "context.h"
+#include "quarvo/app/context.h"
 
 #include "core/config/system_ini.h"
 

@@ -1,4 +1,4 @@
-#include "enter_as_tab.h"
+#include "quarvo/app/enter_as_tab.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "field_binding.h"
+#include "quarvo/app/field_binding.h"
 
 #include <QCheckBox>
 #include <QComboBox>

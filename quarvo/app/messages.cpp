@@ -1,4 +1,4 @@
-#include "messages.h"
+#include "quarvo/app/messages.h"
 
 #include <QMessageBox>
 

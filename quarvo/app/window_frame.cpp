@@ -1,4 +1,4 @@
-#include "app/window_frame.h"
+#include "quarvo/app/window_frame.h"
 
 #include "core/session.h"
 #include "core/text/dates.h"

@@ -1,7 +1,7 @@
-#include "collection_window.h"
+#include "quarvo/collection/collection_window.h"
 
-#include "app/context.h"
-#include "app/messages.h"
+#include "quarvo/app/context.h"
+#include "quarvo/app/messages.h"
 
 #include <vantilink/vantilink.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/collection/workflow.h"
-#include "app/base_window.h"
+#include "quarvo/app/base_window.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "about_dialog.h"
+#include "quarvo/data/about_dialog.h"
 
 #include "core/session.h"
-#include "pictures.h"
+#include "quarvo/data/pictures.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/base_window.h"
+#include "quarvo/app/base_window.h"
 
 namespace quarvo {
 

@@ -1,4 +1,4 @@
-#include "config_dialog.h"
+#include "quarvo/data/config_dialog.h"
 
 #include <QAction>
 #include <QCheckBox>

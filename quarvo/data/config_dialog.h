@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/config/system_setup.h"
-#include "app/base_window.h"
+#include "quarvo/app/base_window.h"
 
 class QCheckBox;
 class QComboBox;

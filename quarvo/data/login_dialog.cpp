@@ -1,4 +1,4 @@
-#include "login_dialog.h"
+#include "quarvo/data/login_dialog.h"
 
 #include <QFormLayout>
 #include <QKeyEvent>

@@ -1,14 +1,14 @@
-#include "main_window.h"
+#include "quarvo/data/main_window.h"
 
-#include "about_dialog.h"
-#include "collection/collection_window.h"
-#include "review/consistency_window.h"
-#include "sapexport/export_window.h"
-#include "app/context.h"
-#include "app/messages.h"
+#include "quarvo/data/about_dialog.h"
+#include "quarvo/collection/collection_window.h"
+#include "quarvo/review/consistency_window.h"
+#include "quarvo/sapexport/export_window.h"
+#include "quarvo/app/context.h"
+#include "quarvo/app/messages.h"
 #include "core/errors.h"
-#include "pictures.h"
-#include "startup.h"
+#include "quarvo/data/pictures.h"
+#include "quarvo/data/startup.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "pictures.h"
+#include "quarvo/data/pictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>

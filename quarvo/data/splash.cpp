@@ -1,6 +1,6 @@
-#include "splash.h"
+#include "quarvo/data/splash.h"
 
-#include "pictures.h"
+#include "quarvo/data/pictures.h"
 
 #include <QPainter>
 

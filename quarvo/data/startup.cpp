@@ -1,15 +1,15 @@
-#include "startup.h"
+#include "quarvo/data/startup.h"
 
-#include "app/context.h"
-#include "app/messages.h"
-#include "config_dialog.h"
+#include "quarvo/app/context.h"
+#include "quarvo/app/messages.h"
+#include "quarvo/data/config_dialog.h"
 #include "core/config/system_ini.h"
 #include "core/errors.h"
 #include "core/schema/schema_version.h"
 #include "core/startup/sign_in.h"
 #include "core/startup/unit_selection.h"
-#include "login_dialog.h"
-#include "unit_dialog.h"
+#include "quarvo/data/login_dialog.h"
+#include "quarvo/data/unit_dialog.h"
 
 #include <QLineEdit>
 #include <QLocale>

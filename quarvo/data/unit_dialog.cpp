@@ -1,7 +1,7 @@
-#include "unit_dialog.h"
+#include "quarvo/data/unit_dialog.h"
 
-#include "app/context.h"
-#include "app/messages.h"
+#include "quarvo/app/context.h"
+#include "quarvo/app/messages.h"
 
 #include <QAction>
 #include <QHeaderView>

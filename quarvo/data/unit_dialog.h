@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/startup/unit_selection.h"
-#include "app/base_window.h"
+#include "quarvo/app/base_window.h"
 
 class QLineEdit;
 class QStandardItemModel;

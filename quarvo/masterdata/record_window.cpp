@@ -1,11 +1,11 @@
-#include "record_window.h"
+#include "quarvo/masterdata/record_window.h"
 
-#include "app/context.h"
-#include "app/field_binding.h"
-#include "app/messages.h"
+#include "quarvo/app/context.h"
+#include "quarvo/app/field_binding.h"
+#include "quarvo/app/messages.h"
 #include "core/data/dataset_model.h"
 #include "core/errors.h"
-#include "app/window_frame.h"
+#include "quarvo/app/window_frame.h"
 
 #include <QAction>
 #include <QDataWidgetMapper>

@@ -1,9 +1,9 @@
-#include "search_dialog.h"
+#include "quarvo/masterdata/search_dialog.h"
 
-#include "app/context.h"
-#include "app/messages.h"
+#include "quarvo/app/context.h"
+#include "quarvo/app/messages.h"
 #include "core/errors.h"
-#include "app/window_frame.h"
+#include "quarvo/app/window_frame.h"
 
 #include <QCheckBox>
 #include <QComboBox>

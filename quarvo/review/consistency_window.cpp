@@ -1,7 +1,7 @@
-#include "consistency_window.h"
+#include "quarvo/review/consistency_window.h"
 
-#include "app/context.h"
-#include "app/messages.h"
+#include "quarvo/app/context.h"
+#include "quarvo/app/messages.h"
 #include "core/consistency/preview.h"
 #include "core/errors.h"
 

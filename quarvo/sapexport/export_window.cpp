@@ -1,7 +1,7 @@
-#include "export_window.h"
+#include "quarvo/sapexport/export_window.h"
 
-#include "app/context.h"
-#include "app/messages.h"
+#include "quarvo/app/context.h"
+#include "quarvo/app/messages.h"
 #include "core/errors.h"
 #include "core/text/dates.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/sapexport/sap_export.h"
-#include "app/base_window.h"
+#include "quarvo/app/base_window.h"
 
 #include <functional>
 #include <optional>

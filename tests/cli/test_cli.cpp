@@ -1,7 +1,7 @@
 // quarvo-cli as a script runs it: arguments, the secret on standard input,
 // the exit code and the messages.
-#include "../test_files.h"
-#include "test_database.h"
+#include "tests/test_files.h"
+#include "tests/core/test_database.h"
 
 #include "core/config/system_ini.h"
 
@@ -93,7 +93,7 @@ TEST(QuarvoCli, FalhaDizPorQueENaoGravaNada)
 
 } // namespace
 
-#include "simulator.h"
+#include "tests/devicelink/simulator.h"
 
 #include <QSettings>
 

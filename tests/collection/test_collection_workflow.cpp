@@ -1,14 +1,14 @@
 // The collection window's actions end to end: vantilo-sim on a pseudo-terminal,
 // the link library, the import and the real database.
-#include "../test_files.h"
-#include "simulator.h"
-#include "test_database.h"
+#include "tests/test_files.h"
+#include "tests/devicelink/simulator.h"
+#include "tests/core/test_database.h"
 
 #include "core/collection/workflow.h"
 #include "core/config/system_ini.h"
 #include "core/schema/schema_version.h"
 #include "core/session.h"
-#include "terminal_link.h"
+#include "cli/terminal_link.h"
 
 #include <QTemporaryDir>
 

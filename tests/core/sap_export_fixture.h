@@ -5,8 +5,8 @@
 // and production over several vehicles, with meter changes, missing master
 // data and records of another unit, already exported or ignored.
 #include "core/sapexport/sap_export.h"
-#include "query_rows.h"
-#include "sap_export_reference.h"
+#include "tests/core/query_rows.h"
+#include "tests/core/sap_export_reference.h"
 
 #include <QRandomGenerator>
 

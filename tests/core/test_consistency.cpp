@@ -1,5 +1,5 @@
 // The recorded consistency check on small fixtures in the real database.
-#include "test_database.h"
+#include "tests/core/test_database.h"
 
 #include "core/config/system_ini.h"
 #include "core/consistency/consistency_check.h"

@@ -1,8 +1,8 @@
 // The consistency engine against a plain per-record implementation written
 // from the rules, one lookup at a time, on randomized data: the findings,
 // flags and links must be identical, also on a second run.
-#include "consistency_reference.h"
-#include "test_database.h"
+#include "tests/core/consistency_reference.h"
+#include "tests/core/test_database.h"
 
 #include "core/config/system_ini.h"
 #include "core/consistency/consistency_check.h"

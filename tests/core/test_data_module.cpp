@@ -1,5 +1,5 @@
 // The shared datasets and their rules on a real database.
-#include "test_database.h"
+#include "tests/core/test_database.h"
 
 #include "core/config/system_ini.h"
 #include "core/config/system_setup.h"

@@ -7,8 +7,8 @@
 #include "core/db/connection.h"
 #include "core/schema/schema_version.h"
 #include "core/session.h"
-#include "../qt_printers.h"
-#include "query_rows.h"
+#include "tests/qt_printers.h"
+#include "tests/core/query_rows.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

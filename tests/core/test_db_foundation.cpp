@@ -1,9 +1,9 @@
 // The connection's strict binding, the transaction guard, the batch writer
 // on both paths, the account statements, and the engines rolled back by an
 // exception that is not the project's own.
-#include "../test_files.h"
-#include "sap_export_fixture.h"
-#include "test_database.h"
+#include "tests/test_files.h"
+#include "tests/core/sap_export_fixture.h"
+#include "tests/core/test_database.h"
 
 #include "core/collection/import.h"
 #include "core/consistency/consistency_check.h"

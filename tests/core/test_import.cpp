@@ -1,6 +1,6 @@
 // Collection files imported into tbcoleta on the real database.
-#include "../test_files.h"
-#include "test_database.h"
+#include "tests/test_files.h"
+#include "tests/core/test_database.h"
 
 #include "core/collection/import.h"
 #include "core/config/system_ini.h"

@@ -1,6 +1,6 @@
 // Preparation and export into the SAP staging tables on small fixtures in
 // the real database.
-#include "test_database.h"
+#include "tests/core/test_database.h"
 
 #include "core/config/system_ini.h"
 #include "core/sapexport/sap_export.h"

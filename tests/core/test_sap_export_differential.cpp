@@ -1,9 +1,9 @@
 // The SAP export engine against a plain per-record implementation written
 // from the rules, one lookup at a time, on randomized data: the list rows,
 // the staging rows and the records marked as exported must be identical.
-#include "sap_export_fixture.h"
-#include "sap_export_reference.h"
-#include "test_database.h"
+#include "tests/core/sap_export_fixture.h"
+#include "tests/core/sap_export_reference.h"
+#include "tests/core/test_database.h"
 
 #include "core/config/system_ini.h"
 #include "core/sapexport/sap_export.h"

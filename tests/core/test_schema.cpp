@@ -1,5 +1,5 @@
 // Creating, completing and upgrading a database on the real MariaDB server.
-#include "test_database.h"
+#include "tests/core/test_database.h"
 
 #include "core/config/system_ini.h"
 #include "core/config/system_setup.h"

@@ -1,5 +1,5 @@
 // SISTEMA.INI as the original program wrote it, and Base64 credentials.
-#include "../test_files.h"
+#include "tests/test_files.h"
 #include "core/config/ini_file.h"
 #include "core/config/system_ini.h"
 #include "core/errors.h"

@@ -1,8 +1,8 @@
 // The link protocol driven event by event with a fake clock: every state,
 // message, byte sent, timer and wait is observed through a recording host.
-#include "protocol/accents.h"
-#include "protocol/frames.h"
-#include "protocol/link_engine.h"
+#include "devicelink/protocol/accents.h"
+#include "devicelink/protocol/frames.h"
+#include "devicelink/protocol/link_engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The five C exports against vantilo-sim over a pseudo-terminal: real bytes
 // through QSerialPort, real files, real waits.
-#include "../test_files.h"
-#include "simulator.h"
+#include "tests/test_files.h"
+#include "tests/devicelink/simulator.h"
 
 #include <vantilink/ports.h>
 #include <vantilink/vantilink.h>

@@ -1,6 +1,6 @@
 // In a Qt GUI host the exchange runs inside the link window: checked on a
 // real window under the offscreen platform while the exchange runs.
-#include "simulator.h"
+#include "tests/devicelink/simulator.h"
 
 #include <vantilink/vantilink.h>
 

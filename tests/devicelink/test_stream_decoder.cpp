@@ -1,8 +1,8 @@
 // Collection streams as the terminal sends them, decoded into the lines of
 // the collection file; and the files and verdict at the end of a collection.
-#include "../test_files.h"
-#include "collection/collection_files.h"
-#include "collection/stream_decoder.h"
+#include "tests/test_files.h"
+#include "devicelink/collection/collection_files.h"
+#include "devicelink/collection/stream_decoder.h"
 
 #include <QDir>
 #include <QFile>

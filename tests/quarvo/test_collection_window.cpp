@@ -1,10 +1,10 @@
 // The collection window over the workflow: its memo and boxes.
-#include "gui_script.h"
-#include "../test_files.h"
-#include "window_context.h"
+#include "tests/quarvo/gui_script.h"
+#include "tests/test_files.h"
+#include "tests/quarvo/window_context.h"
 
-#include "app/context.h"
-#include "collection/collection_window.h"
+#include "quarvo/app/context.h"
+#include "quarvo/collection/collection_window.h"
 #include "core/config/system_setup.h"
 #include "core/schema/schema_version.h"
 

@@ -1,11 +1,11 @@
 // The one-day preview of the consistency check on a real window.
-#include "gui_script.h"
-#include "window_context.h"
+#include "tests/quarvo/gui_script.h"
+#include "tests/quarvo/window_context.h"
 
-#include "app/context.h"
+#include "quarvo/app/context.h"
 #include "core/config/system_setup.h"
 #include "core/schema/schema_version.h"
-#include "review/consistency_window.h"
+#include "quarvo/review/consistency_window.h"
 
 #include <QDateEdit>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // The SAP export window driven offscreen on the real database.
-#include "gui_script.h"
-#include "window_context.h"
+#include "tests/quarvo/gui_script.h"
+#include "tests/quarvo/window_context.h"
 
-#include "app/context.h"
+#include "quarvo/app/context.h"
 #include "core/schema/schema_version.h"
-#include "sapexport/export_window.h"
+#include "quarvo/sapexport/export_window.h"
 
 #include <QLineEdit>
 #include <QMenu>

@@ -1,13 +1,13 @@
 // A record window over the collection records with one field of each kind,
 // edited through the dataset's model against the real database; and a grid
 // over the same model.
-#include "gui_script.h"
-#include "window_context.h"
+#include "tests/quarvo/gui_script.h"
+#include "tests/quarvo/window_context.h"
 
-#include "app/context.h"
+#include "quarvo/app/context.h"
 #include "core/data/data_module.h"
 #include "core/data/dataset_model.h"
-#include "masterdata/record_window.h"
+#include "quarvo/masterdata/record_window.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,14 +1,14 @@
 // A record window on a real table, the user's operation flags, and the
 // generic search, on real windows against the private MariaDB.
-#include "gui_script.h"
-#include "window_context.h"
+#include "tests/quarvo/gui_script.h"
+#include "tests/quarvo/window_context.h"
 
-#include "app/context.h"
+#include "quarvo/app/context.h"
 #include "core/config/system_setup.h"
 #include "core/data/data_module.h"
 #include "core/schema/schema_version.h"
-#include "masterdata/record_window.h"
-#include "masterdata/search_dialog.h"
+#include "quarvo/masterdata/record_window.h"
+#include "quarvo/masterdata/search_dialog.h"
 
 #include <QAction>
 #include <QDir>

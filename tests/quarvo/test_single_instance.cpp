@@ -1,7 +1,7 @@
 // A second start of the program brings the first one's window forward.
-#include "gui_script.h"
+#include "tests/quarvo/gui_script.h"
 
-#include "app/single_instance.h"
+#include "quarvo/app/single_instance.h"
 
 #include <QUuid>
 

@@ -1,17 +1,17 @@
 // Start-up, login, company/unit choice and the main window, on real windows
 // against the private MariaDB.
-#include "gui_script.h"
-#include "test_database.h"
+#include "tests/quarvo/gui_script.h"
+#include "tests/core/test_database.h"
 
-#include "app/context.h"
+#include "quarvo/app/context.h"
 #include "core/config/system_ini.h"
 #include "core/config/system_setup.h"
 #include "core/session.h"
-#include "data/config_dialog.h"
-#include "data/login_dialog.h"
-#include "data/main_window.h"
-#include "data/startup.h"
-#include "data/unit_dialog.h"
+#include "quarvo/data/config_dialog.h"
+#include "quarvo/data/login_dialog.h"
+#include "quarvo/data/main_window.h"
+#include "quarvo/data/startup.h"
+#include "quarvo/data/unit_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

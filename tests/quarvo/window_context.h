@@ -2,9 +2,9 @@
 
 // The program's context on a fresh database, as after the administrator's
 // login into company 1, unit 1: configured, upgraded, auto-commit off.
-#include "test_database.h"
+#include "tests/core/test_database.h"
 
-#include "app/context.h"
+#include "quarvo/app/context.h"
 
 class ComContextoAposLogin : public ::testing::Test {
 protected:

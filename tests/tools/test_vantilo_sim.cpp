@@ -1,6 +1,6 @@
 // The simulated terminal's answers, byte for byte, without a pseudo-terminal.
-#include "../test_files.h"
-#include "terminal.h"
+#include "tests/test_files.h"
+#include "tools/vantilo-sim/terminal.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
 // vantilo-sim: a Vantilo terminal on a pseudo-terminal, for tests, demos and
 // desks without a terminal. It prints the slave device path ("PORTA <path>")
 // and then one line per command it handles.
-#include "pseudo_terminal.h"
-#include "terminal.h"
+#include "tools/vantilo-sim/pseudo_terminal.h"
+#include "tools/vantilo-sim/terminal.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "pseudo_terminal.h"
+#include "tools/vantilo-sim/pseudo_terminal.h"
 
 #include <cerrno>
 #include <csignal>

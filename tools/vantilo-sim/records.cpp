@@ -1,4 +1,4 @@
-#include "records.h"
+#include "tools/vantilo-sim/records.h"
 
 #include <QFile>
 #include <QRegularExpression>

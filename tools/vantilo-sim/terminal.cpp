@@ -1,4 +1,4 @@
-#include "terminal.h"
+#include "tools/vantilo-sim/terminal.h"
 
 #include <bit>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records.h"
+#include "tools/vantilo-sim/records.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "export.h"
-#include "modes.h"
+#include "devicelink/include/vantilink/export.h"
+#include "devicelink/include/vantilink/modes.h"
 
 #include <QString>
 

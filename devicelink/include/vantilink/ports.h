@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export.h"
+#include "devicelink/include/vantilink/export.h"
 
 #include <QString>
 

@@ -11,7 +11,7 @@
 
 #include <stdint.h>
 
-#include "export.h"
+#include "devicelink/include/vantilink/export.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -1,0 +1,68 @@
+#include "cli/command_line.h"
+
+#include "core/config/system_ini.h"
+#include "core/errors.h"
+#include "core/session.h"
+#include "core/text/numbers.h"
+#include "cli/sign_in.h"
+
+#include <QTextStream>
+
+namespace quarvo {
+
+void escrever(FILE* saida, const QString& texto)
+{
+    std::fprintf(saida, "%s\n", texto.toLocal8Bit().constData());
+    std::fflush(saida);
+}
+
+void escreverStatus(const QString& texto)
+{
+    std::fprintf(stdout, "%s\n", texto.toLocal8Bit().constData());
+}
+
+QString primeiraLinhaDaEntrada()
+{
+    QTextStream entrada(stdin);
+    return entrada.readLine();
+}
+
+void entrar(const OpcoesGlobais& g, Conexao& conexao, SessaoAtual& sessao)
+{
+    if (g.login.isEmpty())
+        throw Erro(QStringLiteral("Informe o usuário com --login"));
+    sessao.PastaSistema = g.pasta + QLatin1Char('/');
+    const ArquivoIni ini = abrirSistemaIni(g.pasta);
+    entrarComoUsuario(conexao, sessao, ini, g.login, primeiraLinhaDaEntrada(), g.empresa, g.unidade);
+}
+
+std::optional<int> portaInformada(const QStringList& argumentos)
+{
+    const qsizetype i = argumentos.indexOf(QStringLiteral("--porta"));
+    if (i < 0)
+        return std::nullopt;
+    const std::optional<qint64> porta = inteiro(argumentos.value(i + 1));
+    if (!porta || *porta < 1)
+        throw Erro(QStringLiteral("Porta inválida: %1").arg(argumentos.value(i + 1)));
+    return int(*porta);
+}
+
+namespace {
+
+QDate dataInformada(const QStringList& argumentos, const QString& opcao)
+{
+    const QString texto = argumentos.value(argumentos.indexOf(opcao) + 1);
+    const QDate data = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+    if (!argumentos.contains(opcao) || !data.isValid())
+        throw Erro(QStringLiteral("Informe %1 dd/mm/aaaa").arg(opcao));
+    return data;
+}
+
+} // namespace
+
+std::pair<QDate, QDate> periodoInformado(const QStringList& argumentos)
+{
+    return {dataInformada(argumentos, QStringLiteral("--de")), dataInformada(argumentos, QStringLiteral("--ate"))};
+}
+
+} // namespace quarvo

@@ -1,0 +1,52 @@
+#pragma once
+
+// What the quarvo-cli commands share: output, the password on standard
+// input, the global options and signing in.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+namespace quarvo {
+
+class Conexao;
+struct SessaoAtual;
+
+// Exit codes of quarvo-cli.
+enum CodigoSaida { Sucesso = 0, Falha = 1, UsoIncorreto = 2 };
+
+struct OpcoesGlobais {
+    QString pasta;
+    QString login;
+    std::optional<int> empresa, unidade;
+};
+
+// A line to standard output or error, flushed.
+void escrever(FILE* saida, const QString& texto);
+// A status line to standard output, buffered: they come by the hundred thousand.
+void escreverStatus(const QString& texto);
+QString primeiraLinhaDaEntrada();
+
+// Signs in as --login with the password on standard input and fixes company and unit.
+void entrar(const OpcoesGlobais& g, Conexao& conexao, SessaoAtual& sessao);
+
+// "--porta N", when given; Erro when N is not a port number.
+std::optional<int> portaInformada(const QStringList& argumentos);
+// "--de dd/mm/aaaa --ate dd/mm/aaaa", both required.
+std::pair<QDate, QDate> periodoInformado(const QStringList& argumentos);
+
+struct Comando {
+    const char* nome;
+    const char* uso;
+    int (*executar)(const OpcoesGlobais& g, const QString& nome, const QStringList& argumentos);
+};
+
+int configurar(const OpcoesGlobais& g, const QString& nome, const QStringList& argumentos);
+int comColeta(const OpcoesGlobais& g, const QString& nome, const QStringList& argumentos);
+int consistir(const OpcoesGlobais& g, const QString& nome, const QStringList& argumentos);
+int exportarSap(const OpcoesGlobais& g, const QString& nome, const QStringList& argumentos);
+
+} // namespace quarvo

@@ -1,0 +1,63 @@
+// quarvo-cli importar, coletar and datahora: the collection window's three
+// buttons, its messages as lines of text.
+#include "cli/command_line.h"
+#include "cli/terminal_link.h"
+
+#include "core/collection/workflow.h"
+#include "core/db/connection.h"
+#include "core/errors.h"
+#include "core/session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+namespace quarvo {
+
+namespace {
+
+// The collection window's messages as lines of text.
+class SaidaTexto : public InterfaceColeta {
+public:
+    void limparStatus() override {}
+    void mostrarStatus(const QString& linha) override { escreverStatus(linha); }
+    void informar(const QString& texto) override { escrever(stdout, texto); }
+    void mostrarErro(const QString& texto) override { escrever(stderr, texto); }
+    void aguardar(int ms) override { QThread::msleep(ms); }
+    QString escolherArquivo() override { return {}; }
+    void coletaImportada(const ResultadoImportacao& r) override
+    {
+        escrever(stdout, QStringLiteral("Apontamentos gravados: %1").arg(r.apontamentos));
+    }
+};
+
+} // namespace
+
+int comColeta(const OpcoesGlobais& g, const QString& comando, const QStringList& argumentos)
+{
+    SessaoAtual sessao;
+    Conexao conexao;
+    entrar(g, conexao, sessao);
+    if (const auto porta = portaInformada(argumentos))
+        sessao.PortaIButton = *porta;
+
+    SaidaTexto saida;
+    TerminalVantilink terminal([](const QString& linha) { escrever(stdout, linha); });
+    FluxoColeta fluxo(conexao, sessao, terminal, saida);
+    bool ok = false;
+    if (comando == QLatin1String("importar")) {
+        if (argumentos.isEmpty())
+            throw Erro(QStringLiteral("Informe o arquivo: quarvo-cli importar ARQUIVO"));
+        const QString arquivo = QDir::current().absoluteFilePath(argumentos.first());
+        if (!QFile::exists(arquivo))
+            throw Erro(QStringLiteral("Arquivo não encontrado: %1").arg(arquivo));
+        ok = fluxo.Importar(arquivo);
+    } else if (comando == QLatin1String("coletar")) {
+        ok = fluxo.Coletar();
+    } else {
+        ok = fluxo.DataHora();
+    }
+    return ok ? Sucesso : Falha;
+}
+
+} // namespace quarvo
