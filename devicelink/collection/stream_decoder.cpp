@@ -63,8 +63,8 @@ public:
         std::memcpy(p_, t, size_t(n));
         p_ += n;
     }
-    template <qsizetype N>
-    void literal(const char (&t)[N]) { texto(t, N - 1); }
+    template <size_t N>
+    void literal(const char (&t)[N]) { texto(t, qsizetype(N - 1)); }
     void caractere(char c) { *p_++ = c; }
     void hex(unsigned char byte)
     {
@@ -205,7 +205,7 @@ ColetaDecodificada decodificarColeta(const QByteArray& fluxo, int seculo)
 
     quint32 bits = 0;
     for (qsizetype i = 0; i < fimDados; ++i)
-        bits += std::popcount(bytes[i]);
+        bits += static_cast<quint32>(std::popcount(bytes[i]));
     if ((bits & 0xFFFFFF) != lerInteiro24(bytes + fimDados)) {
         saida.situacao = Situacao::ChecksumErrado;
         return saida;

@@ -33,7 +33,7 @@ QByteArray blocoLista(const QList<QByteArray>& linhas)
     for (const QByteArray& linha : linhas) {
         QByteArray registro = "F" + linha.left(5).leftJustified(5, ' ') + "01";
         for (char c : registro)
-            bits += std::popcount(static_cast<unsigned char>(c));
+            bits += static_cast<quint32>(std::popcount(static_cast<unsigned char>(c)));
         bloco.append(registro);
         if (++noGrupo == 16) {
             bloco.append(6, '\0');

@@ -107,8 +107,10 @@ TEST_F(GravadorEmLotesNoBanco, LinhasEmOrdemEmLotesCheiosEParciaisELarguraErrada
         EXPECT_EQ(g.total(), linhas);
         const QStringList lidas = linhasDaConsulta(conexao, QStringLiteral("select n, texto, nulo from lote order by n"));
         ASSERT_EQ(lidas.size(), linhas);
-        if (linhas > 0)
+        if (linhas > 0) {
+            EXPECT_EQ(lidas.first(), QStringLiteral("0|t0|NULL"));
             EXPECT_EQ(lidas.last(), QStringLiteral("%1|t%1|NULL").arg(linhas - 1));
+        }
     }
     GravadorEmLotes g(conexao, QStringLiteral("lote"), {QStringLiteral("n"), QStringLiteral("texto"), QStringLiteral("nulo")});
     EXPECT_THROW(g.adicionar({1, 2}), Erro);
