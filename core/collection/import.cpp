@@ -40,7 +40,6 @@ QString campo(const QString& linha, int de, int ate)
     return linha.mid(de - 1, ate - de + 1);
 }
 
-
 // Moments go to the server as ISO text: binding QDateTime makes the driver
 // convert through the local time zone for every value, which dominates a
 // large import.

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "core/text/numbers.h"
-
 // What the consistency check reads and the rules its two forms share.
 #include "core/consistency/vehicle_history.h"
+#include "core/text/numbers.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -40,8 +39,6 @@ struct Registro {
     int idtipoabastece = 0;
     int idcompartimento = 0;
 };
-
-
 
 // Everything the rules consult, read once for the run.
 class Dados : public HistoricoVeiculos {

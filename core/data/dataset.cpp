@@ -69,12 +69,18 @@ void Dataset::definirParametro(const QString& nome, const QVariant& valor)
     parametros_.insert(nome, valor);
 }
 
+QVariantMap::const_iterator Dataset::acharParametro(const QString& nome) const
+{
+    auto it = parametros_.cbegin();
+    while (it != parametros_.cend() && it.key().compare(nome, Qt::CaseInsensitive) != 0)
+        ++it;
+    return it;
+}
+
 QVariant Dataset::parametro(const QString& nome) const
 {
-    for (auto it = parametros_.cbegin(); it != parametros_.cend(); ++it)
-        if (it.key().compare(nome, Qt::CaseInsensitive) == 0)
-            return it.value();
-    return {};
+    const auto it = acharParametro(nome);
+    return it == parametros_.cend() ? QVariant() : it.value();
 }
 
 // Every parameter the select declares, null until the caller gives it a
@@ -83,11 +89,9 @@ QVariant Dataset::parametro(const QString& nome) const
 QVariantMap Dataset::parametrosDoSelect() const
 {
     QVariantMap p = parametros_;
-    for (const QString& nome : marcadoresNomeados(comandos_.select)) {
-        const bool dado = std::any_of(p.keyBegin(), p.keyEnd(), [&](const QString& k) { return k.compare(nome, Qt::CaseInsensitive) == 0; });
-        if (!dado)
+    for (const QString& nome : marcadoresNomeados(comandos_.select))
+        if (acharParametro(nome) == parametros_.cend())
             p.insert(nome, QVariant());
-    }
     return p;
 }
 

@@ -97,6 +97,7 @@ private:
     // The new values of the written columns and/or the key as it was read.
     QVariantMap parametrosDeEscrita(const QSqlRecord* novo, const QSqlRecord* antigo) const;
     QVariantMap parametrosDoSelect() const;
+    QVariantMap::const_iterator acharParametro(const QString& nome) const;
 
     DefinicaoDataset definicao_;
     Conexao& conexao_;

@@ -3,15 +3,9 @@
 #include "core/db/connection.h"
 #include "core/errors.h"
 
-#include <QSqlQuery>
-
 #include <algorithm>
 
 namespace quarvo {
-
-struct GravadorEmLotes::LoteCheio {
-    QSqlQuery consulta;
-};
 
 GravadorEmLotes::GravadorEmLotes(Conexao& conexao, const QString& tabela, const QStringList& colunas)
     : conexao_(conexao), tabela_(tabela), colunas_(colunas), emMassa_(conexao.envioEmMassa()),
@@ -46,7 +40,7 @@ void GravadorEmLotes::concluir()
 void GravadorEmLotes::enviar()
 {
     if (emMassa_) {
-        conexao_.executarParaCadaLinha(insercao(1), linhas_);
+        conexao_.executarParaCadaLinha(comandoInsercao(tabela_, colunas_, 1), linhas_);
     } else {
         QVariantList valores;
         valores.reserve(linhas_.size() * colunas_.size());
@@ -54,20 +48,20 @@ void GravadorEmLotes::enviar()
             valores.append(linha);
         if (linhas_.size() == linhasPorLote_) {
             if (!loteCheio_)
-                loteCheio_ = std::make_unique<LoteCheio>(LoteCheio{conexao_.preparar(insercao(linhasPorLote_))});
-            conexao_.executarPreparada(loteCheio_->consulta, valores);
+                loteCheio_ = conexao_.preparar(comandoInsercao(tabela_, colunas_, linhasPorLote_));
+            conexao_.executarPreparada(*loteCheio_, valores);
         } else {
-            QSqlQuery resto = conexao_.preparar(insercao(linhas_.size()));
+            QSqlQuery resto = conexao_.preparar(comandoInsercao(tabela_, colunas_, linhas_.size()));
             conexao_.executarPreparada(resto, valores);
         }
     }
     linhas_.clear();
 }
 
-QString GravadorEmLotes::insercao(qsizetype linhas) const
+QString comandoInsercao(const QString& tabela, const QStringList& colunas, qsizetype linhas)
 {
-    const QString uma = QLatin1Char('(') + QStringList(colunas_.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
-    return QStringLiteral("insert into %1 (%2) values ").arg(tabela_, colunas_.join(QStringLiteral(", ")))
+    const QString uma = QLatin1Char('(') + QStringList(colunas.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    return QStringLiteral("insert into %1 (%2) values ").arg(tabela, colunas.join(QStringLiteral(", ")))
         + QStringList(linhas, uma).join(QLatin1Char(','));
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
-#include <memory>
+#include <optional>
 
 namespace quarvo {
 
@@ -36,7 +37,6 @@ public:
 
 private:
     void enviar();
-    QString insercao(qsizetype linhas) const;
 
     Conexao& conexao_;
     QString tabela_;
@@ -44,9 +44,12 @@ private:
     bool emMassa_;
     qsizetype linhasPorLote_;
     QList<QVariantList> linhas_;
-    struct LoteCheio;
-    std::unique_ptr<LoteCheio> loteCheio_; // the full-size multi-row insert, prepared once
+    std::optional<QSqlQuery> loteCheio_; // the full-size multi-row insert, prepared once
     qsizetype total_ = 0;
 };
+
+// "insert into <tabela> (<colunas>) values (?,…)" with one group of
+// placeholders per row.
+QString comandoInsercao(const QString& tabela, const QStringList& colunas, qsizetype linhas);
 
 } // namespace quarvo

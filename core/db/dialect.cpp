@@ -60,11 +60,6 @@ public:
         return QStringLiteral("select table_name from information_schema.tables where table_schema = database() "
                               "and table_type = 'BASE TABLE'");
     }
-    QString consultaTabelaExiste() const override
-    {
-        return QStringLiteral("select table_name from information_schema.tables where table_schema = database() "
-                              "and table_type = 'BASE TABLE' and table_name = :tabela");
-    }
     QStringList colunasStatusSapRestritas() const override
     {
         return {QStringLiteral("tbhproducao.statusSap"), QStringLiteral("tbhmecanica.statussap")};
@@ -181,10 +176,6 @@ public:
     {
         return QStringLiteral("select TABLE_NAME from INFORMATION_SCHEMA.TABLES where TABLE_TYPE = 'BASE TABLE'");
     }
-    QString consultaTabelaExiste() const override
-    {
-        return QStringLiteral("select TABLE_NAME from INFORMATION_SCHEMA.TABLES where TABLE_TYPE = 'BASE TABLE' and TABLE_NAME = :tabela");
-    }
     QStringList colunasStatusSapRestritas() const override { return {}; }
     QString scriptTabelas() const override { return tabelasSqlServer(); }
     void configurar(QSqlDatabase& db, const ParametrosConexao& p) const override
@@ -256,6 +247,11 @@ QString Dialeto::comandoExcluirBanco(const QString& nome) const
     return QStringLiteral("drop database ") + exigirBanco(nome);
 }
 
+QString Dialeto::consultaTabelaExiste() const
+{
+    return consultaTabelas() + QStringLiteral(" and table_name = :tabela");
+}
+
 QString Dialeto::consultaTipoColuna() const
 {
     return QStringLiteral("select column_type from information_schema.columns where table_schema = database() "
@@ -268,15 +264,10 @@ QString Dialeto::comandoPermitirRejeicaoSap(const QString& coluna) const
     return QStringLiteral("alter table %1 modify %2 enum('S','N','E') NOT NULL").arg(tabela, nome);
 }
 
-bool Dialeto::loginDeContaValido(const QString& login)
-{
-    static const QRegularExpression padrao(QStringLiteral("^[A-Za-z0-9_]{1,32}$"));
-    return padrao.match(login).hasMatch();
-}
-
 QString Dialeto::exigirLogin(const QString& login) const
 {
-    if (!loginDeContaValido(login))
+    static const QRegularExpression padrao(QStringLiteral("^[A-Za-z0-9_]{1,32}$"));
+    if (!padrao.match(login).hasMatch())
         throw Erro(QStringLiteral("Login inválido para uma conta do banco: \"%1\". Use letras sem acento, números e \"_\".").arg(login));
     return login;
 }

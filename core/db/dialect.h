@@ -56,7 +56,7 @@ public:
     // The base tables of the connection's database, one name per row.
     virtual QString consultaTabelas() const = 0;
     // A row when the base table :tabela exists in the connection's database.
-    virtual QString consultaTabelaExiste() const = 0;
+    QString consultaTabelaExiste() const;
     // The statements that let the SAP side write "E" into the staging status
     // columns of a database created before it could (MySQL's enums); each
     // runs only when consultaTipoColuna's column_type lacks "'E'".
@@ -84,7 +84,6 @@ public:
     // "GRANT execute, select[, insert][, update][, delete]" on banco.
     virtual QStringList comandosConcederDireitos(const QString& login, const QString& banco, bool incluir, bool alterar,
                                                  bool excluir) const = 0;
-    static bool loginDeContaValido(const QString& login);
 
     // The day of a datetime column as text, and a date written the same way,
     // so that days compare as text.

@@ -33,14 +33,6 @@ const struct {
                         QStringLiteral("statussap"), QStringLiteral("tipooleo"), QStringLiteral("usuario"), QStringLiteral("idapontamento")}},
 };
 
-// The one-row insert of a staging table, for the row-by-row run.
-QString insercao(int tabela)
-{
-    const QStringList& colunas = Tabelas[tabela].colunas;
-    return QStringLiteral("insert into %1 (%2) values (%3)")
-        .arg(QString::fromLatin1(Tabelas[tabela].nome), colunas.join(QStringLiteral(", ")), QStringList(colunas.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-}
-
 const char* nomeTabela(Tabela t) { return Tabelas[int(t)].nome; }
 
 // A record as the export re-reads it.
@@ -329,7 +321,7 @@ private:
             if (!e.erroAntecipado.isEmpty())
                 continue;
             auto gravar = [&] {
-                QSqlQuery q = c_.preparar(insercao(int(e.tabela)));
+                QSqlQuery q = c_.preparar(comandoInsercao(QString::fromLatin1(nomeTabela(e.tabela)), Tabelas[int(e.tabela)].colunas, 1));
                 c_.executarPreparada(q, e.valores);
                 c_.executar(QStringLiteral("update tbcoleta set aprovado = 'S' where idcoleta = :pid"), {{QStringLiteral("pid"), e.idcoleta}});
                 linhas_[e.linha].status = QStringLiteral("OK");

@@ -4,7 +4,6 @@
 #include "core/db/dialect.h"
 #include "core/errors.h"
 
-#include <QRegularExpression>
 
 namespace quarvo {
 
@@ -12,8 +11,7 @@ namespace {
 
 void exigirIdentificador(const QString& nome)
 {
-    static const QRegularExpression padrao(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!padrao.match(nome).hasMatch())
+    if (!Dialeto::identificadorSimples(nome))
         throw Erro(QStringLiteral("Nome inválido na pesquisa: \"%1\"").arg(nome));
 }
 

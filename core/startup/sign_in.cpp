@@ -30,14 +30,8 @@ void abrirConexaoDeTrabalho(Conexao& conexao, SessaoAtual& sessao, const Arquivo
     conexao.abrir(configuracao.parametros());
 }
 
-} // namespace
-
-QByteArray digestSenha(Conexao& conexao, const QString& senha)
-{
-    QSqlQuery digest = conexao.executar(conexao.dialeto().consultaDigestSenha(), {{QStringLiteral("senha"), senha}});
-    return digest.next() ? comoTexto(digest.value(0)) : QByteArray();
-}
-
+// Whether the login exists and the digest of senha equals its stored one
+// exactly. An unknown login is simply "no".
 bool senhaConfere(Conexao& conexao, const SessaoAtual& sessao, const QString& login, const QString& senha)
 {
     QSqlQuery usuario = conexao.executar(
@@ -46,6 +40,14 @@ bool senhaConfere(Conexao& conexao, const SessaoAtual& sessao, const QString& lo
         return false;
     const QByteArray guardada = comoTexto(usuario.value(QStringLiteral("senha")));
     return digestSenha(conexao, senha) == guardada;
+}
+
+} // namespace
+
+QByteArray digestSenha(Conexao& conexao, const QString& senha)
+{
+    QSqlQuery digest = conexao.executar(conexao.dialeto().consultaDigestSenha(), {{QStringLiteral("senha"), senha}});
+    return digest.next() ? comoTexto(digest.value(0)) : QByteArray();
 }
 
 DesfechoLogin EfetuarLogin(Conexao& conexao, SessaoAtual& sessao, const ArquivoIni& sistemaIni, PedidoDeLogin& pedido)

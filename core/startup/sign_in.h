@@ -39,10 +39,6 @@ enum class DesfechoLogin { Entrou, Desistiu, TentativasExcedidas };
 // connection is closed (TentativasExcedidas). Database failures throw ErroBanco.
 DesfechoLogin EfetuarLogin(Conexao& conexao, SessaoAtual& sessao, const ArquivoIni& sistemaIni, PedidoDeLogin& pedido);
 
-// Whether the login exists and the digest of senha equals its stored one
-// exactly. An unknown login is simply "no".
-bool senhaConfere(Conexao& conexao, const SessaoAtual& sessao, const QString& login, const QString& senha);
-
 // The password digest as tbusuario.senha stores it: the one place it is computed.
 QByteArray digestSenha(Conexao& conexao, const QString& senha);
 
