@@ -1,6 +1,6 @@
 // quarvo: collection, checking and SAP export of the field terminals' records.
+#include "quarvo/app/application.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/enter_as_tab.h"
 #include "quarvo/app/single_instance.h"
 #include "quarvo/data/main_window.h"
 #include "quarvo/data/splash.h"
@@ -14,6 +14,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quarvo"));
     quarvo::InstanciaUnica instancia(quarvo::TituloAplicacao);
     if (!instancia.primeira())
         return 0;
@@ -24,10 +25,7 @@ int main(int argc, char** argv)
     QTimer::singleShot(3000, &espera, &QEventLoop::quit);
     espera.exec();
 
-    app.setApplicationDisplayName(quarvo::TituloAplicacao);
-    quarvo::EnterComoTab enterComoTab;
-    app.installEventFilter(&enterComoTab);
-
+    quarvo::prepararAplicacao(app);
     quarvo::Contexto contexto(QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/')));
     try {
         quarvo::executarInicializacao(contexto, &splash);

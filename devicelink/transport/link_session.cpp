@@ -53,7 +53,7 @@ LinkSession::LinkSession(const Pedido& pedido, ReceptorMensagens receptor)
     connect(&porta_, &QSerialPort::readyRead, this, &LinkSession::aoReceber);
 
     if (hospedeGrafico()) {
-        janela_ = std::make_unique<LinkWindow>([this] { return motor_.podeFechar(); });
+        janela_ = std::make_unique<LinkWindow>([this] { return motor_.podeFechar(); }, QApplication::activeWindow());
         connect(janela_.get(), &LinkWindow::mostrada, this, &LinkSession::iniciar);
     }
 }
@@ -140,7 +140,7 @@ void LinkSession::avisar(const QString& texto)
 void LinkSession::indicarRecepcao(qsizetype bytes)
 {
     if (janela_)
-        janela_->indicarRecepcao(bytes);
+        janela_->indicarRecepcao(bytes, motor_.recebido().size());
 }
 
 void LinkSession::ligarTimer()

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -34,10 +35,11 @@ QPixmap logotipo()
 
 } // namespace
 
-LinkWindow::LinkWindow(std::function<bool()> podeFechar) : podeFechar_(std::move(podeFechar))
+LinkWindow::LinkWindow(std::function<bool()> podeFechar, QWidget* pai)
+    : QDialog(pai, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      podeFechar_(std::move(podeFechar))
 {
     setWindowTitle(QStringLiteral("Vantilink - Comunicação"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(385, 157);
     setModal(true);
 
@@ -77,7 +79,10 @@ LinkWindow::LinkWindow(std::function<bool()> podeFechar) : podeFechar_(std::move
     indicador_ = new QFrame(this);
     indicador_->setGeometry(0, 0, 10, 10);
     indicador_->setAutoFillBackground(true);
-    indicarRecepcao(0);
+    recebidos_ = new QLabel(faixa);
+    recebidos_->setObjectName(QStringLiteral("recebidos"));
+    recebidos_->setGeometry(96, 66, 280, 18);
+    indicarRecepcao(0, 0);
 }
 
 void LinkWindow::mostrar(const QString& linha)
@@ -90,8 +95,9 @@ void LinkWindow::limpar()
     memo_->clear();
 }
 
-void LinkWindow::indicarRecepcao(qsizetype bytes)
+void LinkWindow::indicarRecepcao(qsizetype bytes, qsizetype total)
 {
+    recebidos_->setText(total > 0 ? QLocale().toString(total) + QStringLiteral(" bytes recebidos") : QString());
     if (bytes % 2)
         indicadorAceso_ = !indicadorAceso_;
     QPalette cor = indicador_->palette();

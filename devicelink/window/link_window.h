@@ -6,19 +6,23 @@
 
 class QPlainTextEdit;
 class QFrame;
+class QLabel;
 
 namespace vantilink {
 
-// The small modal window of one exchange: a title band, the status memo and
-// the receive indicator. It refuses to close while the exchange is busy.
+// The small modal window of one exchange: a title band, the status memo, the
+// receive indicator and the count of bytes received. It has no window
+// buttons and refuses to close while the exchange is busy.
 class LinkWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit LinkWindow(std::function<bool()> podeFechar);
+    // pai: the window the exchange was asked from, which it stays above.
+    LinkWindow(std::function<bool()> podeFechar, QWidget* pai);
 
     void mostrar(const QString& linha);
     void limpar();
-    void indicarRecepcao(qsizetype bytes);
+    // bytes: the block just received; total: everything received so far.
+    void indicarRecepcao(qsizetype bytes, qsizetype total);
     void encerrar();
 
 Q_SIGNALS:
@@ -33,6 +37,7 @@ private:
     std::function<bool()> podeFechar_;
     QPlainTextEdit* memo_;
     QFrame* indicador_;
+    QLabel* recebidos_;
     bool indicadorAceso_ = false;
     bool jaMostrada_ = false;
     bool encerrando_ = false;

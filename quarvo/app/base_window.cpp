@@ -1,15 +1,24 @@
 #include "quarvo/app/base_window.h"
 
+#include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/window_frame.h"
+#include "core/config/ini_file.h"
+#include "core/errors.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QScreen>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace quarvo {
+
+namespace {
+
+const QString SecaoJanelas = QStringLiteral("JANELAS");
+
+} // namespace
 
 T_FPai::T_FPai(const SessaoAtual& sessao, QWidget* pai) : QDialog(pai)
 {
@@ -24,14 +33,46 @@ T_FPai::T_FPai(const SessaoAtual& sessao, QWidget* pai) : QDialog(pai)
     conteudo_ = new QVBoxLayout(centro);
     layout->addWidget(centro, 1);
 
-    barra_ = new QToolBar(this);
-    barra_->setObjectName(QStringLiteral("ToolBar1"));
-    barra_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    barra_ = new BarraDeBotoes(this);
     layout->addWidget(barra_);
     layout->addWidget(criarBarraDeStatus(this, sessao));
 
     actOk_ = new QAction(QStringLiteral("&OK"), this);
     actCancelar_ = new QAction(QStringLiteral("&Cancelar"), this);
+}
+
+void T_FPai::fixarTamanho(QSize tamanho)
+{
+    setFixedSize(tamanho.expandedTo(minimumSizeHint()));
+}
+
+QString T_FPai::chaveDoTamanho() const
+{
+    return QString::fromLatin1(metaObject()->className()).section(QLatin1String("::"), -1);
+}
+
+void T_FPai::lembrarTamanho(ArquivoIni& ini)
+{
+    ini_ = &ini;
+    const QString chave = chaveDoTamanho();
+    const QSize guardado(ini.lerInteiro(SecaoJanelas, chave + QStringLiteral(".Largura"), width()),
+                         ini.lerInteiro(SecaoJanelas, chave + QStringLiteral(".Altura"), height()));
+    // A size kept on a larger screen is cut to this one.
+    resize(guardado.boundedTo(screen()->availableGeometry().size()).expandedTo(minimumSizeHint()));
+}
+
+void T_FPai::hideEvent(QHideEvent* evento)
+{
+    QDialog::hideEvent(evento);
+    if (!ini_)
+        return;
+    const QString chave = chaveDoTamanho();
+    try {
+        ini_->gravarVarios(SecaoJanelas, {{chave + QStringLiteral(".Largura"), QString::number(width())},
+                                          {chave + QStringLiteral(".Altura"), QString::number(height())}});
+    } catch (const Erro&) {
+        // An unwritable file costs only the remembered size.
+    }
 }
 
 void T_FPai::definirTitulo(const QString& titulo)

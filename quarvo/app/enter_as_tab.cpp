@@ -1,5 +1,6 @@
 #include "quarvo/app/enter_as_tab.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -27,8 +28,13 @@ bool EnterComoTab::eventFilter(QObject* alvo, QEvent* evento)
     QWidget* proximo = campo->nextInFocusChain();
     while (proximo && proximo != campo && !(proximo->isEnabled() && proximo->isVisible() && (proximo->focusPolicy() & Qt::TabFocus)))
         proximo = proximo->nextInFocusChain();
-    if (proximo && proximo != campo)
-        proximo->setFocus(Qt::TabFocusReason);
+    if (!proximo || proximo == campo)
+        return false;
+    proximo->setFocus(Qt::TabFocusReason);
+    if (auto* botao = qobject_cast<QAbstractButton*>(proximo); botao && botao->property(PropriedadeConfirmaComEnter).toBool()) {
+        botao->click();
+        return true;
+    }
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "quarvo/app/messages.h"
 
+#include "core/errors.h"
+
 #include <QMessageBox>
 
 namespace quarvo {
@@ -24,6 +26,14 @@ void informar(QWidget* pai, const QString& texto)
 void mostrarErro(QWidget* pai, const QString& texto)
 {
     QMessageBox::critical(pai, Aviso, paraExibir(texto));
+}
+
+void mostrarErro(QWidget* pai, const QString& oQueFalhou, const Erro& erro)
+{
+    if (dynamic_cast<const ErroBanco*>(&erro))
+        mostrarErro(pai, oQueFalhou + QStringLiteral("\n\n") + erro.mensagem());
+    else
+        mostrarErro(pai, erro.mensagem());
 }
 
 void alertar(QWidget* pai, const QString& texto)

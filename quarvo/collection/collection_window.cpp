@@ -12,7 +12,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QPlainTextEdit>
-#include <QToolBar>
+#include "quarvo/app/button_bar.h"
 #include <QVBoxLayout>
 
 namespace quarvo {
@@ -48,7 +48,6 @@ TfColeta::TfColeta(Contexto& contexto, QWidget* pai)
     mmStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(mmStatus);
     conteudo()->addWidget(resumo);
-    resize(660, 420);
 
     actColetar = new QAction(QStringLiteral("&Coletar"), this);
     actDataHora = new QAction(QStringLiteral("&Data/Hora"), this);
@@ -63,6 +62,7 @@ TfColeta::TfColeta(Contexto& contexto, QWidget* pai)
     connect(actImportar, &QAction::triggered, this, [this] { fluxo_->Importar(); });
     connect(actDataHora, &QAction::triggered, this, [this] { fluxo_->DataHora(); });
     connect(actCancelar(), &QAction::triggered, this, &QDialog::reject);
+    fixarTamanho(QSize(660, 420));
 }
 
 TfColeta::~TfColeta() = default;
@@ -97,7 +97,12 @@ void TfColeta::aguardar(int ms)
 
 QString TfColeta::escolherArquivo()
 {
-    return QFileDialog::getOpenFileName(this, TituloAplicacao);
+    QFileDialog dialogo(this, TituloAplicacao);
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    dialogo.setNameFilters({QStringLiteral("Arquivos de coleta (*.txt *.apo)"), QStringLiteral("Todos os arquivos (*)")});
+    // Terminal files come as COLETA.TXT as often as coleta.txt.
+    dialogo.setFilter(dialogo.filter() & ~QDir::CaseSensitive);
+    return dialogo.exec() == QDialog::Accepted ? dialogo.selectedFiles().value(0) : QString();
 }
 
 void TfColeta::coletaImportada(const ResultadoImportacao&)

@@ -6,7 +6,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolBar>
+#include "quarvo/app/button_bar.h"
 #include <QVBoxLayout>
 
 namespace quarvo {
@@ -30,6 +30,7 @@ TfSobre::TfSobre(const SessaoAtual& sessao, QWidget* pai) : T_FPai(sessao, pai)
     auto* fechar = new QAction(QStringLiteral("&Fechar"), this);
     barraDeFerramentas()->addAction(fechar);
     connect(fechar, &QAction::triggered, this, &QDialog::accept);
+    fixarTamanho(QSize(420, 240));
 }
 
 } // namespace quarvo

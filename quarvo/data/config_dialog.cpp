@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QToolBar>
+#include "quarvo/app/button_bar.h"
 #include <QVBoxLayout>
 
 namespace quarvo {
@@ -28,6 +28,7 @@ TfConfigSistema::TfConfigSistema(const SessaoAtual& sessao, QWidget* pai) : T_FP
     EdSenha = new QLineEdit(this);
     for (QLineEdit* credencial : {EdUsuario, EdSenha}) {
         credencial->setEchoMode(QLineEdit::Password);
+        credencial->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // '*'
         credencial->setEnabled(false);
     }
     form->addRow(QStringLiteral("Endereço IP do servidor:"), edhost);
@@ -46,9 +47,10 @@ TfConfigSistema::TfConfigSistema(const SessaoAtual& sessao, QWidget* pai) : T_FP
     });
     barraDeFerramentas()->addAction(actOk());
     barraDeFerramentas()->addAction(actCancelar());
+    barraDeFerramentas()->confirmarComEnter(actOk());
     connect(actOk(), &QAction::triggered, this, &QDialog::accept);
     connect(actCancelar(), &QAction::triggered, this, &QDialog::reject);
-    resize(660, 360);
+    fixarTamanho(QSize(660, 360));
 }
 
 OpcoesConfiguracao TfConfigSistema::opcoes() const

@@ -1,29 +1,56 @@
 #include "quarvo/data/login_dialog.h"
 
+#include "quarvo/data/pictures.h"
+
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
 
 namespace quarvo {
 
-TfmLogin::TfmLogin(QWidget* pai) : QDialog(pai, Qt::FramelessWindowHint | Qt::Dialog)
+TfmLogin::TfmLogin(QWidget* pai) : QDialog(pai, Qt::Dialog | Qt::FramelessWindowHint)
 {
-    setFixedSize(360, 160);
-    setStyleSheet(QStringLiteral("TfmLogin { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #335ea8, stop:1 #ffffff); }"
-                                 "QLabel { color: white; font-weight: bold; }"));
+    setFixedSize(400, 230);
+    // Colours by palette, not style sheet: a style sheet would reach the
+    // message boxes this dialog parents.
+    QPalette escura = palette();
+    escura.setColor(QPalette::WindowText, QColor(20, 45, 95));
+    QFont negrito = font();
+    negrito.setBold(true);
+
     auto* form = new QFormLayout(this);
-    form->setContentsMargins(40, 40, 40, 40);
+    form->setContentsMargins(48, 100, 48, 32);
+    form->setVerticalSpacing(12);
     edLogin = new QLineEdit(this);
     edLogin->setObjectName(QStringLiteral("edLogin"));
     edSenha = new QLineEdit(this);
     edSenha->setObjectName(QStringLiteral("edSenha"));
     edSenha->setEchoMode(QLineEdit::Password);
     edSenha->setStyleSheet(QStringLiteral("lineedit-password-character: 35")); // '#'
-    form->addRow(QStringLiteral("Login"), edLogin);
-    form->addRow(QStringLiteral("Senha"), edSenha);
+    for (auto [texto, campo] : {std::pair{"Login", edLogin}, {"Senha", edSenha}}) {
+        auto* rotulo = new QLabel(QString::fromLatin1(texto), this);
+        rotulo->setPalette(escura);
+        rotulo->setFont(negrito);
+        form->addRow(rotulo, campo);
+    }
     edLogin->installEventFilter(this);
     edSenha->installEventFilter(this);
+}
+
+void TfmLogin::paintEvent(QPaintEvent*)
+{
+    QPainter(this).drawPixmap(0, 0, fundoDoLogin(width(), height()));
+}
+
+void TfmLogin::showEvent(QShowEvent* evento)
+{
+    // Borderless windows are left where they were; centre again at each showing.
+    const QRect area = (parentWidget() ? parentWidget()->window()->frameGeometry() : screen()->availableGeometry());
+    move(area.center() - rect().center());
+    QDialog::showEvent(evento);
 }
 
 bool TfmLogin::eventFilter(QObject* alvo, QEvent* evento)

@@ -6,7 +6,7 @@ class QLineEdit;
 
 namespace quarvo {
 
-// The borderless login: Enter in the login goes to the password, Enter in
+// The borderless login, centred at each showing: Enter in the login goes to the password, Enter in
 // the password confirms, Escape in either closes without confirming.
 class TfmLogin : public QDialog {
     Q_OBJECT
@@ -17,6 +17,8 @@ public:
     QLineEdit* edSenha;
 
 protected:
+    void paintEvent(QPaintEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
     bool eventFilter(QObject* alvo, QEvent* evento) override;
 };
 

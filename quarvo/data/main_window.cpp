@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -96,6 +97,8 @@ TfmMain::TfmMain(Contexto& contexto, QWidget* pai) : QMainWindow(pai), contexto_
     cliente->setStyleSheet(QStringLiteral("background: white"));
     cliente->setPixmap(faixaLateral(180, 1200));
     cliente->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The picture is cut by the window, never the window held to its height.
+    cliente->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     setCentralWidget(cliente);
     imgLogoKelvaram_ = new QLabel(this);
     imgLogoKelvaram_->setObjectName(QStringLiteral("imgLogoKelvaram"));
@@ -103,11 +106,14 @@ TfmMain::TfmMain(Contexto& contexto, QWidget* pai) : QMainWindow(pai), contexto_
     imgLogoKelvaram_->resize(imgLogoKelvaram_->pixmap().size());
 
     criarAcoes();
+    // The selection dialog opens before the window shows: give it the place
+    // it will have, so the dialog is centred on the screen.
+    setGeometry(screen()->availableGeometry());
 
     try {
         SelecionarEmpresaUnidade(contexto_, this);
     } catch (const Erro& erro) {
-        mostrarErro(this, erro.mensagem());
+        mostrarErro(this, QStringLiteral("Não foi possível abrir a empresa e a unidade."), erro);
     }
 
     const int larguras[] = {100, 70, 300, 500};
@@ -126,7 +132,7 @@ TfmMain::TfmMain(Contexto& contexto, QWidget* pai) : QMainWindow(pai), contexto_
         if (contexto_.conexao.emTransacao())
             contexto_.conexao.commit();
     } catch (const Erro& erro) {
-        mostrarErro(this, erro.mensagem());
+        mostrarErro(this, QStringLiteral("Não foi possível gravar as alterações do início no banco de dados."), erro);
     }
 }
 

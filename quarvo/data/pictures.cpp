@@ -38,4 +38,21 @@ QPixmap faixaLateral(int largura, int altura)
     return imagem;
 }
 
+QPixmap fundoDoLogin(int largura, int altura)
+{
+    QPixmap imagem(largura, altura);
+    QPainter p(&imagem);
+    QLinearGradient claro(0, 0, 0, altura);
+    claro.setColorAt(0, Qt::white);
+    claro.setColorAt(1, QColor(214, 226, 245));
+    p.fillRect(imagem.rect(), claro);
+    p.fillRect(0, 0, largura, 10, QColor(51, 94, 168));
+    p.fillRect(0, 10, largura, 3, QColor(230, 170, 0));
+    const QPixmap logo = logotipo(altura / 4);
+    p.drawPixmap(24, 26, logo);
+    p.setPen(QColor(51, 94, 168));
+    p.drawRect(imagem.rect().adjusted(0, 0, -1, -1));
+    return imagem;
+}
+
 } // namespace quarvo

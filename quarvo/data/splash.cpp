@@ -3,14 +3,18 @@
 #include "quarvo/data/pictures.h"
 
 #include <QPainter>
+#include <QScreen>
 
 namespace quarvo {
 
 TFmSplash::TFmSplash(const QString& versao)
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), versao_(versao)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), versao_(versao)
 {
+    // Not kept on top: the start-up dialogs and boxes are its children and
+    // must show above it.
     setFixedSize(499, 350);
     setWindowOpacity(230.0 / 255.0);
+    move(screen()->availableGeometry().center() - rect().center());
 }
 
 void TFmSplash::paintEvent(QPaintEvent*)

@@ -4,7 +4,8 @@
 
 namespace quarvo {
 
-// The borderless start-up picture with the version, shown until the login.
+// The borderless start-up picture with the version, centred on the screen
+// and shown until the login.
 class TFmSplash : public QWidget {
     Q_OBJECT
 public:

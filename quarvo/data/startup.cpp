@@ -12,32 +12,33 @@
 #include "quarvo/data/unit_dialog.h"
 
 #include <QLineEdit>
-#include <QLocale>
 
 namespace quarvo {
 
 namespace {
 
-// A failure of the start-up is shown and ends the program.
+// A failure of the start-up is shown and ends the program. Until the login
+// the boxes belong to the splash, so they show above it, centred on it.
 template <typename Passo>
-void ouTermina(Passo&& passo, QWidget* pai = nullptr)
+void ouTermina(const QString& oQueFalhou, Passo&& passo, QWidget* pai = nullptr)
 {
     try {
         passo();
     } catch (const Erro& erro) {
-        mostrarErro(pai, erro.mensagem());
+        mostrarErro(pai, oQueFalhou, erro);
         throw FimDoPrograma{};
     }
 }
 
-void configurarPeloDialogo(Contexto& c)
+void configurarPeloDialogo(Contexto& c, QWidget* splash)
 {
-    TfConfigSistema dialogo(c.sessao);
+    TfConfigSistema dialogo(c.sessao, splash);
     if (dialogo.exec() != QDialog::Accepted) {
-        mostrarErro(nullptr, QStringLiteral("Não é possível continuar sem configurar o sistema"));
+        mostrarErro(splash, QStringLiteral("Não é possível continuar sem configurar o sistema"));
         throw FimDoPrograma{};
     }
-    ouTermina([&] { ConfigurarSistema(dialogo.opcoes(), c.conexao, c.ini, c.sessao); });
+    ouTermina(QStringLiteral("Não foi possível configurar o sistema."),
+              [&] { ConfigurarSistema(dialogo.opcoes(), c.conexao, c.ini, c.sessao); }, splash);
 }
 
 // The login dialog asks again after each wrong password.
@@ -65,7 +66,7 @@ QString VersaoExecutavel()
 void EfetuarLogin(Contexto& c, QWidget* splash)
 {
     if (c.sessao.Host.isEmpty() || c.sessao.Banco.isEmpty()) {
-        configurarPeloDialogo(c);
+        configurarPeloDialogo(c, splash);
         if (!c.conexao.aberta())
             return;
     }
@@ -74,7 +75,8 @@ void EfetuarLogin(Contexto& c, QWidget* splash)
 
     LoginPeloDialogo dialogo;
     DesfechoLogin desfecho = DesfechoLogin::Desistiu;
-    ouTermina([&] { desfecho = EfetuarLogin(c.conexao, c.sessao, c.ini, dialogo); });
+    ouTermina(QStringLiteral("Não foi possível entrar no sistema."),
+              [&] { desfecho = EfetuarLogin(c.conexao, c.sessao, c.ini, dialogo); });
     if (desfecho == DesfechoLogin::TentativasExcedidas)
         informar(nullptr, MensagemTentativasExcedidas);
     if (desfecho != DesfechoLogin::Entrou)
@@ -83,13 +85,12 @@ void EfetuarLogin(Contexto& c, QWidget* splash)
 
 void executarInicializacao(Contexto& c, QWidget* splash)
 {
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     c.sessao.VersaoPrograma = VersaoExecutavel();
     copiarParaSessao(lerConfiguracaoBanco(c.ini), c.sessao);
 
     c.conexao.definirAutoCommit(true);
     EfetuarLogin(c, splash);
-    ouTermina([&] {
+    ouTermina(QStringLiteral("Não foi possível preparar o banco de dados."), [&] {
         c.conexao.definirAutoCommit(false);
         c.dados = std::make_unique<Dados>(c.conexao, c.sessao);
         c.dados->prepararComandos();

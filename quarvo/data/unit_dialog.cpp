@@ -11,7 +11,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
-#include <QToolBar>
+#include "quarvo/app/button_bar.h"
 #include <QVBoxLayout>
 
 namespace quarvo {
@@ -32,11 +32,15 @@ TfLoginEmpresa::TfLoginEmpresa(Contexto& contexto, QWidget* pai) : T_FPai(contex
     grade->setColumnWidth(0, 300);
     grade->setColumnWidth(1, 300);
     grade->verticalHeader()->hide();
+    // Up and Down in the search field move through the grid, so Tab and
+    // Enter go from the field straight to the buttons.
+    grade->setFocusPolicy(Qt::ClickFocus);
     conteudo()->addWidget(grade, 1);
     resize(660, 420);
 
     barraDeFerramentas()->addAction(actOk());
     barraDeFerramentas()->addAction(actCancelar());
+    barraDeFerramentas()->confirmarComEnter(actOk());
     connect(actOk(), &QAction::triggered, this, &TfLoginEmpresa::confirmar);
     connect(actCancelar(), &QAction::triggered, this, &TfLoginEmpresa::reject);
     connect(grade, &QTableView::doubleClicked, this, &TfLoginEmpresa::confirmar);

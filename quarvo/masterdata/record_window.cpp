@@ -1,5 +1,6 @@
 #include "quarvo/masterdata/record_window.h"
 
+#include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/field_binding.h"
 #include "quarvo/app/messages.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace quarvo {
@@ -68,9 +68,7 @@ T_FPaiDB::T_FPaiDB(Contexto& contexto, Dataset& dataset, QWidget* pai)
     ActLocalizar = acao(this, QStringLiteral("&Localizar"), QStringLiteral("Localizar um registro"));
     ActSair = acao(this, QStringLiteral("&Fechar"), QStringLiteral("Fechar tela"));
 
-    auto* barra = new QToolBar(this);
-    barra->setObjectName(QStringLiteral("ToolBar1"));
-    barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto* barra = new BarraDeBotoes(this);
     barra->addActions({ActIncluir, ActAlterar, ActExcluir});
     barra->addSeparator();
     barra->addActions({ActGravar, ActCancelar});

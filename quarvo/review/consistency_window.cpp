@@ -1,11 +1,13 @@
 #include "quarvo/review/consistency_window.h"
 
 #include "quarvo/app/context.h"
+#include "quarvo/app/date_field.h"
+#include "quarvo/app/enter_as_tab.h"
 #include "quarvo/app/messages.h"
+#include "quarvo/app/progress_bar.h"
 #include "core/consistency/preview.h"
 #include "core/errors.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -41,11 +43,10 @@ TfConsistencia::TfConsistencia(Contexto& contexto, QWidget* pai) : T_FPai(contex
 {
     definirTitulo(QStringLiteral("Consistência de coletas"));
     auto* linha = new QHBoxLayout;
-    edData = new QDateEdit(QDate::currentDate(), this);
-    edData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edData->setCalendarPopup(true);
+    edData = new CampoData(QDate::currentDate(), this);
     auto* consistir = new QPushButton(QStringLiteral("Consistir"), this);
     consistir->setAutoDefault(false);
+    consistir->setProperty(PropriedadeConfirmaComEnter, true);
     linha->addWidget(new QLabel(QStringLiteral("Data:"), this));
     linha->addWidget(edData);
     linha->addWidget(consistir);
@@ -61,26 +62,37 @@ TfConsistencia::TfConsistencia(Contexto& contexto, QWidget* pai) : T_FPai(contex
     progresso = new QProgressBar(this);
     conteudo()->addWidget(progresso);
     resize(760, 480);
+    lembrarTamanho(contexto_.ini);
     connect(consistir, &QPushButton::clicked, this, &TfConsistencia::Consistir);
 }
 
 void TfConsistencia::Consistir()
 {
+    QDate dia;
+    try {
+        dia = edData->data();
+    } catch (const Erro& erro) {
+        alertar(this, erro.mensagem());
+        edData->setFocus();
+        return;
+    }
     ListView1->clear();
     QList<LinhaPrevia> linhas;
     try {
-        linhas = PreverConsistencia(contexto_.conexao, contexto_.sessao, edData->date());
+        linhas = PreverConsistencia(contexto_.conexao, contexto_.sessao, dia);
     } catch (const Erro& erro) {
-        mostrarErro(this, erro.mensagem());
+        mostrarErro(this, QStringLiteral("Não foi possível consistir os dados do dia."), erro);
         return;
     }
-    progresso->setMaximum(int(linhas.size()));
+    const Acompanhamento acompanhamento = acompanharNaBarra(progresso);
+    acompanhamento.total(int(linhas.size()));
     for (const LinhaPrevia& l : linhas) {
         auto* item = new QTreeWidgetItem(ListView1, {QString::number(l.idcoleta), l.tipo, l.problema});
         item->setIcon(0, icone(l.icone));
         item->setData(0, Qt::UserRole, int(l.icone));
-        progresso->setValue(progresso->value() + 1);
+        acompanhamento.passo();
     }
+    concluirBarra(progresso);
     informar(this, QStringLiteral("Fim da consistência de dados."));
 }
 

@@ -2,12 +2,12 @@
 
 #include "quarvo/app/base_window.h"
 
-class QDateEdit;
 class QProgressBar;
 class QTreeWidget;
 
 namespace quarvo {
 
+class CampoData;
 struct Contexto;
 
 // "Consistência de coletas": checks the records of one day and lists what
@@ -19,7 +19,7 @@ public:
 
     void Consistir();
 
-    QDateEdit* edData;
+    CampoData* edData;
     QTreeWidget* ListView1;
     QProgressBar* progresso;
 

@@ -2,11 +2,11 @@
 
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
+#include "quarvo/app/progress_bar.h"
 #include "core/errors.h"
 #include "core/text/dates.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -98,6 +98,7 @@ void TfExportaSAP::montar()
     progresso = new QProgressBar(this);
     conteudo()->addWidget(progresso);
     resize(780, 500);
+    lembrarTamanho(contexto_.ini);
 
     connect(Button2, &QPushButton::clicked, this, &TfExportaSAP::Button2Click);
     connect(btExporta, &QPushButton::clicked, this, &TfExportaSAP::btExportaClick);
@@ -114,20 +115,8 @@ void TfExportaSAP::montar()
     try {
         permissoes_ = lerPermissoesExportacao(contexto_.conexao, contexto_.sessao);
     } catch (const Erro& erro) {
-        mostrarErro(this, erro.mensagem());
+        mostrarErro(this, QStringLiteral("Não foi possível ler as permissões de exportação do usuário."), erro);
     }
-}
-
-Acompanhamento TfExportaSAP::acompanhamento()
-{
-    return {[this](int total) {
-                progresso->setMaximum(total);
-                progresso->setValue(0);
-            },
-            [this] {
-                progresso->setValue(progresso->value() + 1);
-                QCoreApplication::processEvents();
-            }};
 }
 
 void TfExportaSAP::Button2Click()
@@ -149,9 +138,10 @@ void TfExportaSAP::Button2Click()
     Button2->setEnabled(false);
     linhas_.clear();
     preencherLista();
-    const Preparacao preparacao = PrepararExportacao(contexto_.conexao, contexto_.sessao, permissoes_, selecao, acompanhamento());
+    const Preparacao preparacao = PrepararExportacao(contexto_.conexao, contexto_.sessao, permissoes_, selecao, acompanharNaBarra(progresso));
     linhas_ = preparacao.linhas;
     preencherLista();
+    concluirBarra(progresso);
     if (preparacao.erro.isEmpty())
         informar(this, preparacao.mensagem());
     else
@@ -168,8 +158,9 @@ void TfExportaSAP::btExportaClick()
     Button2->setEnabled(false);
     btExporta->setEnabled(false);
     ListView1->setEnabled(false);
-    const ResultadoExportacao resultado = ExportarParaSap(contexto_.conexao, contexto_.sessao, linhas_, acompanhamento());
+    const ResultadoExportacao resultado = ExportarParaSap(contexto_.conexao, contexto_.sessao, linhas_, acompanharNaBarra(progresso));
     atualizarLinhas();
+    concluirBarra(progresso);
     ListView1->setEnabled(true);
     Button2->setEnabled(true);
     ocupado_ = false;

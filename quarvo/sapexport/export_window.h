@@ -54,7 +54,6 @@ private:
     void atualizarExportar();
     void selecionar(ComandoSelecao comando, std::optional<TipoExportacao> tipo);
     void mostrarMenu(const QPoint& onde);
-    Acompanhamento acompanhamento();
 
     Contexto& contexto_;
     std::optional<QList<int>> registros_;

@@ -1,4 +1,4 @@
-#include "quarvo/app/enter_as_tab.h"
+#include "quarvo/app/application.h"
 
 #include <QApplication>
 
@@ -6,12 +6,11 @@
 
 int main(int argc, char** argv)
 {
-    // Real windows without a display.
+    // Real windows without a display, on a common office screen of 1366 x 768.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TELA_DE_ESCRITORIO);
     QApplication app(argc, argv);
-    quarvo::EnterComoTab enterComoTab;
-    app.installEventFilter(&enterComoTab);
+    quarvo::prepararAplicacao(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -7,7 +7,13 @@
 #include "core/schema/schema_version.h"
 #include "quarvo/review/consistency_window.h"
 
-#include <QDateEdit>
+#include "quarvo/app/date_field.h"
+
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -15,7 +21,93 @@ using namespace quarvo;
 
 namespace {
 
-class JanelaDeConsistencia : public ComContextoAposLogin {};
+class JanelaDeConsistencia : public ComContextoAposLogin {
+protected:
+    static void digitarDia(TfConsistencia& janela, const char* texto)
+    {
+        QLineEdit* campo = janela.edData->campo();
+        campo->setFocus();
+        campo->selectAll();
+        QTest::keyClick(campo, Qt::Key_Delete);
+        campo->home(false);
+        QTest::keyClicks(campo, QString::fromLatin1(texto));
+    }
+};
+
+TEST_F(JanelaDeConsistencia, DiaDigitadoComOuSemSeparadores)
+{
+    TfConsistencia janela(contexto);
+    janela.show();
+    const struct {
+        const char* digitado;
+        QDate dia;
+    } casos[] = {
+        {"02/03/2026", QDate(2026, 3, 2)},
+        {"02032026", QDate(2026, 3, 2)},
+        {"31/12/2025", QDate(2025, 12, 31)},
+        {"29/02/2028", QDate(2028, 2, 29)},
+    };
+    for (const auto& caso : casos) {
+        digitarDia(janela, caso.digitado);
+        EXPECT_EQ(janela.edData->data(), caso.dia) << caso.digitado << " read as " << janela.edData->texto().toStdString();
+    }
+}
+
+TEST_F(JanelaDeConsistencia, DiaImpossivelERecusadoSemConsistir)
+{
+    TfConsistencia janela(contexto);
+    janela.show();
+    for (const char* impossivel : {"31/02/2026", "00/01/2026", "15/13/2026"}) {
+        digitarDia(janela, impossivel);
+        Roteiro roteiro;
+        roteiro.mensagem(QStringLiteral("'%1' não é uma data válida").arg(QString::fromLatin1(impossivel)));
+        janela.Consistir();
+        roteiro.esperarFim();
+        EXPECT_TRUE(roteiro.terminado()) << impossivel;
+        EXPECT_EQ(janela.ListView1->topLevelItemCount(), 0);
+    }
+}
+
+TEST_F(JanelaDeConsistencia, DiaSemRegistrosDeixaABarraCheia)
+{
+    TfConsistencia janela(contexto);
+    janela.show();
+    janela.edData->definirData(QDate(2031, 1, 1));
+    Roteiro roteiro;
+    roteiro.mensagem(QStringLiteral("Fim da consistência de dados."));
+    janela.Consistir();
+    roteiro.esperarFim();
+    EXPECT_GT(janela.progresso->maximum(), 0) << "never the endless busy bar";
+    EXPECT_EQ(janela.progresso->value(), janela.progresso->maximum());
+}
+
+TEST_F(JanelaDeConsistencia, CalendarioPreencheODia)
+{
+    TfConsistencia janela(contexto);
+    janela.show();
+    janela.edData->definirData(QDate(2026, 3, 2));
+    janela.edData->botaoCalendario()->click();
+    auto* calendario = janela.edData->findChild<QCalendarWidget*>();
+    ASSERT_TRUE(calendario && calendario->isVisible());
+    EXPECT_EQ(calendario->selectedDate(), QDate(2026, 3, 2)) << "opens on the typed day";
+    calendario->setSelectedDate(QDate(2026, 3, 20));
+    Q_EMIT calendario->activated(QDate(2026, 3, 20));
+    EXPECT_EQ(janela.edData->data(), QDate(2026, 3, 20));
+}
+
+TEST_F(JanelaDeConsistencia, AbreComOTamanhoDaUltimaVez)
+{
+    {
+        TfConsistencia janela(contexto);
+        janela.show();
+        janela.resize(720, 560);
+        janela.close();
+    }
+    EXPECT_EQ(contexto.ini.lerInteiro(QStringLiteral("JANELAS"), QStringLiteral("TfConsistencia.Largura"), 0), 720);
+    TfConsistencia outra(contexto);
+    EXPECT_EQ(outra.size(), QSize(720, 560));
+    EXPECT_EQ(outra.edData->data(), QDate::currentDate()) << "the day is today again, not remembered";
+}
 
 TEST_F(JanelaDeConsistencia, ListaOsAchadosDoDiaSemGravarNada)
 {
@@ -34,12 +126,17 @@ TEST_F(JanelaDeConsistencia, ListaOsAchadosDoDiaSemGravarNada)
 
     TfConsistencia janela(contexto);
     janela.show();
-    EXPECT_EQ(janela.edData->date(), QDate::currentDate());
-    janela.edData->setDate(QDate(2026, 3, 2));
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    EXPECT_EQ(janela.edData->data(), QDate::currentDate());
+    // Typed key by key, separators included, then Enter runs the check.
+    digitarDia(janela, "02/03/2026");
     Roteiro roteiro;
     roteiro.mensagem(QStringLiteral("Fim da consistência de dados."));
-    janela.Consistir();
+    QTest::keyClick(janela.edData->campo(), Qt::Key_Return);
     roteiro.esperarFim();
+    EXPECT_EQ(janela.edData->data(), QDate(2026, 3, 2));
+    EXPECT_EQ(janela.progresso->value(), janela.progresso->maximum()) << "the bar ends full";
 
     QStringList linhas;
     for (int i = 0; i < janela.ListView1->topLevelItemCount(); ++i) {

@@ -1,0 +1,22 @@
+#include "quarvo/app/application.h"
+
+#include "quarvo/app/enter_as_tab.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace quarvo {
+
+void prepararAplicacao(QApplication& app)
+{
+    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    QLocale::setDefault(brasil);
+    auto* traducao = new QTranslator(&app);
+    if (traducao->load(brasil, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(traducao);
+    app.installEventFilter(new EnterComoTab(&app));
+}
+
+} // namespace quarvo
