@@ -81,7 +81,10 @@ LinkWindow::LinkWindow(std::function<bool()> podeFechar, QWidget* pai)
     indicador_->setAutoFillBackground(true);
     recebidos_ = new QLabel(faixa);
     recebidos_->setObjectName(QStringLiteral("recebidos"));
-    recebidos_->setGeometry(96, 66, 280, 18);
+    recebidos_->setGeometry(14, 0, 200, 11);
+    QFont fonteMiuda(QStringLiteral("Arial"));
+    fonteMiuda.setPixelSize(10);
+    recebidos_->setFont(fonteMiuda);
     indicarRecepcao(0, 0);
 }
 

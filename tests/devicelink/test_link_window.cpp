@@ -6,7 +6,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -75,6 +80,67 @@ TEST(JanelaDeEnlace, MostraAsMensagensSemAcentosEFicaAbertaAteOFim)
     EXPECT_EQ(janelaDeEnlace(), nullptr);
 }
 
+TEST(JanelaDeEnlace, SemBotoesDeJanelaETamanhoFixo)
+{
+    Simulador sim({});
+    mapearPorta(Porta, sim.dispositivo());
+    Qt::WindowFlags bandeiras;
+    QSize minimo, maximo;
+    QTimer observador;
+    QObject::connect(&observador, &QTimer::timeout, [&] {
+        if (QDialog* janela = janelaDeEnlace()) {
+            bandeiras = janela->windowFlags();
+            minimo = janela->minimumSize();
+            maximo = janela->maximumSize();
+        }
+    });
+    observador.start(20);
+    EXPECT_EQ(QV_TestarCom(Porta), 0);
+    EXPECT_EQ(bandeiras & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(bandeiras & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(bandeiras & Qt::WindowTitleHint);
+    for (Qt::WindowType botao : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint})
+        EXPECT_FALSE(bandeiras & botao) << std::hex << int(botao);
+    EXPECT_EQ(minimo, QSize(385, 157));
+    EXPECT_EQ(maximo, QSize(385, 157));
+}
+
+// A long collection shows how much has come in next to the indicator.
+TEST(JanelaDeEnlace, ColetaMostraOsBytesRecebidos)
+{
+    Simulador sim({QStringLiteral("--gerar"), QStringLiteral("60"), QStringLiteral("--ritmo")});
+    mapearPorta(Porta, sim.dispositivo());
+    QStringList contagens;
+    QTimer observador;
+    QObject::connect(&observador, &QTimer::timeout, [&] {
+        if (QDialog* janela = janelaDeEnlace())
+            if (auto* recebidos = janela->findChild<QLabel*>(QStringLiteral("recebidos"));
+                recebidos && !recebidos->text().isEmpty() && contagens.value(contagens.size() - 1) != recebidos->text())
+            {
+                contagens.append(recebidos->text());
+                if (contagens.size() == 10) {
+                    QDir().mkpath(QStringLiteral(CAPTURAS));
+                    janela->grab().save(QStringLiteral(CAPTURAS "/janela-enlace-coletando.png"));
+                }
+            }
+    });
+    observador.start(10);
+    const QString arquivo = QDir(pastaDoTeste()).filePath(QStringLiteral("coleta-contada.txt"));
+    QFile::remove(arquivo);
+    EXPECT_EQ(QV_Coletar(Porta, QFile::encodeName(arquivo).constData()), 0);
+    ASSERT_GE(contagens.size(), 2) << "the count moves while the records arrive";
+    const QRegularExpression formato(QStringLiteral("^([0-9.]+) bytes recebidos$"));
+    qlonglong anterior = 0;
+    for (const QString& texto : contagens) {
+        const QRegularExpressionMatch m = formato.match(texto);
+        ASSERT_TRUE(m.hasMatch()) << texto.toStdString();
+        const qlonglong bytes = QString(m.captured(1)).remove(QLatin1Char('.')).toLongLong();
+        EXPECT_GT(bytes, anterior) << "never goes back";
+        anterior = bytes;
+    }
+    EXPECT_GT(anterior, 60 * 5) << "sixty records' worth: " << contagens.join(QLatin1Char(',')).toStdString();
+}
+
 TEST(JanelaDeEnlace, PortaQueNaoAbreFechaAJanelaSemMensagem)
 {
     mapearPorta(Porta + 1, QDir(pastaDoTeste()).filePath(QStringLiteral("sem-porta")));
@@ -99,6 +165,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
