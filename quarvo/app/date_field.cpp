@@ -5,7 +5,6 @@
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QStyle>
 #include <QToolButton>
 
 namespace quarvo {
@@ -25,12 +24,13 @@ CampoData::CampoData(const QDate& inicial, QWidget* pai) : QWidget(pai)
     campo_->setInputMask(QStringLiteral("99/99/9999"));
     campo_->setMaximumWidth(110);
     calendario_ = new QToolButton(this);
-    calendario_->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    calendario_->setArrowType(Qt::DownArrow);
     calendario_->setToolTip(QStringLiteral("Escolher no calendário"));
     calendario_->setFocusPolicy(Qt::ClickFocus);
     linha->addWidget(campo_);
     linha->addWidget(calendario_);
     setFocusProxy(campo_);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     definirData(inicial);
     connect(calendario_, &QToolButton::clicked, this, &CampoData::abrirCalendario);
 }

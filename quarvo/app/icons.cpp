@@ -24,6 +24,7 @@ QIcon iconeDaAcao(const QString& legenda, const QStyle* estilo)
         {"Data/Hora", "appointment-new", QStyle::SP_BrowserReload},
         {"Apagar", "edit-clear", QStyle::SP_DialogDiscardButton},
         {"Importar", "document-open", QStyle::SP_DialogOpenButton},
+        {"Exportar", "document-send", QStyle::SP_ArrowUp},
     };
     const QString semAtalho = QString(legenda).remove(QLatin1Char('&'));
     for (const Icone& i : icones)

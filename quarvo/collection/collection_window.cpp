@@ -2,6 +2,7 @@
 
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
+#include "quarvo/app/button_bar.h"
 
 #include <vantilink/vantilink.h>
 
@@ -12,7 +13,6 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QPlainTextEdit>
-#include "quarvo/app/button_bar.h"
 #include <QVBoxLayout>
 
 namespace quarvo {

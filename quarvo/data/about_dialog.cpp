@@ -2,11 +2,11 @@
 
 #include "core/session.h"
 #include "quarvo/data/pictures.h"
+#include "quarvo/app/button_bar.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
-#include "quarvo/app/button_bar.h"
 #include <QVBoxLayout>
 
 namespace quarvo {
@@ -30,7 +30,7 @@ TfSobre::TfSobre(const SessaoAtual& sessao, QWidget* pai) : T_FPai(sessao, pai)
     auto* fechar = new QAction(QStringLiteral("&Fechar"), this);
     barraDeFerramentas()->addAction(fechar);
     connect(fechar, &QAction::triggered, this, &QDialog::accept);
-    fixarTamanho(QSize(420, 240));
+    fixarTamanho(QSize(700, 260));
 }
 
 } // namespace quarvo

@@ -1,11 +1,12 @@
 #include "quarvo/data/config_dialog.h"
 
+#include "quarvo/app/button_bar.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include "quarvo/app/button_bar.h"
 #include <QVBoxLayout>
 
 namespace quarvo {

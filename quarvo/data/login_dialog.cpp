@@ -13,7 +13,7 @@ namespace quarvo {
 
 TfmLogin::TfmLogin(QWidget* pai) : QDialog(pai, Qt::Dialog | Qt::FramelessWindowHint)
 {
-    setFixedSize(400, 230);
+    setFixedSize(400, 200);
     // Colours by palette, not style sheet: a style sheet would reach the
     // message boxes this dialog parents.
     QPalette escura = palette();
@@ -22,7 +22,7 @@ TfmLogin::TfmLogin(QWidget* pai) : QDialog(pai, Qt::Dialog | Qt::FramelessWindow
     negrito.setBold(true);
 
     auto* form = new QFormLayout(this);
-    form->setContentsMargins(48, 100, 48, 32);
+    form->setContentsMargins(48, 88, 48, 24);
     form->setVerticalSpacing(12);
     edLogin = new QLineEdit(this);
     edLogin->setObjectName(QStringLiteral("edLogin"));

@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "quarvo/data/pictures.h"
 #include "quarvo/data/startup.h"
+#include "quarvo/app/button_bar.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -17,7 +18,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
-#include <QToolBar>
 
 namespace quarvo {
 
@@ -183,8 +183,10 @@ void TfmMain::criarAcoes()
     });
 
     // The tool bar's buttons run the same code as their menu twins.
-    auto* barra = addToolBar(QStringLiteral("Ferramentas"));
-    barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto* barra = new BarraDeBotoes(this);
+    barra->setObjectName(QStringLiteral("Ferramentas"));
+    barra->setIconSize(QSize(24, 24));
+    addToolBar(barra);
     const struct { const char* gemea; const char* legenda; const char* dica; bool naBarra; } atalhos[] = {
         {"acEquipColetar", "Coletar", "Coletar dados", true},
         {"acEquipExportaSap", "Exportar", "Exportar para SAP", true},

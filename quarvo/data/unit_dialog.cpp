@@ -2,6 +2,7 @@
 
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
+#include "quarvo/app/button_bar.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -11,7 +12,6 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
-#include "quarvo/app/button_bar.h"
 #include <QVBoxLayout>
 
 namespace quarvo {

@@ -176,7 +176,7 @@ void T_FPaiDB::mostrarRegistro()
     atualizarAcoes();
 }
 
-bool T_FPaiDB::tentar(const std::function<void()>& passo)
+bool T_FPaiDB::tentar(const QString& oQueFalhou, const std::function<void()>& passo)
 {
     try {
         passo();
@@ -184,7 +184,7 @@ bool T_FPaiDB::tentar(const std::function<void()>& passo)
     } catch (const Recusa& recusa) {
         informar(this, recusa.mensagem());
     } catch (const Erro& erro) {
-        mostrarErro(this, erro.mensagem());
+        mostrarErro(this, oQueFalhou, erro);
     }
     return false;
 }
@@ -192,7 +192,7 @@ bool T_FPaiDB::tentar(const std::function<void()>& passo)
 void T_FPaiDB::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
-    tentar([this] {
+    tentar(QStringLiteral("Não foi possível abrir os registros."), [this] {
         permissoes_ = lerPermissoes(contexto_.conexao, contexto_.sessao.Login);
         dataset_.abrir();
     });
@@ -203,7 +203,7 @@ void T_FPaiDB::incluir()
 {
     if (!acoes().incluir)
         return;
-    tentar([this] {
+    tentar(QStringLiteral("Não foi possível incluir o registro."), [this] {
         contexto_.dados->IniciarTransacao();
         dataset_.inserir();
     });
@@ -221,7 +221,7 @@ void T_FPaiDB::alterar()
 {
     if (!acoes().alterar)
         return;
-    tentar([this] {
+    tentar(QStringLiteral("Não foi possível alterar o registro."), [this] {
         contexto_.dados->IniciarTransacao();
         dataset_.editar();
     });
@@ -232,7 +232,7 @@ void T_FPaiDB::excluir()
 {
     if (!acoes().excluir)
         return;
-    tentar([this] {
+    tentar(QStringLiteral("Não foi possível excluir o registro."), [this] {
         contexto_.dados->IniciarTransacao();
         if (perguntar(this, QStringLiteral("Confirma a exclusão do registro?"), true)) {
             dataset_.excluir();
@@ -249,7 +249,7 @@ bool T_FPaiDB::gravar()
 {
     if (!acoes().gravar)
         return false;
-    const bool ok = tentar([this] {
+    const bool ok = tentar(QStringLiteral("Não foi possível gravar o registro."), [this] {
         mapeador_->submit();
         dataset_.gravar();
         contexto_.conexao.commit();
@@ -262,7 +262,7 @@ void T_FPaiDB::cancelar()
 {
     if (!acoes().cancelar)
         return;
-    tentar([this] {
+    tentar(QStringLiteral("Não foi possível cancelar a edição do registro."), [this] {
         dataset_.cancelar();
         contexto_.conexao.rollback();
     });

@@ -69,7 +69,7 @@ private:
     void cancelar();
     void atualizarAcoes();
     AcoesRegistro acoes() const;
-    bool tentar(const std::function<void()>& passo);
+    bool tentar(const QString& oQueFalhou, const std::function<void()>& passo);
 
     Dataset& dataset_;
     QLabel* titulo_;

@@ -155,7 +155,7 @@ void TfPesquisa::ExecutarPesquisa()
             QyPesquisa_->appendRow(linha);
         }
     } catch (const Erro& erro) {
-        mostrarErro(this, erro.mensagem());
+        mostrarErro(this, QStringLiteral("Não foi possível pesquisar."), erro);
         return;
     }
     for (int i = 0; i < QyPesquisa_->columnCount(); ++i) {

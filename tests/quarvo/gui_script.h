@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -92,6 +95,25 @@ inline QString pastaDeCapturas()
     const QString pasta = QDir(QStringLiteral(CAPTURAS)).absolutePath();
     QDir().mkpath(pasta);
     return pasta;
+}
+
+// A picture of the screen with the given windows, bottom one first, each at
+// its place (the offscreen screen keeps no picture of its own).
+inline void capturarTela(const QString& nome, std::initializer_list<QWidget*> janelas)
+{
+    QPixmap tela(QApplication::primaryScreen()->size());
+    tela.fill(QColor(40, 48, 60));
+    QPainter p(&tela);
+    for (QWidget* w : janelas)
+        p.drawPixmap(w->frameGeometry().topLeft(), w->grab());
+    p.end();
+    tela.save(QDir(pastaDeCapturas()).filePath(nome));
+}
+
+// Whether w's centre lies on the centre of area (a pixel or two apart).
+inline bool centradoEm(const QWidget* w, const QRect& area)
+{
+    return (w->frameGeometry().center() - area.center()).manhattanLength() <= 3;
 }
 
 // Runs the event loop for a while (timers of the windows fire meanwhile).

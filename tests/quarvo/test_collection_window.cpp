@@ -9,6 +9,8 @@
 #include "core/schema/schema_version.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
@@ -35,6 +37,51 @@ TEST_F(JanelaDeColeta, ColetaPendenteEImportadaComSuasMensagens)
     QSqlQuery q = contexto.conexao.executar(QStringLiteral("select count(*) from tbcoleta"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+// The names a file dialog lets the user pick in its current folder.
+QStringList nomesEscolhiveis(QFileDialog* d)
+{
+    auto* lista = d->findChild<QListView*>(QStringLiteral("listView"));
+    QStringList nomes;
+    for (int tentativa = 0; tentativa < 100 && nomes.isEmpty(); ++tentativa) {
+        esperar(20);
+        const QModelIndex raiz = lista->rootIndex();
+        for (int i = 0; i < lista->model()->rowCount(raiz); ++i) {
+            const QModelIndex item = lista->model()->index(i, 0, raiz);
+            if (item.flags() & Qt::ItemIsEnabled)
+                nomes << item.data().toString();
+        }
+    }
+    nomes.sort(Qt::CaseInsensitive);
+    return nomes;
+}
+
+TEST_F(JanelaDeColeta, EscolhaDoArquivoOfereceColetasEmQualquerCaixa)
+{
+    QTemporaryDir arquivos;
+    for (const char* nome : {"DIA1.TXT", "dia2.txt", "velho.APO", "notas.dat"})
+        gravarArquivo(arquivos.path(), QString::fromLatin1(nome), "x");
+
+    TfColeta janela(contexto);
+    janela.show();
+    QStringList filtros, deColeta, todos;
+    Roteiro roteiro;
+    roteiro.quando<QFileDialog>([&](QFileDialog* d) {
+        filtros = d->nameFilters();
+        d->setDirectory(arquivos.path());
+        deColeta = nomesEscolhiveis(d);
+        d->grab().save(QDir(pastaDeCapturas()).filePath(QStringLiteral("importar-escolha-do-arquivo.png")));
+        d->selectNameFilter(filtros.value(1));
+        esperar(100);
+        todos = nomesEscolhiveis(d);
+        d->reject();
+    });
+    janela.actImportar->trigger();
+    roteiro.esperarFim();
+    EXPECT_EQ(filtros, (QStringList{QStringLiteral("Arquivos de coleta (*.txt *.apo)"), QStringLiteral("Todos os arquivos (*)")}));
+    EXPECT_EQ(deColeta, (QStringList{QStringLiteral("DIA1.TXT"), QStringLiteral("dia2.txt"), QStringLiteral("velho.APO")}));
+    EXPECT_TRUE(todos.contains(QStringLiteral("notas.dat"))) << todos.join(QLatin1Char(',')).toStdString();
 }
 
 } // namespace

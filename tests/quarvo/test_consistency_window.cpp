@@ -137,6 +137,7 @@ TEST_F(JanelaDeConsistencia, ListaOsAchadosDoDiaSemGravarNada)
     roteiro.esperarFim();
     EXPECT_EQ(janela.edData->data(), QDate(2026, 3, 2));
     EXPECT_EQ(janela.progresso->value(), janela.progresso->maximum()) << "the bar ends full";
+    janela.grab().save(QDir(pastaDeCapturas()).filePath(QStringLiteral("janela-consistencia.png")));
 
     QStringList linhas;
     for (int i = 0; i < janela.ListView1->topLevelItemCount(); ++i) {

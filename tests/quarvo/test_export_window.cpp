@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -126,6 +127,7 @@ TEST_F(JanelaExportacao, PreparaMarcaExportaEMostraOsStatus)
     roteiro.mensagem(QStringLiteral("Exportação concluída sem erros!"));
     janela.btExporta->click();
     roteiro.esperarFim();
+    EXPECT_EQ(janela.progresso->value(), janela.progresso->maximum()) << "the bar ends full";
     EXPECT_EQ(linhas(janela), (QStringList{
                                   QStringLiteral("2|Produção|02/03/2026|OK|2|x"),
                                   QStringLiteral("3|Abastecimento|02/03/2026|OK|0|x"),
@@ -199,6 +201,25 @@ TEST_F(JanelaExportacao, DatasInvalidasNaoPreparam)
     roteiro.esperarFim();
     EXPECT_EQ(janela.ListView1->topLevelItemCount(), 0);
     EXPECT_FALSE(janela.btExporta->isEnabled());
+}
+
+TEST_F(JanelaExportacao, BarraCheiaAoFimMesmoSemRegistrosETamanhoLembrado)
+{
+    {
+        TfExportaSAP janela(contexto);
+        janela.show();
+        janela.edInicio->setText(QStringLiteral("01/01/2031"));
+        janela.edFim->setText(QStringLiteral("02/01/2031"));
+        preparar(janela, QStringLiteral("Dados prontos para serem exportados!"));
+        EXPECT_EQ(janela.ListView1->topLevelItemCount(), 0);
+        EXPECT_GT(janela.progresso->maximum(), 0) << "never the endless busy bar";
+        EXPECT_EQ(janela.progresso->value(), janela.progresso->maximum());
+        janela.resize(700, 520);
+        janela.close();
+    }
+    TfExportaSAP outra(contexto);
+    EXPECT_EQ(outra.size(), QSize(700, 520));
+    EXPECT_EQ(outra.edInicio->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))) << "the days keep their preset";
 }
 
 TEST_F(JanelaExportacao, AbertaPelaRevisaoUsaSoOsRegistrosListados)

@@ -10,6 +10,7 @@
 #include "quarvo/data/config_dialog.h"
 #include "quarvo/data/login_dialog.h"
 #include "quarvo/data/main_window.h"
+#include "quarvo/data/splash.h"
 #include "quarvo/data/startup.h"
 #include "quarvo/data/unit_dialog.h"
 
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QStatusBar>
+#include <QWindow>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -98,6 +101,7 @@ TEST_F(Inicio, PrimeiroInicioConfiguraCriaOBancoEEntraNaJanelaPrincipal)
         EXPECT_TRUE(d->EdUsuario->isEnabled());
         d->EdUsuario->setText(s.usuario);
         d->EdSenha->setText(s.senha);
+        d->grab().save(QDir(pastaDeCapturas()).filePath(QStringLiteral("configuracao.png")));
         d->actOk()->trigger();
     });
     entrar(roteiro, "ADMINISTRADOR", "BORLAVEX");
@@ -116,8 +120,14 @@ TEST_F(Inicio, PrimeiroInicioConfiguraCriaOBancoEEntraNaJanelaPrincipal)
 
     // The administrator has one pair: no selection dialog.
     TfmMain janela(*contexto);
-    janela.resize(1024, 700);
-    janela.show();
+    EXPECT_LE(janela.minimumSizeHint().width(), 1024);
+    EXPECT_LE(janela.minimumSizeHint().height(), 700) << "fits a 1024 x 768 screen with room for the desktop's panels";
+    janela.showMaximized();
+    esperar(100);
+    const QRect tela = janela.screen()->availableGeometry();
+    EXPECT_TRUE(tela.contains(janela.frameGeometry())) << "never taller than the screen";
+    EXPECT_TRUE(janela.statusBar()->isVisible());
+    EXPECT_LE(janela.statusBar()->geometry().bottom(), janela.height() - 1) << "the status bar is on screen";
     EXPECT_EQ(contexto->sessao.IdEmpresa, 1);
     EXPECT_EQ(contexto->sessao.IdUnidade, 1);
     EXPECT_EQ(janela.textosDaBarraDeStatus(),
@@ -134,8 +144,20 @@ TEST_F(Inicio, PrimeiroInicioConfiguraCriaOBancoEEntraNaJanelaPrincipal)
     ASSERT_NE(logo, nullptr);
     EXPECT_EQ(logo->x(), janela.width() - logo->width() - 20);
     EXPECT_EQ(logo->y(), janela.height() - logo->height() - 110);
+    EXPECT_LT(logo->geometry().bottom(), janela.statusBar()->geometry().top()) << "the logo is seen above the status bar";
     esperar(100);
     janela.grab().save(QDir(pastaDeCapturas()).filePath(QStringLiteral("janela-principal.png")));
+
+    // Its dialogs open centred over it.
+    Roteiro sobre;
+    sobre.quando<QDialog>([&](QDialog* d) {
+        esperar(50);
+        EXPECT_TRUE(centradoEm(d, janela.frameGeometry()));
+        capturarTela(QStringLiteral("janela-principal-com-sobre.png"), {&janela, d});
+        d->accept();
+    });
+    janela.acao(QStringLiteral("acAjudaSobre"))->trigger();
+    EXPECT_TRUE(sobre.terminado());
 
     // Closing asks first; No keeps the program running.
     Roteiro fechar;
@@ -147,6 +169,103 @@ TEST_F(Inicio, PrimeiroInicioConfiguraCriaOBancoEEntraNaJanelaPrincipal)
     janela.acao(QStringLiteral("acCadSair"))->trigger();
     fechar.esperarFim();
     EXPECT_FALSE(janela.isVisible());
+}
+
+// Until the login every dialog and box of the start-up belongs to the splash:
+// shown above it, centred on it, with the keyboard focus.
+TEST_F(Inicio, DialogosDoInicioAparecemSobreOSplashCentradosEComOFoco)
+{
+    const ParametrosConexao s = servidorDeTeste();
+    const struct {
+        const char* caso;
+        QString porta;
+        bool cancelar;
+        QString inicioDaMensagem;
+    } casos[] = {
+        {"cancelada", {}, true, QStringLiteral("Não é possível continuar sem configurar o sistema")},
+        {"porta-invalida", QStringLiteral("abc"), false, QStringLiteral("'abc' não é um valor inteiro válido")},
+        {"servidor-inacessivel", QStringLiteral("1"), false, QStringLiteral("Não foi possível configurar o sistema.\n\n")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        TFmSplash splash(VersaoExecutavel());
+        splash.show();
+        EXPECT_FALSE(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_TRUE(centradoEm(&splash, splash.screen()->availableGeometry()));
+        const auto sobreOSplash = [&splash](QWidget* w) {
+            EXPECT_EQ(w->parentWidget(), &splash);
+            EXPECT_EQ(w->windowHandle()->transientParent(), splash.windowHandle()) << "stacked above the splash";
+            EXPECT_TRUE(centradoEm(w, splash.frameGeometry())) << "centred on the splash";
+            EXPECT_EQ(QApplication::activeWindow(), w);
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget())) << "the keyboard goes to it";
+        };
+        Roteiro roteiro;
+        roteiro.quando<TfConfigSistema>([&](TfConfigSistema* d) {
+            esperar(50);
+            sobreOSplash(d);
+            if (caso.cancelar) {
+                capturarTela(QStringLiteral("inicio-configuracao-sobre-o-splash.png"), {&splash, d});
+                d->actCancelar()->trigger();
+                return;
+            }
+            d->cbbanco->setCurrentIndex(0);
+            d->edhost->setText(s.host);
+            d->Ed_Porta->setText(caso.porta);
+            d->edbase->setText(banco.nome());
+            d->actOk()->trigger();
+        });
+        QString mensagem;
+        roteiro.quando<QMessageBox>([&](QMessageBox* caixa) {
+            esperar(50);
+            sobreOSplash(caixa);
+            mensagem = caixa->text();
+            if (caso.porta == QLatin1String("1"))
+                capturarTela(QStringLiteral("inicio-erro-sobre-o-splash.png"), {&splash, caixa});
+            caixa->accept();
+        });
+        EXPECT_THROW(executarInicializacao(*contexto, &splash), FimDoPrograma);
+        EXPECT_TRUE(mensagem.startsWith(caso.inicioDaMensagem)) << mensagem.toStdString();
+        contexto = std::make_unique<Contexto>(pasta.path() + QLatin1Char('/'));
+    }
+}
+
+TEST_F(Inicio, LoginCentradoELegivelTambemAposSenhaErrada)
+{
+    configurarAntes();
+    TFmSplash splash(VersaoExecutavel());
+    splash.show();
+    const QRect tela = splash.screen()->availableGeometry();
+    Roteiro roteiro;
+    roteiro.quando<TfmLogin>([&](TfmLogin* d) {
+        esperar(50);
+        EXPECT_FALSE(splash.isVisible()) << "the login hides the splash";
+        EXPECT_TRUE(centradoEm(d, tela));
+        EXPECT_TRUE(d->styleSheet().isEmpty()) << "nothing for its message boxes to inherit";
+        d->edLogin->setText(QStringLiteral("ADMINISTRADOR"));
+        d->edSenha->setText(QStringLiteral("errada"));
+        capturarTela(QStringLiteral("login.png"), {d});
+        QTest::keyClick(d->edSenha, Qt::Key_Return);
+    });
+    roteiro.quando<QMessageBox>([&](QMessageBox* caixa) {
+        esperar(50);
+        EXPECT_EQ(caixa->text(), QStringLiteral("Senha inválida"));
+        EXPECT_EQ(caixa->windowTitle(), QStringLiteral("Aviso"));
+        auto* texto = caixa->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(texto, nullptr);
+        EXPECT_EQ(texto->palette().color(QPalette::WindowText), QApplication::palette().color(QPalette::WindowText))
+            << "the box keeps the desktop's colours";
+        capturarTela(QStringLiteral("login-senha-invalida.png"), {caixa});
+        caixa->accept();
+    });
+    roteiro.quando<TfmLogin>([&](TfmLogin* d) {
+        esperar(50);
+        EXPECT_TRUE(centradoEm(d, tela)) << "centred again after the wrong password";
+        d->edSenha->setText(QStringLiteral("BORLAVEX"));
+        QTest::keyClick(d->edSenha, Qt::Key_Return);
+    });
+    executarInicializacao(*contexto, &splash);
+    EXPECT_TRUE(roteiro.terminado());
 }
 
 TEST_F(Inicio, ConfiguracaoCanceladaEncerraSemGravar)

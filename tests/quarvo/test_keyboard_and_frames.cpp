@@ -1,0 +1,231 @@
+// What every dialog owes a keyboard user and the window manager: buttons
+// reached with Tab, mnemonics that press them, Enter that confirms from the
+// last field, Portuguese standard buttons, dialog frames and fixed sizes.
+#include "tests/quarvo/gui_script.h"
+#include "tests/quarvo/window_context.h"
+
+#include "quarvo/app/button_bar.h"
+#include "quarvo/app/messages.h"
+#include "quarvo/collection/collection_window.h"
+#include "quarvo/data/about_dialog.h"
+#include "quarvo/data/config_dialog.h"
+#include "quarvo/data/login_dialog.h"
+#include "quarvo/data/unit_dialog.h"
+#include "quarvo/masterdata/search_dialog.h"
+#include "quarvo/review/consistency_window.h"
+#include "quarvo/sapexport/export_window.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+using namespace quarvo;
+
+namespace {
+
+class TecladoEMolduras : public ComContextoAposLogin {
+protected:
+    struct Janela {
+        const char* nome;
+        std::function<std::unique_ptr<QDialog>(Contexto&)> criar;
+        bool tamanhoFixo;
+    };
+
+    static std::vector<Janela> janelas()
+    {
+        return {
+            {"TfConfigSistema", [](Contexto& c) { return std::make_unique<TfConfigSistema>(c.sessao); }, true},
+            {"TfSobre", [](Contexto& c) { return std::make_unique<TfSobre>(c.sessao); }, true},
+            {"TfColeta", [](Contexto& c) { return std::make_unique<TfColeta>(c); }, true},
+            {"TfmLogin", [](Contexto&) { return std::make_unique<TfmLogin>(); }, true},
+            {"TfLoginEmpresa", [](Contexto& c) { return std::make_unique<TfLoginEmpresa>(c); }, false},
+            {"TfConsistencia", [](Contexto& c) { return std::make_unique<TfConsistencia>(c); }, false},
+            {"TfExportaSAP", [](Contexto& c) { return std::make_unique<TfExportaSAP>(c); }, false},
+            {"TfPesquisa", [](Contexto& c) {
+                 PedidoPesquisa pedido;
+                 pedido.titulos = {QStringLiteral("Código")};
+                 pedido.campos = {QStringLiteral("idoperacao")};
+                 pedido.tabela = QStringLiteral("tboperacao");
+                 return std::make_unique<TfPesquisa>(c, pedido);
+             }, false},
+        };
+    }
+
+    static void ativar(QDialog& d)
+    {
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    }
+
+    // Every button a user may press: the bar's and the loose push buttons.
+    static QList<QWidget*> botoes(QDialog& d)
+    {
+        QList<QWidget*> todos;
+        for (BarraDeBotoes* barra : d.findChildren<BarraDeBotoes*>())
+            for (QAction* a : barra->actions())
+                if (!a->isSeparator() && a->isVisible())
+                    todos.append(barra->widgetForAction(a));
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->isVisible())
+                todos.append(b);
+        return todos;
+    }
+};
+
+TEST_F(TecladoEMolduras, TabAlcancaCadaBotao)
+{
+    for (const Janela& j : janelas()) {
+        SCOPED_TRACE(j.nome);
+        std::unique_ptr<QDialog> d = j.criar(contexto);
+        ativar(*d);
+        QSet<QWidget*> alcancados;
+        for (int i = 0; i < 40; ++i) {
+            QWidget* foco = QApplication::focusWidget();
+            ASSERT_NE(foco, nullptr);
+            alcancados.insert(foco);
+            QTest::keyClick(foco, Qt::Key_Tab);
+        }
+        for (QWidget* botao : botoes(*d))
+            if (botao->isEnabled())
+                EXPECT_TRUE(alcancados.contains(botao)) << botao->metaObject()->className() << " " << qobject_cast<QAbstractButton*>(botao)->text().toStdString();
+        if (QString::fromLatin1(j.nome) == QLatin1String("TfSobre") || QString::fromLatin1(j.nome) == QLatin1String("TfColeta"))
+            d->grab().save(QDir(pastaDeCapturas()).filePath(QStringLiteral("janela-%1.png").arg(QString::fromLatin1(j.nome).toLower())));
+    }
+}
+
+TEST_F(TecladoEMolduras, BotoesDaBarraMostramOAtalhoEUmIcone)
+{
+    for (const Janela& j : janelas()) {
+        SCOPED_TRACE(j.nome);
+        std::unique_ptr<QDialog> d = j.criar(contexto);
+        for (BarraDeBotoes* barra : d->findChildren<BarraDeBotoes*>())
+            for (QAction* a : barra->actions()) {
+                if (a->isSeparator())
+                    continue;
+                auto* botao = qobject_cast<QToolButton*>(barra->widgetForAction(a));
+                ASSERT_NE(botao, nullptr);
+                EXPECT_TRUE(botao->text().contains(QLatin1Char('&'))) << botao->text().toStdString();
+                EXPECT_FALSE(botao->icon().isNull()) << botao->text().toStdString();
+                EXPECT_FALSE(botao->autoRaise()) << "a button, not a label";
+            }
+    }
+}
+
+// The mnemonics of the harmless buttons, pressed for real.
+TEST_F(TecladoEMolduras, AtalhosDasLegendasAcionamOsBotoes)
+{
+    const struct {
+        const char* janela;
+        Qt::Key tecla;
+        int resultado;
+    } casos[] = {
+        {"TfConfigSistema", Qt::Key_O, QDialog::Accepted},
+        {"TfConfigSistema", Qt::Key_C, QDialog::Rejected},
+        {"TfSobre", Qt::Key_F, QDialog::Accepted},
+        {"TfColeta", Qt::Key_F, QDialog::Rejected},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.janela);
+        for (const Janela& j : janelas()) {
+            if (QString::fromLatin1(j.nome) != QLatin1String(caso.janela))
+                continue;
+            std::unique_ptr<QDialog> d = j.criar(contexto);
+            d->setResult(-1);
+            ativar(*d);
+            QTest::keyClick(QApplication::focusWidget(), caso.tecla, Qt::AltModifier);
+            QTRY_VERIFY_WITH_TIMEOUT(!d->isVisible(), 2000);
+            EXPECT_EQ(d->result(), caso.resultado);
+        }
+    }
+}
+
+TEST_F(TecladoEMolduras, EnterNoUltimoCampoDaConfiguracaoConfirma)
+{
+    for (bool mascarado : {false, true}) {
+        SCOPED_TRACE(mascarado);
+        TfConfigSistema d(contexto.sessao);
+        d.CheckBox1->setChecked(mascarado);
+        ativar(d);
+        QWidget* ultimo = mascarado ? static_cast<QWidget*>(d.EdSenha) : d.CheckBox1;
+        ultimo->setFocus();
+        QTest::keyClick(ultimo, Qt::Key_Return);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+    TfConfigSistema d(contexto.sessao);
+    ativar(d);
+    d.edbase->setFocus();
+    QTest::keyClick(d.edbase, Qt::Key_Return);
+    EXPECT_TRUE(d.isVisible()) << "Enter in a middle field only moves on";
+    EXPECT_TRUE(d.cbbanco->hasFocus());
+}
+
+TEST_F(TecladoEMolduras, EnterNaBuscaDaSelecaoDeUnidadeConfirma)
+{
+    TfLoginEmpresa d(contexto);
+    ativar(d);
+    d.edFiltro->setFocus();
+    QTest::keyClick(d.edFiltro, Qt::Key_Return);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.escolhido().nomeUnidade, QStringLiteral("Unidade inicial"));
+}
+
+TEST_F(TecladoEMolduras, BotaoDaBarraComFocoEPressionadoComEnter)
+{
+    TfSobre d(contexto.sessao);
+    ativar(d);
+    QWidget* fechar = botoes(d).value(0);
+    ASSERT_NE(fechar, nullptr);
+    fechar->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(fechar, Qt::Key_Return);
+    EXPECT_FALSE(d.isVisible());
+}
+
+TEST_F(TecladoEMolduras, PerguntaTemSimENao)
+{
+    Roteiro roteiro;
+    QString sim, nao;
+    roteiro.quando<QMessageBox>([&](QMessageBox* caixa) {
+        sim = caixa->button(QMessageBox::Yes)->text();
+        nao = caixa->button(QMessageBox::No)->text();
+        EXPECT_EQ(caixa->windowTitle(), QStringLiteral("Aviso"));
+        caixa->grab().save(QDir(pastaDeCapturas()).filePath(QStringLiteral("caixa-pergunta.png")));
+        caixa->button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(perguntar(nullptr, QStringLiteral("Deseja realmente sair do sistema?")));
+    EXPECT_EQ(sim.remove(QLatin1Char('&')), QStringLiteral("Sim"));
+    EXPECT_EQ(nao.remove(QLatin1Char('&')), QStringLiteral("Não"));
+}
+
+TEST_F(TecladoEMolduras, DialogosComMolduraDeDialogoETamanhoFixoQuandoDevem)
+{
+    for (const Janela& j : janelas()) {
+        SCOPED_TRACE(j.nome);
+        std::unique_ptr<QDialog> d = j.criar(contexto);
+        d->show();
+        const Qt::WindowFlags bandeiras = d->windowFlags();
+        EXPECT_EQ(bandeiras & Qt::WindowType_Mask, Qt::Dialog);
+        EXPECT_FALSE(bandeiras & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(bandeiras & Qt::WindowMaximizeButtonHint);
+        if (j.tamanhoFixo) {
+            EXPECT_EQ(d->minimumSize(), d->maximumSize()) << "fixed size";
+            EXPECT_EQ(d->size(), d->minimumSize());
+        } else {
+            EXPECT_NE(d->minimumSize(), d->maximumSize()) << "resizable";
+        }
+        const QRect tela = d->screen()->availableGeometry();
+        EXPECT_TRUE(tela.contains(d->frameGeometry())) << "fits a 1366 x 768 screen";
+    }
+}
+
+} // namespace
