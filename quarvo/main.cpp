@@ -13,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    quarvo::prepararAmbiente();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quarvo"));
     quarvo::InstanciaUnica instancia(quarvo::TituloAplicacao);

@@ -9,6 +9,12 @@
 
 namespace quarvo {
 
+void prepararAmbiente()
+{
+    if (qEnvironmentVariableIsEmpty("LC_ALL"))
+        qputenv("LC_TIME", "pt_BR.UTF-8");
+}
+
 void prepararAplicacao(QApplication& app)
 {
     const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);

@@ -99,6 +99,7 @@ QString TfColeta::escolherArquivo()
 {
     QFileDialog dialogo(this, TituloAplicacao);
     dialogo.setFileMode(QFileDialog::ExistingFile);
+    dialogo.resize(800, 480);
     dialogo.setNameFilters({QStringLiteral("Arquivos de coleta (*.txt *.apo)"), QStringLiteral("Todos os arquivos (*)")});
     // Terminal files come as COLETA.TXT as often as coleta.txt.
     dialogo.setFilter(dialogo.filter() & ~QDir::CaseSensitive);

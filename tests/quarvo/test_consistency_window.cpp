@@ -90,6 +90,8 @@ TEST_F(JanelaDeConsistencia, CalendarioPreencheODia)
     auto* calendario = janela.edData->findChild<QCalendarWidget*>();
     ASSERT_TRUE(calendario && calendario->isVisible());
     EXPECT_EQ(calendario->selectedDate(), QDate(2026, 3, 2)) << "opens on the typed day";
+    EXPECT_EQ(calendario->locale().name(), QStringLiteral("pt_BR"));
+    calendario->grab().save(QDir(pastaDeCapturas()).filePath(QStringLiteral("calendario-do-dia.png")));
     calendario->setSelectedDate(QDate(2026, 3, 20));
     Q_EMIT calendario->activated(QDate(2026, 3, 20));
     EXPECT_EQ(janela.edData->data(), QDate(2026, 3, 20));
