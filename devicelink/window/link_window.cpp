@@ -36,9 +36,13 @@ QPixmap logotipo()
 } // namespace
 
 LinkWindow::LinkWindow(std::function<bool()> podeFechar, QWidget* pai)
-    : QDialog(pai, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(pai, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                       | Qt::MSWindowsFixedSizeDialogHint),
       podeFechar_(std::move(podeFechar))
 {
+    // Under X11 a window that names no button at all leaves every button to
+    // the window manager; naming the close one (refused while busy) is what
+    // takes minimise and maximise away.
     setWindowTitle(QStringLiteral("Vantilink - Comunicação"));
     setFixedSize(385, 157);
     setModal(true);

@@ -80,7 +80,7 @@ TEST(JanelaDeEnlace, MostraAsMensagensSemAcentosEFicaAbertaAteOFim)
     EXPECT_EQ(janelaDeEnlace(), nullptr);
 }
 
-TEST(JanelaDeEnlace, SemBotoesDeJanelaETamanhoFixo)
+TEST(JanelaDeEnlace, SemMinimizarNemMaximizarETamanhoFixo)
 {
     Simulador sim({});
     mapearPorta(Porta, sim.dispositivo());
@@ -99,7 +99,7 @@ TEST(JanelaDeEnlace, SemBotoesDeJanelaETamanhoFixo)
     EXPECT_EQ(bandeiras & Qt::WindowType_Mask, Qt::Dialog);
     EXPECT_TRUE(bandeiras & Qt::CustomizeWindowHint);
     EXPECT_TRUE(bandeiras & Qt::WindowTitleHint);
-    for (Qt::WindowType botao : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint})
+    for (Qt::WindowType botao : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
         EXPECT_FALSE(bandeiras & botao) << std::hex << int(botao);
     EXPECT_EQ(minimo, QSize(385, 157));
     EXPECT_EQ(maximo, QSize(385, 157));
