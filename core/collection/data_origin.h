@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace quarvo {
 
 // What a map step collects (tbmapaaponta.origemdados): the column its value
@@ -25,5 +27,13 @@ enum class OrigemDados {
     TipoDeOleo = 17,
     Ocorrencia = 18,
 };
+
+// The names users know the data origins by (map windows and reports); an
+// unknown code gives the empty text.
+QString nomeOrigemDados(int origemDados);
+
+// How the terminal takes a step's value: "F" from an iButton, anything else
+// from the keypad.
+QString nomeOrigemColetor(const QString& origemColetor);
 
 } // namespace quarvo
