@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quarvo {
+
+// One message for the SMTP server (port 25 unless the server text ends in
+// ":port"). STARTTLS is used when the server offers it.
+struct MensagemEmail {
+    QString servidor;
+    QString usuario;
+    QString senha;
+    bool autenticar = false; // LOGIN when on; no login at all when off
+    bool verificarCertificado = true;
+    QString nomeRemetente;
+    QString emailRemetente;
+    QString destinatarios; // separated by commas or line breaks
+    QString assunto;
+    QStringList corpo;
+    QStringList anexos; // paths; each attached under its own file name
+    int tempoLimite = 30; // seconds to connect, and without an answer or progress
+};
+
+// The addresses of a recipients text, trimmed; throws Erro naming the first
+// address that is not one (a line break can never reach a header).
+QStringList separarDestinatarios(const QString& texto);
+
+// Sends the message on the calling thread. Throws Erro with the reason (the
+// server's or the library's) when it was not sent.
+void EnviarEmail(const MensagemEmail& mensagem);
+
+} // namespace quarvo

@@ -1,0 +1,222 @@
+// The SMTP sender and the sender settings against a real SMTP server on
+// loopback.
+#include "tests/mail/smtp_server.h"
+
+#include "core/config/ini_file.h"
+#include "core/errors.h"
+#include "core/mail/mail_settings.h"
+#include "core/mail/smtp_sender.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileDevice>
+#include <QRandomGenerator>
+
+using namespace quarvo;
+
+namespace {
+
+MensagemEmail mensagemPara(const ServidorSmtp& servidor)
+{
+    MensagemEmail m;
+    m.servidor = servidor.endereco();
+    m.nomeRemetente = QStringLiteral("Escritório Fazenda");
+    m.emailRemetente = QStringLiteral("escritorio@fazenda.com.br");
+    m.destinatarios = QStringLiteral("gerente@fazenda.com.br");
+    m.assunto = QStringLiteral("Enviando relatório Veículos");
+    m.corpo = {QStringLiteral("Segue o relatório."), QStringLiteral("Atenção: três anexos não.")};
+    m.tempoLimite = 5;
+    return m;
+}
+
+QString anexoAleatorio(const QTemporaryDir& pasta, QByteArray& bytes)
+{
+    bytes.resize(300000);
+    for (char& b : bytes)
+        b = char(QRandomGenerator::global()->bounded(256));
+    const QString caminho = QDir(pasta.path()).filePath(QStringLiteral("relatorio.pdf"));
+    QFile f(caminho);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return caminho;
+}
+
+TEST(EnvioDeEmail, ComLoginEntregaATodosComAssuntoCorpoEAnexoIntactos)
+{
+    ServidorSmtp servidor({QStringLiteral("usuario1"), QStringLiteral("s3nh@"), {}});
+    QTemporaryDir pasta;
+    QByteArray bytes;
+    MensagemEmail m = mensagemPara(servidor);
+    m.autenticar = true;
+    m.usuario = QStringLiteral("usuario1");
+    m.senha = QStringLiteral("s3nh@");
+    m.destinatarios = QStringLiteral("gerente@fazenda.com.br,  contador@escritorio.com\n");
+    m.anexos = {anexoAleatorio(pasta, bytes)};
+    EnviarEmail(m);
+
+    ASSERT_EQ(servidor.mensagens(), 1);
+    const QJsonObject recebida = servidor.mensagem(1);
+    EXPECT_EQ(textos(recebida[QStringLiteral("para")]), (QStringList{QStringLiteral("gerente@fazenda.com.br"), QStringLiteral("contador@escritorio.com")}));
+    EXPECT_EQ(recebida[QStringLiteral("de")].toString(), QStringLiteral("escritorio@fazenda.com.br"));
+    EXPECT_EQ(recebida[QStringLiteral("assunto")].toString(), m.assunto);
+    EXPECT_EQ(recebida[QStringLiteral("remetente")].toString(), QStringLiteral("Escritório Fazenda <escritorio@fazenda.com.br>"));
+    EXPECT_EQ(textos(recebida[QStringLiteral("corpo")]), m.corpo);
+    EXPECT_FALSE(recebida[QStringLiteral("data")].toString().isEmpty());
+    EXPECT_TRUE(recebida[QStringLiteral("id")].toString().endsWith(QStringLiteral("@fazenda.com.br>")));
+    EXPECT_EQ(textos(recebida[QStringLiteral("anexos")]), QStringList{QStringLiteral("relatorio.pdf")});
+    EXPECT_TRUE(servidor.anexo(1, QStringLiteral("relatorio.pdf")) == bytes) << "the attachment's bytes arrive unchanged";
+    EXPECT_EQ(servidor.logins(), QStringList{QStringLiteral("LOGIN usuario1")});
+}
+
+TEST(EnvioDeEmail, SemAutenticacaoNaoTentaLoginMesmoComUsuarioESenha)
+{
+    ServidorSmtp servidor;
+    MensagemEmail m = mensagemPara(servidor);
+    m.autenticar = false;
+    m.usuario = QStringLiteral("usuario1");
+    m.senha = QStringLiteral("s3nh@");
+    EnviarEmail(m);
+    EXPECT_EQ(servidor.mensagens(), 1);
+    EXPECT_TRUE(servidor.logins().isEmpty());
+}
+
+TEST(EnvioDeEmail, RecusasDoServidorViramErroSemEsperarOTempoLimite)
+{
+    ServidorSmtp servidor({QStringLiteral("usuario1"), QStringLiteral("certa"), {QStringLiteral("ninguem@fazenda.com.br")}});
+    const struct {
+        const char* caso;
+        QString senha;
+        QString destinatarios;
+    } casos[] = {
+        {"login recusado", QStringLiteral("errada"), QStringLiteral("gerente@fazenda.com.br")},
+        {"destinatario recusado", QStringLiteral("certa"), QStringLiteral("ninguem@fazenda.com.br")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        MensagemEmail m = mensagemPara(servidor);
+        m.tempoLimite = 30;
+        m.autenticar = true;
+        m.usuario = QStringLiteral("usuario1");
+        m.senha = caso.senha;
+        m.destinatarios = caso.destinatarios;
+        QElapsedTimer t;
+        t.start();
+        EXPECT_THROW(EnviarEmail(m), Erro);
+        EXPECT_LT(t.elapsed(), 10000);
+    }
+    EXPECT_EQ(servidor.mensagens(), 0);
+}
+
+TEST(EnvioDeEmail, ServidorMudoTerminaNoTempoLimite)
+{
+    // Listening is enough for the connection to be made; nothing ever answers.
+    QTcpServer mudo;
+    ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost, 0));
+    MensagemEmail m;
+    m.servidor = QStringLiteral("127.0.0.1:%1").arg(mudo.serverPort());
+    m.emailRemetente = QStringLiteral("escritorio@fazenda.com.br");
+    m.destinatarios = QStringLiteral("gerente@fazenda.com.br");
+    m.tempoLimite = 2;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_THROW(EnviarEmail(m), Erro);
+    EXPECT_LT(t.elapsed(), 8000);
+}
+
+TEST(EnvioDeEmail, QuebraDeLinhaNuncaChegaAUmCabecalho)
+{
+    ServidorSmtp servidor;
+    const struct {
+        const char* caso;
+        QString destinatarios;
+        QString assunto;
+        QString mensagem;
+    } casos[] = {
+        {"destinatario com cabecalho", QStringLiteral("gerente@fazenda.com.br\r\nBcc: espiao@fora.com"), QStringLiteral("Oi"),
+         QStringLiteral("Endereço de email inválido: Bcc: espiao@fora.com")},
+        {"assunto com cabecalho", QStringLiteral("gerente@fazenda.com.br"), QStringLiteral("Oi\r\nBcc: espiao@fora.com"),
+         QStringLiteral("O assunto não pode ter quebras de linha.")},
+        {"endereco invalido", QStringLiteral("gerente@fazenda.com.br, sem-arroba"), QStringLiteral("Oi"),
+         QStringLiteral("Endereço de email inválido: sem-arroba")},
+        {"nenhum destinatario", QStringLiteral(" , \n"), QStringLiteral("Oi"), QStringLiteral("Informe ao menos um destinatário.")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        MensagemEmail m = mensagemPara(servidor);
+        m.destinatarios = caso.destinatarios;
+        m.assunto = caso.assunto;
+        try {
+            EnviarEmail(m);
+            ADD_FAILURE() << "sent";
+        } catch (const Erro& erro) {
+            EXPECT_EQ(erro.mensagem(), caso.mensagem);
+        }
+    }
+    EXPECT_EQ(servidor.mensagens(), 0);
+}
+
+TEST(EnvioDeEmail, AnexoQueNaoExisteRecusaOEnvio)
+{
+    ServidorSmtp servidor;
+    MensagemEmail m = mensagemPara(servidor);
+    m.anexos = {QStringLiteral("/nao/existe/relatorio.pdf")};
+    EXPECT_THROW(EnviarEmail(m), Erro);
+    EXPECT_EQ(servidor.mensagens(), 0);
+}
+
+TEST(ConfiguracaoDeEmail, CfgMailIdaEVoltaEmBase64SoParaODono)
+{
+    QTemporaryDir pasta;
+    EXPECT_FALSE(existeCfgMail(pasta.path()));
+    EXPECT_TRUE(lerCfgMail(pasta.path()).servidor.isEmpty());
+    ConfiguracaoEmail c{QStringLiteral("Escritório"), QStringLiteral("e@f.com"), QStringLiteral("smtp.f.com:587"),
+                        QStringLiteral("u"), QStringLiteral("p@ss"), true, true};
+    gravarCfgMail(pasta.path(), c);
+    ASSERT_TRUE(existeCfgMail(pasta.path()));
+    const ConfiguracaoEmail lida = lerCfgMail(pasta.path());
+    EXPECT_EQ(lida.nomeAmigavel, c.nomeAmigavel);
+    EXPECT_EQ(lida.servidor, c.servidor);
+    EXPECT_EQ(lida.senha, c.senha);
+    EXPECT_TRUE(lida.autenticar);
+    EXPECT_TRUE(lida.verificarCertificado) << "VERIFICARCERT defaults to on";
+    const QString arquivo = QDir(pasta.path()).filePath(ArquivoCfgMail);
+    ArquivoIni ini(arquivo);
+    EXPECT_EQ(ini.lerTexto(QStringLiteral("CONFIG"), QStringLiteral("PASSWORD")), QStringLiteral("cEBzcw=="));
+    EXPECT_EQ(ini.lerTexto(QStringLiteral("CONFIG"), QStringLiteral("AUTH")), QStringLiteral("1"));
+    EXPECT_EQ(QFile::permissions(arquivo) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions{});
+
+    for (const char* invalido : {"abc", "ab$d", "Zm9=v==="}) {
+        ini.gravarTexto(QStringLiteral("CONFIG"), QStringLiteral("USER"), QString::fromLatin1(invalido));
+        EXPECT_EQ(lerCfgMail(pasta.path()).usuario, QString()) << invalido;
+    }
+    ini.gravarTexto(QStringLiteral("CONFIG"), QStringLiteral("VERIFICARCERT"), QStringLiteral("0"));
+    EXPECT_FALSE(lerCfgMail(pasta.path()).verificarCertificado);
+}
+
+TEST(ConfiguracaoDeEmail, GravacaoQueFalhaDizPorque)
+{
+    EXPECT_THROW(gravarCfgMail(QStringLiteral("/proc/sem-permissao"), {}), Erro);
+}
+
+TEST(ConfiguracaoDeEmail, SecaoMailDoProgramaDeCampo)
+{
+    QTemporaryDir pasta;
+    ArquivoIni ini(QDir(pasta.path()).filePath(QStringLiteral("sistema.ini")), true);
+    ConfiguracaoEmailCampo c{QStringLiteral("smtp.f.com"), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("campo@f.com"),
+                             QStringLiteral("Campo"), QStringLiteral("a@f.com\nb@f.com"), true};
+    gravarMailDoCampo(ini, c);
+    const ConfiguracaoEmailCampo lida = lerMailDoCampo(ini);
+    EXPECT_EQ(lida.para, c.para) << "several lines survive";
+    EXPECT_EQ(lida.servidor, c.servidor);
+    EXPECT_TRUE(lida.autenticar);
+    EXPECT_EQ(ini.lerTexto(QStringLiteral("MAIL"), QStringLiteral("HOST")), QStringLiteral("c210cC5mLmNvbQ=="));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
