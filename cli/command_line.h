@@ -16,7 +16,7 @@ class Conexao;
 struct SessaoAtual;
 
 // Exit codes of quarvo-cli.
-enum CodigoSaida { Sucesso = 0, Falha = 1, UsoIncorreto = 2 };
+enum CodigoSaida { Sucesso = 0, Falha = 1, UsoIncorreto = 2, SemRegistros = 3 };
 
 struct OpcoesGlobais {
     QString pasta;
@@ -48,5 +48,8 @@ int configurar(const OpcoesGlobais& g, const QString& nome, const QStringList& a
 int comColeta(const OpcoesGlobais& g, const QString& nome, const QStringList& argumentos);
 int consistir(const OpcoesGlobais& g, const QString& nome, const QStringList& argumentos);
 int exportarSap(const OpcoesGlobais& g, const QString& nome, const QStringList& argumentos);
+int relatorio(const OpcoesGlobais& g, const QString& nome, const QStringList& argumentos);
+// The usage lines of relatorio, with the names of the reports.
+QString usoDoRelatorio();
 
 } // namespace quarvo

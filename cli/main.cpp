@@ -3,12 +3,16 @@
 // Secrets are read from the first line of standard input, never from the
 // command line. Prints the status lines the windows show, then the closing
 // message. Exit codes: 0 done, 1 the operation failed (message on standard
-// error), 2 wrong usage.
+// error), 2 wrong usage, 3 a report without rows (nothing written or sent).
 #include "cli/command_line.h"
 
 #include "core/errors.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLocale>
+
+#include <memory>
 #include <QDir>
 
 using namespace quarvo;
@@ -22,23 +26,38 @@ const Comando Comandos[] = {
     {"datahora", "datahora [--porta N]", comColeta},
     {"consistir", "consistir --de dd/mm/aaaa --ate dd/mm/aaaa", consistir},
     {"exportar-sap", "exportar-sap --de dd/mm/aaaa --ate dd/mm/aaaa", exportarSap},
+    {"relatorio", nullptr, relatorio},
 };
 
 QString uso()
 {
     QString texto = QStringLiteral("uso: quarvo-cli [--pasta DIR] [--login LOGIN] [--empresa N] [--unidade N] COMANDO\n");
     for (const Comando& c : Comandos)
-        texto += QStringLiteral("  ") + QString::fromLatin1(c.uso) + QLatin1Char('\n');
+        texto += QStringLiteral("  ") + (c.uso ? QString::fromLatin1(c.uso) : usoDoRelatorio()) + QLatin1Char('\n');
     return texto + QStringLiteral("A senha (do banco em configurar, do usuário nos demais) vem na primeira linha da entrada.\n"
-                                  "Saída: 0 concluído, 1 falha (mensagem na saída de erro), 2 uso incorreto.");
+                                  "Saída: 0 concluído, 1 falha (mensagem na saída de erro), 2 uso incorreto, "
+                                  "3 relatório sem registros (nada gravado nem enviado).");
+}
+
+// Reports are drawn with Qt Gui's painter, which needs a platform: the
+// offscreen one, so that no display is needed.
+std::unique_ptr<QCoreApplication> aplicacao(int& argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "relatorio") == 0) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            return std::make_unique<QGuiApplication>(argc, argv);
+        }
+    return std::make_unique<QCoreApplication>(argc, argv);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QStringList argumentos = app.arguments().mid(1);
+    const auto app = aplicacao(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QStringList argumentos = QCoreApplication::arguments().mid(1);
     OpcoesGlobais g;
     g.pasta = QCoreApplication::applicationDirPath();
     try {

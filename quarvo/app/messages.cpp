@@ -36,6 +36,13 @@ void mostrarErro(QWidget* pai, const QString& oQueFalhou, const Erro& erro)
         mostrarErro(pai, erro.mensagem());
 }
 
+void mostrarErroComDetalhes(QWidget* pai, const QString& texto, const QString& detalhes)
+{
+    QMessageBox caixa(QMessageBox::Critical, Aviso, paraExibir(texto), QMessageBox::Ok, pai);
+    caixa.setDetailedText(detalhes);
+    caixa.exec();
+}
+
 void alertar(QWidget* pai, const QString& texto)
 {
     QMessageBox::warning(pai, Aviso, paraExibir(texto));

@@ -12,6 +12,9 @@ class Erro;
 void informar(QWidget* pai, const QString& texto);
 void mostrarErro(QWidget* pai, const QString& texto);
 void alertar(QWidget* pai, const QString& texto);
+// An error box whose details (behind its "Mostrar detalhes" button) hold the
+// technical reason.
+void mostrarErroComDetalhes(QWidget* pai, const QString& texto, const QString& detalhes);
 // A failure caught from the core: a database error keeps the server's text
 // after the sentence that says what failed; the core's own messages already
 // say it and are shown as they are.

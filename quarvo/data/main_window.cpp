@@ -9,6 +9,8 @@
 #include "core/errors.h"
 #include "quarvo/data/pictures.h"
 #include "quarvo/data/startup.h"
+#include "quarvo/report/preview_window.h"
+#include "core/report/registration_reports.h"
 #include "quarvo/app/button_bar.h"
 
 #include <QAction>
@@ -176,6 +178,11 @@ void TfmMain::criarAcoes()
     abrirAoAcionar<TfColeta>(QStringLiteral("acEquipColetar"));
     abrirAoAcionar<TfConsistencia>(QStringLiteral("acEquipConsistencia"));
     abrirAoAcionar<TfExportaSAP>(QStringLiteral("acEquipExportaSap"));
+    for (const RelatorioDeCadastro& relatorio : relatoriosDeCadastro()) {
+        QAction* a = acao(relatorio.acao);
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, [this, &relatorio] { visualizarRelatorioDeCadastro(contexto_, relatorio, this); });
+    }
     acao(QStringLiteral("acAjudaSobre"))->setEnabled(true);
     connect(acao(QStringLiteral("acAjudaSobre")), &QAction::triggered, this, [this] {
         TfSobre sobre(contexto_.sessao, this);

@@ -3,7 +3,11 @@
 #include "tests/test_files.h"
 #include "tests/core/test_database.h"
 
+#include "tests/mail/smtp_server.h"
+#include "tests/report/pdf_reading.h"
+
 #include "core/config/system_ini.h"
+#include "core/mail/mail_settings.h"
 
 #include <QFileInfo>
 
@@ -23,6 +27,11 @@ struct Execucao {
 Execucao executar(const QStringList& argumentos, const QByteArray& entrada)
 {
     QProcess cli;
+    // As a scheduled job runs it: no display at all.
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    for (const char* variavel : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        ambiente.remove(QString::fromLatin1(variavel));
+    cli.setProcessEnvironment(ambiente);
     cli.start(QStringLiteral(QUARVO_CLI), argumentos);
     cli.write(entrada);
     cli.closeWriteChannel();
@@ -197,6 +206,69 @@ TEST_F(QuarvoCliNoBanco, ExportarSapImprimeCadaLinhaEFalhaQuandoDesfeita)
                                               "Abastecimento 3: OK\n"
                                               "Registros exportados: 2\n"
                                               "Exportação concluída sem erros!\n"));
+}
+
+TEST_F(QuarvoCliNoBanco, RelatorioEmPdfSemDisplay)
+{
+    executarTodos(conexao, {"insert into tboperacao (idoperacao, descricao, idunidade) values (7, 'PLANTIO', 1), (3, 'COLHEITA', 1)"});
+    const QString pdf = QDir(pasta.path()).filePath(QStringLiteral("operacoes.pdf"));
+    const Execucao r = executar(comoAdministrador({QStringLiteral("relatorio"), QStringLiteral("operacoes"), QStringLiteral("--saida"), pdf}),
+                                "BORLAVEX\n");
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("1 páginas"))) << r.saida.toStdString();
+    const QString texto = textoDoPdf(pdf);
+    EXPECT_LT(texto.indexOf(QStringLiteral("COLHEITA")), texto.indexOf(QStringLiteral("PLANTIO")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Operação")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Kelvaram Apontamento - Versão: ")));
+}
+
+TEST_F(QuarvoCliNoBanco, RelatorioSemRegistrosNaoGravaESai3)
+{
+    const QString pdf = QDir(pasta.path()).filePath(QStringLiteral("vazio.pdf"));
+    const Execucao r = executar(comoAdministrador({QStringLiteral("relatorio"), QStringLiteral("ocorrencias"), QStringLiteral("--saida"), pdf}),
+                                "BORLAVEX\n");
+    EXPECT_EQ(r.codigo, 3);
+    EXPECT_TRUE(r.erros.trimmed().endsWith(QStringLiteral("Não existem registros para serem exibidos"))) << r.erros.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(QuarvoCliNoBanco, RelatorioDesconhecidoMostraOsNomes)
+{
+    for (const QStringList& argumentos : {QStringList{QStringLiteral("relatorio"), QStringLiteral("nenhum"), QStringLiteral("--saida"), QStringLiteral("x.pdf")},
+                                          QStringList{QStringLiteral("relatorio"), QStringLiteral("mapas")}}) {
+        const Execucao r = executar(comoAdministrador(argumentos), "BORLAVEX\n");
+        EXPECT_EQ(r.codigo, 2);
+        EXPECT_TRUE(r.erros.contains(QStringLiteral("apontadores, objetos-de-custo, coletores, operacoes"))) << r.erros.toStdString();
+    }
+    const Execucao ajuda = executar({QStringLiteral("--help")}, {});
+    EXPECT_TRUE(ajuda.saida.contains(QStringLiteral("tipos-de-oleo, ocorrencias, veiculos, mapas")));
+    EXPECT_TRUE(ajuda.saida.contains(QStringLiteral("3 relatório sem registros")));
+}
+
+TEST_F(QuarvoCliNoBanco, RelatorioPorEmailComOSenderConfigurado)
+{
+    executarTodos(conexao, {"insert into tbapontador (idapontador, nome, tipo, idunidade) values ('P1', 'BRUNO', 'APONTADOR', 1)"});
+    const QStringList comando = {QStringLiteral("relatorio"), QStringLiteral("apontadores"), QStringLiteral("--email"),
+                                 QStringLiteral("gerente@fazenda.com.br, dono@fazenda.com.br"), QStringLiteral("--assunto"),
+                                 QStringLiteral("Apontadores da semana")};
+    const Execucao semConfiguracao = executar(comoAdministrador(comando), "BORLAVEX\n");
+    EXPECT_EQ(semConfiguracao.codigo, 1);
+    EXPECT_TRUE(semConfiguracao.erros.contains(QStringLiteral("cfgmail.cfg"))) << semConfiguracao.erros.toStdString();
+
+    ServidorSmtp servidor;
+    ConfiguracaoEmail c;
+    c.servidor = servidor.endereco();
+    c.email = QStringLiteral("escritorio@fazenda.com.br");
+    c.nomeAmigavel = QStringLiteral("Escritório");
+    gravarCfgMail(pasta.path(), c);
+    const Execucao r = executar(comoAdministrador(comando), "BORLAVEX\n");
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    ASSERT_EQ(servidor.mensagens(), 1);
+    const QJsonObject m = servidor.mensagem(1);
+    EXPECT_EQ(m[QStringLiteral("assunto")].toString(), QStringLiteral("Apontadores da semana"));
+    EXPECT_EQ(textos(m[QStringLiteral("para")]).size(), 2);
+    EXPECT_TRUE(servidor.anexo(1, QStringLiteral("relatorio.pdf")).startsWith("%PDF"));
+    EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath(QStringLiteral("relatorio.pdf")))) << "never in the program folder";
 }
 
 } // namespace

@@ -94,9 +94,11 @@ TEST_F(TecladoEMolduras, TabAlcancaCadaBotao)
             alcancados.insert(foco);
             QTest::keyClick(foco, Qt::Key_Tab);
         }
-        for (QWidget* botao : botoes(*d))
-            if (botao->isEnabled())
-                EXPECT_TRUE(alcancados.contains(botao)) << botao->metaObject()->className() << " " << qobject_cast<QAbstractButton*>(botao)->text().toStdString();
+        for (QWidget* botao : botoes(*d)) {
+            if (botao->isEnabled()) {
+                EXPECT_TRUE(alcancados.contains(botao)) << qobject_cast<QAbstractButton*>(botao)->text().toStdString();
+            }
+        }
         if (QString::fromLatin1(j.nome) == QLatin1String("TfSobre") || QString::fromLatin1(j.nome) == QLatin1String("TfColeta"))
             d->grab().save(QDir(pastaDeCapturas()).filePath(QStringLiteral("janela-%1.png").arg(QString::fromLatin1(j.nome).toLower())));
     }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "quarvo/app/base_window.h"
+
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+
+namespace quarvo {
+
+// "Enviar email": recipients, subject and message for the attachments the
+// caller lists, sent with the settings of cfgmail.cfg.
+class TfEnviaEmailRelatorio : public T_FPai {
+    Q_OBJECT
+public:
+    TfEnviaEmailRelatorio(const SessaoAtual& sessao, const QString& assunto, const QStringList& anexos, QWidget* pai = nullptr);
+
+    QLineEdit* edDestinatarios;
+    QLineEdit* edAssunto;
+    QPlainTextEdit* mmMensagem;
+    QListWidget* lbAnexos;
+    QAction* actConfigurar;
+    QAction* actEnviar;
+
+private:
+    void Enviar();
+    void Configurar();
+
+    const SessaoAtual& sessao_;
+    QStringList anexos_;
+};
+
+} // namespace quarvo
