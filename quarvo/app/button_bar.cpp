@@ -36,7 +36,8 @@ void BarraDeBotoes::actionEvent(QActionEvent* evento)
         if (acao->iconText() != acao->text())
             acao->setIconText(acao->text());
         if (acao->icon().isNull())
-            acao->setIcon(iconeDaAcao(acao->text(), style()));
+            if (const QIcon icone = iconeDaAcao(acao->text(), style()); !icone.isNull())
+                acao->setIcon(icone);
     }
     if (evento->type() != QEvent::ActionAdded)
         return;

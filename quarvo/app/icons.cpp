@@ -25,6 +25,8 @@ QIcon iconeDaAcao(const QString& legenda, const QStyle* estilo)
         {"Apagar", "edit-clear", QStyle::SP_DialogDiscardButton},
         {"Importar", "document-open", QStyle::SP_DialogOpenButton},
         {"Exportar", "document-send", QStyle::SP_ArrowUp},
+        {"Configurar", "preferences-system", QStyle::SP_FileDialogListView},
+        {"Enviar", "mail-send", QStyle::SP_ArrowRight},
     };
     const QString semAtalho = QString(legenda).remove(QLatin1Char('&'));
     for (const Icone& i : icones)

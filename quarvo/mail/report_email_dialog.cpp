@@ -27,6 +27,7 @@ TfEnviaEmailRelatorio::TfEnviaEmailRelatorio(const SessaoAtual& sessao, const QS
     edDestinatarios->setToolTip(QStringLiteral("Separe os endereços com vírgulas"));
     edAssunto = new QLineEdit(assunto, this);
     mmMensagem = new QPlainTextEdit(this);
+    mmMensagem->setTabChangesFocus(true);
     lbAnexos = new QListWidget(this);
     for (const QString& anexo : anexos)
         lbAnexos->addItem(QFileInfo(anexo).fileName());

@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quarvo {
@@ -65,7 +66,7 @@ TfVisualizaRelatorio::TfVisualizaRelatorio(Contexto& contexto, Relatorio relator
     layout->setSpacing(0);
 
     auto* barra = new QToolBar(this);
-    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    barra->setToolButtonStyle(Qt::ToolButtonIconOnly);
     const auto acao = [this, barra](const char* texto, QStyle::StandardPixmap icone, const QKeySequence& atalho = {}) {
         auto* a = new QAction(style()->standardIcon(icone), QString::fromUtf8(texto), this);
         a->setShortcut(atalho);
@@ -91,6 +92,10 @@ TfVisualizaRelatorio::TfVisualizaRelatorio(Contexto& contexto, Relatorio relator
     actSalvarPdf = acao("Salvar PDF", QStyle::SP_DialogSaveButton, QKeySequence::Save);
     btEnviaEmail = acao("Enviar email", QStyle::SP_DialogYesButton);
     btEnviaEmail->setObjectName(QStringLiteral("btEnviaEmail"));
+    // Zoom and paging by icon (their names are the tips); the three that
+    // act on the report by name as well.
+    for (QAction* a : {actImprimir, actSalvarPdf, btEnviaEmail})
+        static_cast<QToolButton*>(barra->widgetForAction(a))->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     layout->addWidget(barra);
 
     rolagem_ = new QScrollArea(this);

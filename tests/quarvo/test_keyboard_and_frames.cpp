@@ -11,6 +11,8 @@
 #include "quarvo/data/config_dialog.h"
 #include "quarvo/data/login_dialog.h"
 #include "quarvo/data/unit_dialog.h"
+#include "quarvo/mail/mail_config_dialog.h"
+#include "quarvo/mail/report_email_dialog.h"
 #include "quarvo/masterdata/search_dialog.h"
 #include "quarvo/review/consistency_window.h"
 #include "quarvo/sapexport/export_window.h"
@@ -49,6 +51,8 @@ protected:
             {"TfLoginEmpresa", [](Contexto& c) { return std::make_unique<TfLoginEmpresa>(c); }, false},
             {"TfConsistencia", [](Contexto& c) { return std::make_unique<TfConsistencia>(c); }, false},
             {"TfExportaSAP", [](Contexto& c) { return std::make_unique<TfExportaSAP>(c); }, false},
+            {"TfConfigMail", [](Contexto& c) { return std::make_unique<TfConfigMail>(c.sessao); }, true},
+            {"TfEnviaEmailRelatorio", [](Contexto& c) { return std::make_unique<TfEnviaEmailRelatorio>(c.sessao, QStringLiteral("A"), QStringList{}); }, false},
             {"TfPesquisa", [](Contexto& c) {
                  PedidoPesquisa pedido;
                  pedido.titulos = {QStringLiteral("Código")};
