@@ -21,9 +21,10 @@ void escreverStatus(const QString& texto)
     std::fprintf(stdout, "%s\n", texto.toLocal8Bit().constData());
 }
 
-QString primeiraLinhaDaEntrada()
+QString proximaLinhaDaEntrada()
 {
-    QTextStream entrada(stdin);
+    // One stream for the run: a second one would miss what the first buffered.
+    static QTextStream entrada(stdin);
     return entrada.readLine();
 }
 
@@ -33,7 +34,7 @@ void entrar(const OpcoesGlobais& g, Conexao& conexao, SessaoAtual& sessao)
         throw Erro(QStringLiteral("Informe o usuário com --login"));
     sessao.PastaSistema = g.pasta + QLatin1Char('/');
     const ArquivoIni ini = abrirSistemaIni(g.pasta);
-    entrarComoUsuario(conexao, sessao, ini, g.login, primeiraLinhaDaEntrada(), g.empresa, g.unidade);
+    entrarComoUsuario(conexao, sessao, ini, g.login, proximaLinhaDaEntrada(), g.empresa, g.unidade);
 }
 
 std::optional<int> portaInformada(const QStringList& argumentos)

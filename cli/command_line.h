@@ -16,7 +16,7 @@ class Conexao;
 struct SessaoAtual;
 
 // Exit codes of quarvo-cli.
-enum CodigoSaida { Sucesso = 0, Falha = 1, UsoIncorreto = 2, SemRegistros = 3 };
+enum CodigoSaida { Sucesso = 0, Falha = 1, UsoIncorreto = 2, SemRegistros = 3, GravadoComAvisos = 4 };
 
 struct OpcoesGlobais {
     QString pasta;
@@ -28,7 +28,8 @@ struct OpcoesGlobais {
 void escrever(FILE* saida, const QString& texto);
 // A status line to standard output, buffered: they come by the hundred thousand.
 void escreverStatus(const QString& texto);
-QString primeiraLinhaDaEntrada();
+// The next line of standard input (the first holds the signed-in password).
+QString proximaLinhaDaEntrada();
 
 // Signs in as --login with the password on standard input and fixes company and unit.
 void entrar(const OpcoesGlobais& g, Conexao& conexao, SessaoAtual& sessao);
@@ -40,8 +41,9 @@ std::pair<QDate, QDate> periodoInformado(const QStringList& argumentos);
 
 struct Comando {
     const char* nome;
-    const char* uso;
+    const char* uso; // nullptr: usoLongo gives it
     int (*executar)(const OpcoesGlobais& g, const QString& nome, const QStringList& argumentos);
+    QString (*usoLongo)() = nullptr;
 };
 
 int configurar(const OpcoesGlobais& g, const QString& nome, const QStringList& argumentos);
@@ -51,5 +53,7 @@ int exportarSap(const OpcoesGlobais& g, const QString& nome, const QStringList& 
 int relatorio(const OpcoesGlobais& g, const QString& nome, const QStringList& argumentos);
 // The usage lines of relatorio, with the names of the reports.
 QString usoDoRelatorio();
+int usuario(const OpcoesGlobais& g, const QString& nome, const QStringList& argumentos);
+QString usoDoUsuario();
 
 } // namespace quarvo

@@ -3,7 +3,8 @@
 // Secrets are read from the first line of standard input, never from the
 // command line. Prints the status lines the windows show, then the closing
 // message. Exit codes: 0 done, 1 the operation failed (message on standard
-// error), 2 wrong usage, 3 a report without rows (nothing written or sent).
+// error), 2 wrong usage, 3 a report without rows (nothing written or sent),
+// 4 a user saved whose database account did not follow (warnings on error).
 #include "cli/command_line.h"
 
 #include "core/errors.h"
@@ -26,17 +27,19 @@ const Comando Comandos[] = {
     {"datahora", "datahora [--porta N]", comColeta},
     {"consistir", "consistir --de dd/mm/aaaa --ate dd/mm/aaaa", consistir},
     {"exportar-sap", "exportar-sap --de dd/mm/aaaa --ate dd/mm/aaaa", exportarSap},
-    {"relatorio", nullptr, relatorio},
+    {"relatorio", nullptr, relatorio, usoDoRelatorio},
+    {"usuario", nullptr, usuario, usoDoUsuario},
 };
 
 QString uso()
 {
     QString texto = QStringLiteral("uso: quarvo-cli [--pasta DIR] [--login LOGIN] [--empresa N] [--unidade N] COMANDO\n");
     for (const Comando& c : Comandos)
-        texto += QStringLiteral("  ") + (c.uso ? QString::fromLatin1(c.uso) : usoDoRelatorio()) + QLatin1Char('\n');
+        texto += QStringLiteral("  ") + (c.uso ? QString::fromLatin1(c.uso) : c.usoLongo()) + QLatin1Char('\n');
     return texto + QStringLiteral("A senha (do banco em configurar, do usuário nos demais) vem na primeira linha da entrada.\n"
                                   "Saída: 0 concluído, 1 falha (mensagem na saída de erro), 2 uso incorreto, "
-                                  "3 relatório sem registros (nada gravado nem enviado).");
+                                  "3 relatório sem registros (nada gravado nem enviado), "
+                                  "4 usuário gravado, mas a conta do banco de dados não acompanhou (avisos na saída de erro).");
 }
 
 // Reports are drawn with Qt Gui's painter, which needs a platform: the

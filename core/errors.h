@@ -16,14 +16,20 @@ private:
     QString mensagem_;
 };
 
-// The database refused a statement; the text is the server's own.
+// The database refused a statement; the text is the server's own, and so is
+// the code (the server's error number, empty when the refusal is ours).
 class ErroBanco : public Erro {
 public:
-    ErroBanco(const QString& mensagem, const QString& comando) : Erro(mensagem), comando_(comando) {}
+    ErroBanco(const QString& mensagem, const QString& comando, const QString& codigo = {})
+        : Erro(mensagem), comando_(comando), codigo_(codigo)
+    {
+    }
     const QString& comando() const { return comando_; }
+    const QString& codigo() const { return codigo_; }
 
 private:
     QString comando_;
+    QString codigo_;
 };
 
 // An operation the rules refuse (shown as an information box); nothing was

@@ -36,7 +36,7 @@ int configurar(const OpcoesGlobais& g, const QString&, const QStringList& argume
     o.tipo = tipo == QLatin1String("mysql") ? TipoBanco::MySQL : TipoBanco::SqlServer;
     o.usuario = opcoes.value(QStringLiteral("usuario"));
     o.mascarado = opcoes.isSet(QStringLiteral("mascarado"));
-    o.senha = primeiraLinhaDaEntrada();
+    o.senha = proximaLinhaDaEntrada();
 
     SessaoAtual sessao;
     ArquivoIni ini = abrirSistemaIni(g.pasta);

@@ -54,7 +54,7 @@ void Conexao::abrir(const ParametrosConexao& parametros)
     db.setPassword(parametros.senha);
     d.configurar(db, parametros);
     if (!db.open())
-        throw ErroBanco(textoErro(db.lastError()), {});
+        throw ErroBanco(textoErro(db.lastError()), {}, db.lastError().nativeErrorCode());
     executarDireto(d.comandoIsolamento());
     emTransacao_ = false;
     if (!autoCommit_)
@@ -96,7 +96,7 @@ void Conexao::iniciar()
 {
     QSqlDatabase db = banco();
     if (!db.transaction())
-        throw ErroBanco(textoErro(db.lastError()), QStringLiteral("START TRANSACTION"));
+        throw ErroBanco(textoErro(db.lastError()), QStringLiteral("START TRANSACTION"), db.lastError().nativeErrorCode());
     emTransacao_ = true;
 }
 
@@ -122,7 +122,7 @@ void Conexao::encerrarTransacao(bool confirmar)
     if (emTransacao_) {
         emTransacao_ = false;
         if (!(confirmar ? db.commit() : db.rollback()))
-            throw ErroBanco(textoErro(db.lastError()), confirmar ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+            throw ErroBanco(textoErro(db.lastError()), confirmar ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"), db.lastError().nativeErrorCode());
     }
     if (!autoCommit_)
         iniciar();
@@ -137,7 +137,7 @@ QSqlQuery Conexao::executar(const QString& sql, const QVariantMap& parametros)
         if (!nomes.contains(it.key(), Qt::CaseInsensitive))
             throw ErroBanco(QStringLiteral("Valor informado para o parâmetro :%1, que o comando não tem.").arg(it.key()), sql);
     if (!consulta.prepare(sql))
-        throw ErroBanco(textoErro(consulta.lastError()), sql);
+        throw ErroBanco(textoErro(consulta.lastError()), sql, consulta.lastError().nativeErrorCode());
     for (const QString& nome : nomes) {
         auto it = parametros.cbegin();
         while (it != parametros.cend() && it.key().compare(nome, Qt::CaseInsensitive) != 0)
@@ -147,7 +147,7 @@ QSqlQuery Conexao::executar(const QString& sql, const QVariantMap& parametros)
         consulta.bindValue(QLatin1Char(':') + nome, it.value());
     }
     if (!consulta.exec())
-        throw ErroBanco(textoErro(consulta.lastError()), sql);
+        throw ErroBanco(textoErro(consulta.lastError()), sql, consulta.lastError().nativeErrorCode());
     return consulta;
 }
 
@@ -156,7 +156,7 @@ QSqlQuery Conexao::preparar(const QString& sql)
     QSqlQuery consulta(banco());
     consulta.setForwardOnly(true);
     if (!consulta.prepare(sql))
-        throw ErroBanco(textoErro(consulta.lastError()), sql);
+        throw ErroBanco(textoErro(consulta.lastError()), sql, consulta.lastError().nativeErrorCode());
     return consulta;
 }
 
@@ -168,7 +168,7 @@ void Conexao::executarPreparada(QSqlQuery& consulta, const QVariantList& valores
     for (qsizetype i = 0; i < valores.size(); ++i)
         consulta.bindValue(int(i), valores[i]);
     if (!consulta.exec())
-        throw ErroBanco(textoErro(consulta.lastError()), consulta.lastQuery());
+        throw ErroBanco(textoErro(consulta.lastError()), consulta.lastQuery(), consulta.lastError().nativeErrorCode());
 }
 
 void Conexao::percorrer(const QString& sql, const QVariantMap& parametros, const std::function<void(QSqlQuery&)>& cadaLinha)
@@ -214,7 +214,7 @@ void Conexao::executarDireto(const QString& sql)
 {
     QSqlQuery consulta(banco());
     if (!consulta.exec(sql))
-        throw ErroBanco(textoErro(consulta.lastError()), sql);
+        throw ErroBanco(textoErro(consulta.lastError()), sql, consulta.lastError().nativeErrorCode());
 }
 
 QString textoConexaoOdbc(const ParametrosConexao& p)

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/schema/creation_scripts.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 
@@ -72,27 +73,64 @@ public:
         db.setDatabaseName(p.banco);
         db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
     }
-    QString consultaHashSenhaConta() const override { return QStringLiteral("select password(:senha) as hash"); }
-    QStringList comandosCriarConta(const QString& login, const QString& hash, const QString& banco) const override
+    // mysql_native_password: SHA-1 of the SHA-1 of the password's bytes.
+    QString senhaDaConta(const QString& senha) const override
     {
-        const QString b = exigirBanco(banco);
+        const QByteArray uma = QCryptographicHash::hash(senha.toUtf8(), QCryptographicHash::Sha1);
+        return QLatin1Char('*') + QString::fromLatin1(QCryptographicHash::hash(uma, QCryptographicHash::Sha1).toHex().toUpper());
+    }
+    QStringList comandosCriarConta(const QString& login, const QString& hash, const QString&) const override
+    {
         QStringList comandos;
         for (const QString& conta : contas(login))
             comandos << QStringLiteral("CREATE USER %1 IDENTIFIED BY PASSWORD %2").arg(conta, literalHash(hash));
-        for (const QString& conta : contas(login))
-            comandos << QStringLiteral("grant SELECT ON %1.* TO %2").arg(b, conta);
-        for (const QString& conta : contas(login))
-            comandos << QStringLiteral("grant INSERT ON %1.tbusuarioempresa TO %2").arg(b, conta);
         return comandos;
     }
     QStringList comandosAlterarSenhaConta(const QString& login, const QString& hash) const override
     {
-        return {QStringLiteral("set password for %1 = %2").arg(contas(login).first(), literalHash(hash))};
+        QStringList comandos;
+        for (const QString& conta : contas(login))
+            comandos << QStringLiteral("SET PASSWORD FOR %1 = %2").arg(conta, literalHash(hash));
+        return comandos;
     }
     QStringList comandosExcluirConta(const QString& login) const override
     {
-        const QStringList c = contas(login);
-        return {QStringLiteral("drop user %1").arg(c[0]), QStringLiteral("drop user if exists %1").arg(c[1])};
+        QStringList comandos;
+        for (const QString& conta : contas(login))
+            comandos << QStringLiteral("DROP USER %1").arg(conta);
+        return comandos;
+    }
+    QStringList comandosRevogarDireitos(const QString& login, const QString&) const override
+    {
+        QStringList comandos;
+        for (const QString& conta : contas(login))
+            comandos << QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM %1").arg(conta);
+        return comandos;
+    }
+    QStringList comandosConcederLeitura(const QString& login, const QString& banco) const override
+    {
+        const QString b = exigirBanco(banco);
+        QStringList comandos;
+        for (const QString& conta : contas(login))
+            comandos << QStringLiteral("GRANT SELECT ON %1.* TO %2").arg(b, conta);
+        for (const QString& conta : contas(login))
+            comandos << QStringLiteral("GRANT INSERT ON %1.tbusuarioempresa TO %2").arg(b, conta);
+        return comandos;
+    }
+    // 1396: CREATE/DROP USER refused for an account that exists / does not;
+    // 1133: no such account to grant to; 1141, 1147, 1269: no such grant.
+    bool contaJaExiste(const QString& codigo) const override { return codigo == QLatin1String("1396"); }
+    bool contaNaoExiste(const QString& codigo) const override
+    {
+        return codigo == QLatin1String("1396") || codigo == QLatin1String("1133");
+    }
+    bool direitoInexistente(const QString& codigo) const override
+    {
+        return codigo == QLatin1String("1141") || codigo == QLatin1String("1147") || codigo == QLatin1String("1269");
+    }
+    QString consultaContaExiste() const override
+    {
+        return QStringLiteral("select count(*) from mysql.user where user = :login and host in ('%', 'localhost')");
     }
     QStringList comandosConcederTudo(const QString& login, const QString& banco, bool servidorInteiro) const override
     {
@@ -182,11 +220,11 @@ public:
     {
         db.setDatabaseName(textoConexaoOdbc(p));
     }
-    QString consultaHashSenhaConta() const override { return {}; }
+    QString senhaDaConta(const QString& senha) const override { return senha; }
     QStringList comandosCriarConta(const QString& login, const QString& senha, const QString& banco) const override
     {
         const QString l = citar(exigirLogin(login));
-        return {QStringLiteral("CREATE LOGIN %1 WITH PASSWORD = %2, DEFAULT_DATABASE = %3").arg(l, literal(senha), citar(exigirBanco(banco))),
+        return {QStringLiteral("CREATE LOGIN %1 WITH PASSWORD = %2, DEFAULT_DATABASE = %3").arg(l, literal(senha), exigirBanco(banco)),
                 QStringLiteral("CREATE user %1 for login %1").arg(l)};
     }
     QStringList comandosAlterarSenhaConta(const QString& login, const QString& senha) const override
@@ -197,6 +235,28 @@ public:
     {
         const QString l = citar(exigirLogin(login));
         return {QStringLiteral("DROP USER %1").arg(l), QStringLiteral("DROP LOGIN %1").arg(l)};
+    }
+    QStringList comandosRevogarDireitos(const QString& login, const QString&) const override
+    {
+        return {QStringLiteral("REVOKE execute, select, insert, update, delete FROM %1").arg(citar(exigirLogin(login)))};
+    }
+    QStringList comandosConcederLeitura(const QString& login, const QString&) const override
+    {
+        return {QStringLiteral("GRANT select TO %1").arg(citar(exigirLogin(login)))};
+    }
+    // 15025/15023: login/user exists; 15151, 15007, 15401: no such principal.
+    bool contaJaExiste(const QString& codigo) const override
+    {
+        return codigo == QLatin1String("15025") || codigo == QLatin1String("15023");
+    }
+    bool contaNaoExiste(const QString& codigo) const override
+    {
+        return codigo == QLatin1String("15151") || codigo == QLatin1String("15007") || codigo == QLatin1String("15401");
+    }
+    bool direitoInexistente(const QString&) const override { return false; }
+    QString consultaContaExiste() const override
+    {
+        return QStringLiteral("select count(*) from sys.database_principals where name = :login");
     }
     // The rights flags alone decide an account's rights on SQL Server.
     QStringList comandosConcederTudo(const QString& login, const QString&, bool) const override
@@ -266,9 +326,8 @@ QString Dialeto::comandoPermitirRejeicaoSap(const QString& coluna) const
 
 QString Dialeto::exigirLogin(const QString& login) const
 {
-    static const QRegularExpression padrao(QStringLiteral("^[A-Za-z0-9_]{1,32}$"));
-    if (!padrao.match(login).hasMatch())
-        throw Erro(QStringLiteral("Login inválido para uma conta do banco: \"%1\". Use letras sem acento, números e \"_\".").arg(login));
+    if (!loginDeContaValido(login))
+        throw Erro(QStringLiteral("Login inválido: \"%1\". Use de 1 a 20 letras sem acento, números, \".\", \"-\" ou \"_\".").arg(login));
     return login;
 }
 
@@ -277,6 +336,12 @@ QString Dialeto::exigirBanco(const QString& banco) const
     if (!nomeValido(banco))
         throw Erro(QStringLiteral("Nome da base de dados inválido: \"%1\"").arg(banco));
     return citar(banco);
+}
+
+bool Dialeto::loginDeContaValido(const QString& login)
+{
+    static const QRegularExpression padrao(QStringLiteral("^[A-Za-z0-9_.-]{1,20}$"));
+    return padrao.match(login).hasMatch();
 }
 
 bool Dialeto::identificadorSimples(const QString& nome)

@@ -71,19 +71,31 @@ public:
 
     // Database accounts of application users. Logins cannot be bound: they
     // are checked against a strict pattern (Erro otherwise) and quoted. On
-    // MySQL the password reaches the server only as a bound value: the
-    // account statements carry the server's hash of it, read first with
-    // consultaHashSenhaConta (a row holding the hash); SQL Server takes the
-    // password itself as an escaped literal (no hash query: empty).
-    virtual QString consultaHashSenhaConta() const = 0;
-    virtual QStringList comandosCriarConta(const QString& login, const QString& senhaOuHash, const QString& banco) const = 0;
-    virtual QStringList comandosAlterarSenhaConta(const QString& login, const QString& senhaOuHash) const = 0;
+    // MySQL the password never reaches the server: the statements carry its
+    // native hash ("*" and forty hexadecimal digits), computed here by
+    // senhaDaConta; SQL Server takes the password as an escaped literal.
+    virtual QString senhaDaConta(const QString& senha) const = 0;
+    // The account alone (both hosts on MySQL; login and user on SQL Server).
+    virtual QStringList comandosCriarConta(const QString& login, const QString& senhaDaConta, const QString& banco) const = 0;
+    virtual QStringList comandosAlterarSenhaConta(const QString& login, const QString& senhaDaConta) const = 0;
     virtual QStringList comandosExcluirConta(const QString& login) const = 0;
+    // Every right the account holds, taken back.
+    virtual QStringList comandosRevogarDireitos(const QString& login, const QString& banco) const = 0;
+    // What every account may do: read the database and add its own
+    // company/unit pairs.
+    virtual QStringList comandosConcederLeitura(const QString& login, const QString& banco) const = 0;
     // Every privilege with grant option, on the whole server or on banco.
     virtual QStringList comandosConcederTudo(const QString& login, const QString& banco, bool servidorInteiro) const = 0;
     // "GRANT execute, select[, insert][, update][, delete]" on banco.
     virtual QStringList comandosConcederDireitos(const QString& login, const QString& banco, bool incluir, bool alterar,
                                                  bool excluir) const = 0;
+    // Whether a server error code says the account already exists, does not
+    // exist, or holds no such grant: the account flow expects those.
+    virtual bool contaJaExiste(const QString& codigo) const = 0;
+    virtual bool contaNaoExiste(const QString& codigo) const = 0;
+    virtual bool direitoInexistente(const QString& codigo) const = 0;
+    // "select count(*) …" of the accounts named :login (0 when there is none).
+    virtual QString consultaContaExiste() const = 0;
 
     // The day of a datetime column as text, and a date written the same way,
     // so that days compare as text.
@@ -105,6 +117,8 @@ public:
 
     // Whether a database name is safe to place in statements (it cannot be bound).
     static bool nomeValido(const QString& nome);
+    // A login that can name a database account: 1 to 20 of A-Z, a-z, 0-9, "_", ".", "-".
+    static bool loginDeContaValido(const QString& login);
     // A plain table or column name: a letter or "_", then letters, digits, "_".
     static bool identificadorSimples(const QString& nome);
 

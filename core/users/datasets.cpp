@@ -37,7 +37,7 @@ void declararDatasetsUsuarios(Dados& dados)
                           {u"senha"_s, {}}, {u"exportaabastecimento"_s, {}}, {u"exportahoramecanica"_s, {}}, {u"exportaproducao"_s, {}}};
         dados.adicionar(d).aoNovoRegistro = [&sessao](Dataset& ds) {
             ds.definirValor(u"idempresa"_s, sessao.IdEmpresa);
-            ds.definirValor(u"logincriacao"_s, sessao.Login);
+            ds.definirValor(u"logincriacao"_s, sessao.Login.left(10)); // a varchar(10)
             ds.definirValor(u"datacriacao"_s, QDateTime::currentDateTime());
             for (const char* flag : {"todosmenus", "todasoperacoes", "criarusuario", "opalterar", "opincluir", "opexcluir",
                                      "opimprimir", "acessointegral"})

@@ -140,6 +140,33 @@ TEST(Dialetos, TextoDeConexaoOdbcNaoAceitaAtributosInjetados)
     EXPECT_EQ(textoConexaoOdbc(p), QStringLiteral("DRIVER={FreeTDS};SERVER={srv;UID=sa};PORT=1433;TDS_Version=7.4"));
 }
 
+TEST(Dialetos, ContasDoSqlServerComoTexto)
+{
+    const Dialeto& d = Dialeto::de(TipoBanco::SqlServer);
+    const QString senha = d.senhaDaConta(QStringLiteral("a'b]c"));
+    EXPECT_EQ(d.comandosCriarConta(QStringLiteral("maria.s-1"), senha, QStringLiteral("aponta")),
+              (QStringList{QStringLiteral("CREATE LOGIN [maria.s-1] WITH PASSWORD = N'a''b]c', DEFAULT_DATABASE = [aponta]"),
+                           QStringLiteral("CREATE user [maria.s-1] for login [maria.s-1]")}));
+    EXPECT_EQ(d.comandosAlterarSenhaConta(QStringLiteral("maria"), senha),
+              QStringList{QStringLiteral("ALTER LOGIN [maria] WITH PASSWORD = N'a''b]c'")});
+    EXPECT_EQ(d.comandosExcluirConta(QStringLiteral("maria")), (QStringList{QStringLiteral("DROP USER [maria]"), QStringLiteral("DROP LOGIN [maria]")}));
+    EXPECT_EQ(d.comandosRevogarDireitos(QStringLiteral("maria"), QStringLiteral("aponta")),
+              QStringList{QStringLiteral("REVOKE execute, select, insert, update, delete FROM [maria]")});
+    EXPECT_EQ(d.comandosConcederDireitos(QStringLiteral("maria"), QStringLiteral("aponta"), true, false, true),
+              QStringList{QStringLiteral("GRANT execute, select, insert, delete to [maria]")});
+    for (const char* ruim : {"o'brien", "a]b", "com espaco", "", "x;drop"})
+        EXPECT_THROW(d.comandosCriarConta(QString::fromLatin1(ruim), senha, QStringLiteral("aponta")), Erro) << ruim;
+}
+
+TEST(Dialetos, HashDaContaMySqlCalculadoNoPrograma)
+{
+    const QStringList c = Dialeto::de(TipoBanco::MySQL).comandosAlterarSenhaConta(QStringLiteral("maria"), Dialeto::de(TipoBanco::MySQL).senhaDaConta(QStringLiteral("x")));
+    ASSERT_EQ(c.size(), 2);
+    EXPECT_TRUE(c[0].startsWith(QStringLiteral("SET PASSWORD FOR 'maria'@'%' = '*")));
+    EXPECT_TRUE(c[1].startsWith(QStringLiteral("SET PASSWORD FOR 'maria'@'localhost' = '*")));
+    EXPECT_FALSE(c.join(QString()).contains(QStringLiteral("'x'"))) << "no clear password in a statement";
+}
+
 TEST(SubstituirTexto, SubstituiSemDiferenciarMaiusculas)
 {
     EXPECT_EQ(SubstituirTexto(QStringLiteral("with (nolock)"), QString(), QStringLiteral("a WITH (NoLock) b with (nolock)")),

@@ -1,0 +1,27 @@
+#include "core/users/menu_permissions.h"
+
+#include "core/db/connection.h"
+#include "core/session.h"
+
+#include <QSqlQuery>
+
+namespace quarvo {
+
+PermissoesMenu LerPermissoesMenu(Conexao& conexao, const SessaoAtual& sessao)
+{
+    QSqlQuery usuario = conexao.executar(QStringLiteral("select todosmenus from tbusuario %1 where login = :login").arg(sessao.HintNolock),
+                                         {{QStringLiteral("login"), sessao.Login}});
+    PermissoesMenu p;
+    // Any row of the login decides, as the start-up's own look-up does.
+    if (!usuario.next() || usuario.value(0).toString() != QLatin1String("N"))
+        return p;
+    p.todas = false;
+    QSqlQuery menus = conexao.executar(QStringLiteral("select nomemenu from tbmenu %1 where login = :login and idempresa = :idempresa")
+                                           .arg(sessao.HintNolock),
+                                       {{QStringLiteral("login"), sessao.Login}, {QStringLiteral("idempresa"), sessao.IdEmpresa}});
+    while (menus.next())
+        p.acoes.insert(menus.value(0).toString());
+    return p;
+}
+
+} // namespace quarvo

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+namespace quarvo {
+
+class Conexao;
+struct SessaoAtual;
+
+// The main-window actions the signed-in user may use in the session's
+// company: every one when the user's todosmenus is not "N", otherwise
+// exactly those named by a tbmenu row.
+struct PermissoesMenu {
+    bool todas = true;
+    QSet<QString> acoes;
+
+    bool permite(const QString& acao) const { return todas || acoes.contains(acao); }
+};
+
+PermissoesMenu LerPermissoesMenu(Conexao& conexao, const SessaoAtual& sessao);
+
+} // namespace quarvo
