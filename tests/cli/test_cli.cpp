@@ -2,6 +2,7 @@
 // the exit code and the messages.
 #include "tests/test_files.h"
 #include "tests/core/test_database.h"
+#include "tests/core/query_rows.h"
 
 #include "tests/mail/smtp_server.h"
 #include "tests/report/pdf_reading.h"
@@ -10,6 +11,7 @@
 #include "core/mail/mail_settings.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -269,6 +271,64 @@ TEST_F(QuarvoCliNoBanco, RelatorioPorEmailComOSenderConfigurado)
     EXPECT_EQ(textos(m[QStringLiteral("para")]).size(), 2);
     EXPECT_TRUE(servidor.anexo(1, QStringLiteral("relatorio.pdf")).startsWith("%PDF"));
     EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath(QStringLiteral("relatorio.pdf")))) << "never in the program folder";
+}
+
+TEST_F(QuarvoCliNoBanco, UsuarioCriadoPelaLinhaDeComandoComDireitosUnidadeEMenu)
+{
+    const QString login = QStringLiteral("cli_") + banco.nome().right(8);
+    const auto semContas = qScopeGuard([&] {
+        for (const char* host : {"%", "localhost"})
+            conexao.executarDireto(QStringLiteral("drop user if exists '%1'@'%2'").arg(login, QString::fromLatin1(host)));
+    });
+    Execucao r = executar(comoAdministrador({QStringLiteral("usuario"), QStringLiteral("criar"), login, QStringLiteral("--nome"),
+                                             QStringLiteral("José Campo"), QStringLiteral("--direitos"), QStringLiteral("incluir,alterar"),
+                                             QStringLiteral("--exporta"), QStringLiteral("producao,abastecimento")}),
+                          "BORLAVEX\nsenha'nova\n");
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select concat(opincluir, opalterar, opexcluir, exportaproducao, exportaabastecimento, "
+                                                       "exportahoramecanica) from tbusuario where login = '%1'").arg(login)),
+              QStringList{QStringLiteral("SSNSSN")});
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select host from mysql.user where user = '%1' order by host").arg(login)),
+              (QStringList{QStringLiteral("%"), QStringLiteral("localhost")}));
+
+    r = executar(comoAdministrador({QStringLiteral("usuario"), QStringLiteral("unidade"), login, QStringLiteral("--empresa"), QStringLiteral("1"),
+                                    QStringLiteral("--unidade"), QStringLiteral("1")}), "BORLAVEX\n");
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    r = executar(comoAdministrador({QStringLiteral("usuario"), QStringLiteral("menu"), login, QStringLiteral("--permitir"), QStringLiteral("acEquipColetar")}),
+                 "BORLAVEX\n");
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select nomemenu from tbmenu where login = '%1'").arg(login)), QStringList{QStringLiteral("acEquipColetar")});
+
+    r = executar(comoAdministrador({QStringLiteral("usuario"), QStringLiteral("listar")}), "BORLAVEX\n");
+    EXPECT_TRUE(r.saida.contains(login + QStringLiteral("\tJosé Campo"))) << r.saida.toStdString();
+
+    // The new user signs in and, without the right to create users, is refused.
+    r = executar({QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), login, QStringLiteral("usuario"), QStringLiteral("listar")},
+                 "senha'nova\n");
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_TRUE(r.erros.contains(QStringLiteral("não tem permissão para criar usuários"))) << r.erros.toStdString();
+
+    r = executar(comoAdministrador({QStringLiteral("usuario"), QStringLiteral("senha"), login}), "BORLAVEX\noutra\n");
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    r = executar({QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), login, QStringLiteral("usuario"), QStringLiteral("listar")},
+                 "outra\n");
+    EXPECT_TRUE(r.erros.contains(QStringLiteral("não tem permissão"))) << "signed in with the new password: " << r.erros.toStdString();
+
+    r = executar(comoAdministrador({QStringLiteral("usuario"), QStringLiteral("excluir"), login}), "BORLAVEX\n");
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    EXPECT_TRUE(linhasDaConsulta(conexao, QStringLiteral("select host from mysql.user where user = '%1'").arg(login)).isEmpty());
+}
+
+TEST_F(QuarvoCliNoBanco, UsuarioComLoginInvalidoNaoRodaNada)
+{
+    const Execucao r = executar(comoAdministrador({QStringLiteral("usuario"), QStringLiteral("criar"), QStringLiteral("o'brien"), QStringLiteral("--nome"),
+                                                   QStringLiteral("X"), QStringLiteral("--exporta"), QStringLiteral("producao")}),
+                                "BORLAVEX\nx\n");
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_TRUE(r.erros.contains(QStringLiteral("Login inválido"))) << r.erros.toStdString();
+    EXPECT_TRUE(linhasDaConsulta(conexao, QStringLiteral("select user from mysql.user where user like 'o%brien'")).isEmpty());
+    const Execucao ajuda = executar({QStringLiteral("--help")}, {});
+    EXPECT_TRUE(ajuda.saida.contains(QStringLiteral("usuario criar LOGIN --nome NOME")));
 }
 
 } // namespace
