@@ -164,7 +164,7 @@ void exigirQuemCriaUsuarios(Conexao& conexao, const SessaoAtual& sessao)
         throw Recusa(QStringLiteral("O usuário %1 não tem permissão para criar usuários.").arg(sessao.Login));
 }
 
-QStringList GravarUsuario(Conexao& conexao, const SessaoAtual& sessao, const Usuario& usuario, bool novo, const QString& senha)
+void ValidarUsuario(Conexao& conexao, const SessaoAtual& sessao, const Usuario& usuario, bool novo)
 {
     exigirLinhaValida(conexao, usuario, novo);
     if (!podeCriarUsuarios(conexao, sessao)) {
@@ -175,6 +175,11 @@ QStringList GravarUsuario(Conexao& conexao, const SessaoAtual& sessao, const Usu
         if (atual && !mesmosDireitos(*atual, usuario))
             throw Recusa(QStringLiteral("Somente um usuário com permissão para criar usuários altera direitos."));
     }
+}
+
+QStringList GravarUsuario(Conexao& conexao, const SessaoAtual& sessao, const Usuario& usuario, bool novo, const QString& senha)
+{
+    ValidarUsuario(conexao, sessao, usuario, novo);
     if (novo && senha.isEmpty())
         throw Recusa(QStringLiteral("É preciso informar uma senha para esse usuário!"));
 

@@ -45,6 +45,11 @@ bool podeCriarUsuarios(Conexao& conexao, const SessaoAtual& sessao);
 // Recusa when the signed-in user may not.
 void exigirQuemCriaUsuarios(Conexao& conexao, const SessaoAtual& sessao);
 
+// The checks of a save, without writing: required fields and export kinds,
+// column widths, the login's form and uniqueness (new users), and that only
+// someone who may create users creates one or changes rights. Recusa.
+void ValidarUsuario(Conexao& conexao, const SessaoAtual& sessao, const Usuario& usuario, bool novo);
+
 // Saves a new user (with the typed password) or a changed one. The row is
 // checked and committed first; only then do the account statements run
 // (they commit by themselves on MySQL), so a refused save never leaves an

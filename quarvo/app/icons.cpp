@@ -14,6 +14,8 @@ QIcon iconeDaAcao(const QString& legenda, const QStyle* estilo)
     static const Icone icones[] = {
         {"OK", "dialog-ok", QStyle::SP_DialogOkButton},
         {"Cancelar", "dialog-cancel", QStyle::SP_DialogCancelButton},
+        {"Confima", "dialog-ok", QStyle::SP_DialogOkButton},
+        {"Cancela", "dialog-cancel", QStyle::SP_DialogCancelButton},
         {"Fechar", "window-close", QStyle::SP_DialogCloseButton},
         {"Incluir", "document-new", QStyle::SP_FileIcon},
         {"Alterar", "document-edit", QStyle::SP_FileDialogDetailedView},

@@ -10,7 +10,9 @@
 #include "quarvo/data/pictures.h"
 #include "quarvo/data/startup.h"
 #include "quarvo/report/preview_window.h"
+#include "quarvo/users/users_window.h"
 #include "core/report/registration_reports.h"
+#include "core/users/menu_permissions.h"
 #include "quarvo/app/button_bar.h"
 
 #include <QAction>
@@ -114,6 +116,7 @@ TfmMain::TfmMain(Contexto& contexto, QWidget* pai) : QMainWindow(pai), contexto_
 
     try {
         SelecionarEmpresaUnidade(contexto_, this);
+        AplicarPermissoesMenu(LerPermissoesMenu(contexto_.conexao, contexto_.sessao));
     } catch (const Erro& erro) {
         mostrarErro(this, QStringLiteral("Não foi possível abrir a empresa e a unidade."), erro);
     }
@@ -142,7 +145,7 @@ template <typename Janela>
 void TfmMain::abrirAoAcionar(const QString& nomeAcao)
 {
     QAction* a = acao(nomeAcao);
-    a->setEnabled(true);
+    implementar(a);
     connect(a, &QAction::triggered, this, [this] {
         Janela janela(contexto_, this);
         janela.exec();
@@ -173,17 +176,27 @@ void TfmMain::criarAcoes()
         menu->addAction(a);
     }
 
-    acao(QStringLiteral("acCadSair"))->setEnabled(true);
+    implementar(acao(QStringLiteral("acCadSair")));
     connect(acao(QStringLiteral("acCadSair")), &QAction::triggered, this, &QWidget::close);
     abrirAoAcionar<TfColeta>(QStringLiteral("acEquipColetar"));
     abrirAoAcionar<TfConsistencia>(QStringLiteral("acEquipConsistencia"));
     abrirAoAcionar<TfExportaSAP>(QStringLiteral("acEquipExportaSap"));
     for (const RelatorioDeCadastro& relatorio : relatoriosDeCadastro()) {
         QAction* a = acao(relatorio.acao);
-        a->setEnabled(true);
+        implementar(a);
         connect(a, &QAction::triggered, this, [this, &relatorio] { visualizarRelatorioDeCadastro(contexto_, relatorio, this); });
     }
-    acao(QStringLiteral("acAjudaSobre"))->setEnabled(true);
+    implementar(acao(QStringLiteral("acConfUsuario")));
+    connect(acao(QStringLiteral("acConfUsuario")), &QAction::triggered, this, [this] {
+        TfUsuario usuarios(contexto_, menuBar(), this);
+        usuarios.exec();
+        try {
+            AplicarPermissoesMenu(LerPermissoesMenu(contexto_.conexao, contexto_.sessao));
+        } catch (const Erro& erro) {
+            mostrarErro(this, QStringLiteral("Não foi possível aplicar as permissões de menu."), erro);
+        }
+    });
+    implementar(acao(QStringLiteral("acAjudaSobre")));
     connect(acao(QStringLiteral("acAjudaSobre")), &QAction::triggered, this, [this] {
         TfSobre sobre(contexto_.sessao, this);
         sobre.exec();
@@ -206,11 +219,52 @@ void TfmMain::criarAcoes()
         a->setEnabled(gemea->isEnabled());
         connect(gemea, &QAction::enabledChanged, a, &QAction::setEnabled);
         connect(a, &QAction::triggered, gemea, &QAction::trigger);
+        botoesDaBarra_.append({a, gemea->objectName()});
         if (atalho.naBarra)
             barra->addAction(a);
         else
             addAction(a);
     }
+}
+
+void TfmMain::implementar(QAction* a)
+{
+    implementadas_.insert(a->objectName());
+    a->setEnabled(true);
+}
+
+void TfmMain::AplicarPermissoesMenu(const PermissoesMenu& permissoes)
+{
+    for (QAction* a : std::as_const(acoes_)) {
+        const bool permitida = permissoes.permite(a->objectName());
+        a->setVisible(permitida);
+        a->setEnabled(permitida && implementadas_.contains(a->objectName()));
+    }
+    for (const auto& [botao, gemea] : std::as_const(botoesDaBarra_))
+        botao->setVisible(permissoes.permite(gemea));
+    // Submenus and menus show when something inside them may be used; the
+    // names compare here without regard to case, as the rows were written.
+    QSet<QString> permitidas;
+    for (const QString& nome : permissoes.acoes)
+        permitidas.insert(nome.toLower());
+    for (QAction* topo : menuBar()->actions())
+        if (topo->menu())
+            topo->setVisible(mostrarMenu(topo->menu(), permitidas, permissoes.todas));
+}
+
+bool TfmMain::mostrarMenu(QMenu* menu, const QSet<QString>& permitidas, bool todas)
+{
+    bool algum = false;
+    for (QAction* a : menu->actions()) {
+        if (a->menu()) {
+            const bool dentro = mostrarMenu(a->menu(), permitidas, todas);
+            a->setVisible(dentro);
+            algum = algum || dentro;
+        } else if (acoes_.contains(a->objectName())) {
+            algum = algum || todas || permitidas.contains(a->objectName().toLower());
+        }
+    }
+    return algum;
 }
 
 QStringList TfmMain::textosDaBarraDeStatus() const

@@ -10,8 +10,11 @@
 #include "core/startup/unit_selection.h"
 #include "quarvo/data/login_dialog.h"
 #include "quarvo/data/unit_dialog.h"
+#include "quarvo/users/users_window.h"
 
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 
 namespace quarvo {
 
@@ -103,10 +106,14 @@ void executarInicializacao(Contexto& c, QWidget* splash)
 
 void SelecionarEmpresaUnidade(Contexto& c, QWidget* pai)
 {
-    if (contarUnidades(c.conexao) == 0
-        && !perguntar(pai, QStringLiteral("Não há unidade cadastrada!\rDeseja cadastrar agora?"))) {
-        c.conexao.fechar();
-        throw FimDoPrograma{};
+    if (contarUnidades(c.conexao) == 0) {
+        if (!perguntar(pai, QStringLiteral("Não há unidade cadastrada!\rDeseja cadastrar agora?"))) {
+            c.conexao.fechar();
+            throw FimDoPrograma{};
+        }
+        auto* principal = qobject_cast<QMainWindow*>(pai);
+        TfUsuario usuarios(c, principal ? principal->menuBar() : nullptr, pai);
+        usuarios.exec();
     }
 
     QList<ParEmpresaUnidade> pares = paresDoUsuario(c.conexao, c.sessao.Login);

@@ -14,6 +14,8 @@
 #include "quarvo/mail/mail_config_dialog.h"
 #include "quarvo/mail/report_email_dialog.h"
 #include "quarvo/masterdata/search_dialog.h"
+#include "quarvo/users/password_dialog.h"
+#include "quarvo/users/users_window.h"
 #include "quarvo/review/consistency_window.h"
 #include "quarvo/sapexport/export_window.h"
 
@@ -53,6 +55,8 @@ protected:
             {"TfExportaSAP", [](Contexto& c) { return std::make_unique<TfExportaSAP>(c); }, false},
             {"TfConfigMail", [](Contexto& c) { return std::make_unique<TfConfigMail>(c.sessao); }, true},
             {"TfEnviaEmailRelatorio", [](Contexto& c) { return std::make_unique<TfEnviaEmailRelatorio>(c.sessao, QStringLiteral("A"), QStringList{}); }, false},
+            {"TfAlteraSenhaUsuario", [](Contexto&) { return std::make_unique<TfAlteraSenhaUsuario>(); }, true},
+            {"TfUsuario", [](Contexto& c) { return std::make_unique<TfUsuario>(c, nullptr); }, false},
             {"TfPesquisa", [](Contexto& c) {
                  PedidoPesquisa pedido;
                  pedido.titulos = {QStringLiteral("Código")};
