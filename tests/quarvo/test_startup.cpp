@@ -13,6 +13,7 @@
 #include "quarvo/data/splash.h"
 #include "quarvo/data/startup.h"
 #include "quarvo/data/unit_dialog.h"
+#include "quarvo/users/users_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -376,6 +377,26 @@ TEST_F(Inicio, UsuarioSemUnidadeRecebeAUnidade1DaMenorEmpresa)
     EXPECT_EQ(contexto->sessao.IdUnidade, 1);
     EXPECT_EQ(contar(QStringLiteral("select count(*) from tbusuarioempresa where login = 'JOSE' and idunidade = 1 and idempresa = 1")), 1);
     EXPECT_EQ(janela.textosDaBarraDeStatus().value(3), QStringLiteral("Empresa inicial"));
+}
+
+TEST_F(Inicio, SemUnidadeCadastradaSimAbreAJanelaDeUsuarios)
+{
+    configurarAntes();
+    executar(QStringLiteral("delete from tbusuarioempresa"));
+    executar(QStringLiteral("delete from tbunidade"));
+    Roteiro roteiro;
+    entrar(roteiro, "ADMINISTRADOR", "BORLAVEX");
+    executarInicializacao(*contexto);
+    roteiro.mensagem(QStringLiteral("Não há unidade cadastrada!\nDeseja cadastrar agora?"), QMessageBox::Yes);
+    roteiro.quando<TfUsuario>([](TfUsuario* u) {
+        EXPECT_EQ(u->edLogin->text(), QStringLiteral("ADMINISTRADOR"));
+        QTimer::singleShot(0, u->ActSair, &QAction::trigger);
+    });
+    // No unit exists: the warning, and the window closes all the same.
+    roteiro.mensagem(QStringLiteral("Favor relacionar a unidade para este usuário."));
+    roteiro.mensagem(QStringLiteral("Sistema abortado! Não foi criado o relacionamento."));
+    EXPECT_THROW(TfmMain janela(*contexto), FimDoPrograma);
+    EXPECT_TRUE(roteiro.terminado());
 }
 
 TEST_F(Inicio, SemUnidadeUmNaMenorEmpresaOProgramaPara)
