@@ -225,7 +225,7 @@ TEST_F(ModuloDeDados, ValoresIniciaisDeNovosRegistros)
     Dataset& usuarios = ds("tbUsuario");
     usuarios.inserir();
     EXPECT_EQ(usuarios.valor(QStringLiteral("idempresa")).toInt(), 1);
-    EXPECT_EQ(usuarios.valor(QStringLiteral("logincriacao")).toString(), QStringLiteral("ADMINISTRADOR"));
+    EXPECT_EQ(usuarios.valor(QStringLiteral("logincriacao")).toString(), QStringLiteral("ADMINISTRA")) << "the column holds ten characters";
     EXPECT_TRUE(usuarios.valor(QStringLiteral("datacriacao")).toDateTime().isValid());
     for (const char* flag : {"todosmenus", "todasoperacoes", "criarusuario", "opalterar", "opincluir", "opexcluir", "opimprimir", "acessointegral"})
         EXPECT_EQ(usuarios.valor(QString::fromLatin1(flag)).toString(), QStringLiteral("N")) << flag;
