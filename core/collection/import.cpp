@@ -12,8 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <deque>
 #include <optional>
 
 namespace quarvo {
@@ -153,28 +155,53 @@ public:
     }
 
 private:
+    // A line ends at LF, CR or CR LF: terminals, editors and mail clients
+    // write all three.
     void avancar()
     {
-        if (arquivo_.atEnd()) {
-            proxima_.reset();
-            return;
+        while (pendentes_.empty()) {
+            if (arquivo_.atEnd()) {
+                proxima_.reset();
+                return;
+            }
+            QByteArray bloco = arquivo_.readLine();
+            if (bloco.endsWith('\n'))
+                bloco.chop(1);
+            if (bloco.endsWith('\r'))
+                bloco.chop(1);
+            for (const QByteArray& linha : bloco.split('\r'))
+                pendentes_.push_back(QString::fromLatin1(linha));
         }
-        QByteArray linha = arquivo_.readLine();
-        if (linha.endsWith('\n'))
-            linha.chop(1);
-        if (linha.endsWith('\r'))
-            linha.chop(1);
-        proxima_ = QString::fromLatin1(linha);
+        proxima_ = std::move(pendentes_.front());
+        pendentes_.pop_front();
     }
 
     QFile& arquivo_;
+    std::deque<QString> pendentes_;
     std::optional<QString> proxima_;
 };
 
 bool copiar(const QString& origem, const QString& destino)
 {
-    QFile::remove(destino);
     return QFile::copy(origem, destino) && QFileInfo(destino).size() == QFileInfo(origem).size();
+}
+
+// Only a collector code of six digits goes into a file name: the code comes
+// from the file's own bytes ("../../" must not leave the folder).
+QString codigoParaNome(const QString& codigo)
+{
+    static const QRegularExpression seisDigitos(QStringLiteral("^[0-9]{6}$"));
+    return seisDigitos.match(codigo).hasMatch() ? codigo : QString();
+}
+
+// A copy never replaces another: two imports in the same second each keep
+// theirs ("_2", "_3", … when the name is taken).
+QString nomeLivre(const QDir& pasta, const QString& base)
+{
+    QString nome = pasta.filePath(base + QStringLiteral(".txt"));
+    for (int n = 2; QFile::exists(nome); ++n)
+        nome = pasta.filePath(QStringLiteral("%1_%2.txt").arg(base).arg(n));
+    return nome;
 }
 
 } // namespace
@@ -213,12 +240,17 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
     const QDateTime inicio = QDateTime::currentDateTime();
     const QString carimbo = inicio.toString(QStringLiteral("yyMMddHHmmss"));
     const QDir pastaCopias(QDir(sessao.PastaSistema).filePath(QStringLiteral("coleta")));
-    auto copiaDeSeguranca = [&] { return pastaCopias.filePath(codigoColetor + carimbo + QStringLiteral(".txt")); };
+    auto baseDaCopia = [&] {
+        QString base = codigoParaNome(codigoColetor);
+        base += carimbo;
+        return base;
+    };
+    const QString primeiraBase = baseDaCopia();
 
     ResultadoImportacao resultado;
     // The copy comes first: nothing is read or written without it.
     pastaCopias.mkpath(QStringLiteral("."));
-    resultado.copiaDeSeguranca = copiaDeSeguranca();
+    resultado.copiaDeSeguranca = nomeLivre(pastaCopias, primeiraBase);
     if (!copiar(caminho, resultado.copiaDeSeguranca))
         throw Erro(QStringLiteral("Não foi possível gravar a cópia de segurança do arquivo de coleta em: \n") + resultado.copiaDeSeguranca
                    + QStringLiteral("\nO arquivo não foi importado e continua em: ") + caminho);
@@ -233,7 +265,8 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
     };
 
     try {
-        if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
+        // Not in text mode: it would drop the CRs that end lines of some files.
+        if (!arquivo.open(QIODevice::ReadOnly))
             throw Erro(arquivo.errorString());
         codigoColetor.clear();
         LeitorDeLinhas leitor(arquivo);
@@ -244,11 +277,17 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
         }
 
         const QString primeira = leitor.temLinha() ? leitor.tomar() : QString();
+        // Moved under the code it turned out to hold (the first copy stands
+        // when that changes nothing).
         auto moverParaCopias = [&] {
             arquivo.close();
-            resultado.copiaDeSeguranca = copiaDeSeguranca();
-            if (copiar(caminho, resultado.copiaDeSeguranca))
-                QFile::remove(caminho);
+            if (baseDaCopia() != primeiraBase) {
+                const QString outra = nomeLivre(pastaCopias, baseDaCopia());
+                if (!copiar(caminho, outra))
+                    return;
+                resultado.copiaDeSeguranca = outra;
+            }
+            QFile::remove(caminho);
         };
         if (primeira.trimmed().isEmpty()) {
             moverParaCopias();

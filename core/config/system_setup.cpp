@@ -91,9 +91,10 @@ void ConfigurarSistema(const OpcoesConfiguracao& opcoes, Conexao& conexao, Arqui
     servidor.banco.clear();
     conexao.fechar();
     conexao.abrir(servidor);
-    const bool existe = conexao.executar(dialeto.consultaExistenciaBanco(),
-                                         {{QStringLiteral("nome"), dialeto.padraoExistenciaBanco(configuracao.banco)}})
-                            .next();
+    bool existe = false;
+    QSqlQuery nomes = conexao.executar(dialeto.consultaExistenciaBanco(), {{QStringLiteral("nome"), configuracao.banco}});
+    while (nomes.next())
+        existe = existe || nomes.value(0).toString() == configuracao.banco || nomes.value(1).toInt() != 0;
     if (!existe)
         conexao.executarDireto(criarBanco);
 

@@ -37,9 +37,8 @@ public:
     QString digestSenha(const QString& p) const override { return QStringLiteral("SHA1(:%1)").arg(p); }
     QString consultaExistenciaBanco() const override
     {
-        return QStringLiteral("select schema_name from information_schema.schemata where schema_name like :nome");
+        return QStringLiteral("select schema_name, @@lower_case_table_names <> 0 from information_schema.schemata where schema_name = :nome");
     }
-    QString padraoExistenciaBanco(const QString& nome) const override { return nome; }
     QString citar(const QString& nome) const override { return QLatin1Char('`') + nome + QLatin1Char('`'); }
     QString comandoIsolamento() const override
     {
@@ -192,11 +191,7 @@ public:
     {
         return QStringLiteral("HashBytes('MD5', convert(varchar(8000), :%1))").arg(p);
     }
-    QString consultaExistenciaBanco() const override
-    {
-        return QStringLiteral("select name from sys.databases where name like :nome");
-    }
-    QString padraoExistenciaBanco(const QString& nome) const override { return nome + QLatin1Char('%'); }
+    QString consultaExistenciaBanco() const override { return QStringLiteral("select name, 1 from sys.databases where name = :nome"); }
     QString citar(const QString& nome) const override { return QLatin1Char('[') + nome + QLatin1Char(']'); }
     QString comandoIsolamento() const override { return QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"); }
     QString primeirasLinhas(const QString& resto, int limite) const override

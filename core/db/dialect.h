@@ -37,10 +37,10 @@ public:
     // The expression computing the digest of a bound parameter.
     virtual QString digestSenha(const QString& parametro) const = 0;
 
-    // Lists the databases whose name matches the bound :nome (MySQL: "like"
-    // the name; SQL Server: names starting with it).
+    // The databases named :nome as the server compares names, each with
+    // whether the server folds the case of names (1) or not (0): where it
+    // does not, only a name equal letter for letter is the same database.
     virtual QString consultaExistenciaBanco() const = 0;
-    virtual QString padraoExistenciaBanco(const QString& nome) const = 0;
     // Database names cannot be bound: they are checked against a strict
     // pattern (Erro otherwise) and quoted.
     QString comandoCriarBanco(const QString& nome) const;

@@ -97,9 +97,8 @@ TEST(Dialetos, HintsMinusculasELimites)
 
     EXPECT_EQ(my.consultaDigestSenha(), QStringLiteral("select SHA1(:senha) as senha"));
     EXPECT_EQ(ms.consultaDigestSenha(), QStringLiteral("select HashBytes('MD5', convert(varchar(8000), :senha)) as senha"));
-    EXPECT_EQ(ms.consultaExistenciaBanco(), QStringLiteral("select name from sys.databases where name like :nome"));
-    EXPECT_EQ(ms.padraoExistenciaBanco(QStringLiteral("aponta")), QStringLiteral("aponta%")) << "SQL Server matches by prefix";
-    EXPECT_EQ(my.padraoExistenciaBanco(QStringLiteral("aponta")), QStringLiteral("aponta"));
+    EXPECT_EQ(ms.consultaExistenciaBanco(), QStringLiteral("select name, 1 from sys.databases where name = :nome"))
+        << "a whole name, not a prefix";
     EXPECT_EQ(ms.driverQt(), QStringLiteral("QODBC"));
     EXPECT_EQ(ms.maximoParametros(), 2100) << "SQL Server's limit per statement";
 }

@@ -9,6 +9,7 @@
 #include "core/session.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -184,6 +185,63 @@ TEST_F(Importacao, SemCopiaDeSegurancaNadaAcontece)
     EXPECT_THROW(importar(linha("A", "00000003") + linha("B", "00000001")), Erro);
     EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("COLETA.txt"))));
     EXPECT_TRUE(linhas(QStringLiteral("idcoleta")).isEmpty());
+}
+
+TEST_F(Importacao, FinsDeLinhaCrLfOuCrSoImportamOMesmo)
+{
+    const QByteArray crlf = linha("A", "00000003", "20260302", "0630") + linha("E", "00000045") + linha("F", "00012345") + linha("B", "00012000");
+    const struct {
+        const char* caso;
+        QByteArray conteudo;
+    } casos[] = {
+        {"CR LF", crlf},
+        {"LF", QByteArray(crlf).replace("\r\n", "\n")},
+        {"CR", QByteArray(crlf).replace("\r\n", "\r")},
+        {"CR sem o ultimo", QByteArray(crlf).replace("\r\n", "\r").chopped(1)},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        conexao.executarDireto(QStringLiteral("delete from tbcoleta"));
+        conexao.commit();
+        const ResultadoImportacao r = importar(caso.conteudo);
+        EXPECT_EQ(r.fim, ResultadoImportacao::Fim::Concluida);
+        EXPECT_EQ(r.apontamentos, 1);
+        EXPECT_EQ(linhas(QStringLiteral("idveiculo, idapontador, hodometro")), QStringList{QStringLiteral("A1B2C|12345|12000")});
+    }
+}
+
+TEST_F(Importacao, CopiasDoMesmoSegundoNaoSeSobrepoem)
+{
+    for (int i = 0; i < 4; ++i)
+        importar(linha("A", "00000003") + linha("E", "00000045"));
+    QStringList nomes = copias();
+    EXPECT_EQ(nomes.size(), 4) << nomes.join(QLatin1Char(',')).toStdString();
+    for (const QString& n : nomes)
+        EXPECT_TRUE(n.startsWith(QStringLiteral("000123"))) << n.toStdString();
+}
+
+TEST_F(Importacao, CodigoDoArquivoSoNomeiaACopiaComSeisDigitos)
+{
+    const struct {
+        const char* codigo;
+        bool noNome;
+    } casos[] = {{"000777", true}, {"../../", false}, {"/tmp/Z", false}, {"12 345", false}, {"ABCDEF", false}};
+    QDir fora(pasta.path());
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.codigo);
+        const QStringList antes = copias();
+        // A block-layout line (position 20 is not "A") whose positions 35 to 40 hold the code.
+        importar(" 18991230143000 31 " + QByteArray(15, '0') + QByteArray(caso.codigo) + "\r\n", QString());
+        QStringList novas = copias();
+        for (const QString& a : antes)
+            novas.removeOne(a);
+        ASSERT_FALSE(novas.isEmpty()) << "the copies stay in coleta/";
+        EXPECT_EQ(!novas.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(QString::fromLatin1(caso.codigo)))).isEmpty(),
+                  caso.noNome)
+            << novas.join(QLatin1Char(',')).toStdString();
+    }
+    EXPECT_TRUE(fora.entryList({QStringLiteral("*.txt")}, QDir::Files).filter(QStringLiteral("18")).isEmpty()) << "nothing written beside coleta/";
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/Z") + QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd"))));
 }
 
 TEST(TextoParaDataHora, DigitosComoDiaMesAnoHoraMinutoSegundo)

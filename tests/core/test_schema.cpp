@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace quarvo;
@@ -279,6 +280,21 @@ TEST_F(Esquema, TbversaoDeOutroBancoNaoEngana)
     configurar();
     AtualizarVersaoBanco(conexao);
     EXPECT_EQ(versoes(), 1);
+}
+
+TEST_F(Esquema, NomeDoBancoComparadoPorInteiroENaoComoPadrao)
+{
+    // "_" is a wildcard of LIKE: the neighbour would pass for the new database.
+    const QString vizinho = banco.nome() + QStringLiteral("x");
+    const QString novo = banco.nome() + QStringLiteral("_");
+    const auto limpar = qScopeGuard([&] {
+        for (const QString& nome : {vizinho, novo})
+            banco.admin().executarDireto(QStringLiteral("drop database if exists `%1`").arg(nome));
+    });
+    banco.admin().executarDireto(QStringLiteral("create database `%1`").arg(vizinho));
+    ConfigurarSistema(opcoesDeTeste(novo), conexao, ini, sessao);
+    EXPECT_EQ(escalar(conexao, QStringLiteral("select database()")).toString(), novo);
+    EXPECT_EQ(escalar(conexao, QStringLiteral("select count(*) from tbusuario")).toInt(), 1) << "the new database was created and filled";
 }
 
 TEST_F(Esquema, AutoCommitDesligadoMantemTudoPendenteAteOCommit)
