@@ -19,7 +19,7 @@ ArquivoIni abrirSistemaIni(const QString& pastaSistema)
 
 ParametrosConexao ConfiguracaoBanco::parametros() const
 {
-    return {tipo, host, porta, banco, usuario, senha};
+    return {tipo, host, porta, banco, usuario, senha, tempoLimite};
 }
 
 ConfiguracaoBanco lerConfiguracaoBanco(const ArquivoIni& ini)
@@ -32,6 +32,7 @@ ConfiguracaoBanco lerConfiguracaoBanco(const ArquivoIni& ini)
     c.usuario = DecodificarBase64(ini.lerTexto(Banco, QStringLiteral("User")));
     c.senha = DecodificarBase64(ini.lerTexto(Banco, QStringLiteral("Senha")));
     c.porta = ini.lerInteiro(Banco, QStringLiteral("PORTA"), 3306);
+    c.tempoLimite = ini.lerInteiro(Banco, QStringLiteral("TIMEOUT"), 300);
     return c;
 }
 

@@ -20,6 +20,7 @@ struct ConfiguracaoBanco {
     QString usuario;
     QString senha;
     int porta = 3306;
+    int tempoLimite = 300; // TIMEOUT: seconds a stalled server is waited for
 
     ParametrosConexao parametros() const;
 };

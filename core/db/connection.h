@@ -18,6 +18,10 @@ struct ParametrosConexao {
     QString banco;      // empty: the server itself, no database
     QString usuario;
     QString senha;
+    // Seconds a read or write may wait on the server (MySQL/MariaDB): a
+    // stalled server ends in a clear error instead of a frozen program. Long
+    // enough for a large batch statement.
+    int tempoLimite = 300;
 };
 
 // The program's one database connection. With auto-commit off it is always

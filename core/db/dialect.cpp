@@ -70,7 +70,10 @@ public:
         db.setHostName(p.host);
         db.setPort(p.porta);
         db.setDatabaseName(p.banco);
-        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+        const int t = qMax(p.tempoLimite, 1);
+        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
+                                 .arg(qMin(t, 10))
+                                 .arg(t));
     }
     // mysql_native_password: SHA-1 of the SHA-1 of the password's bytes.
     QString senhaDaConta(const QString& senha) const override

@@ -2,6 +2,7 @@
 
 #include "core/config/system_ini.h"
 #include "core/db/connection.h"
+#include "core/errors.h"
 #include "core/session.h"
 
 #include <QSqlQuery>
@@ -26,6 +27,10 @@ void abrirConexaoDeTrabalho(Conexao& conexao, SessaoAtual& sessao, const Arquivo
     configuracao.tipo = sessao.QualBanco;
     configuracao.host = sessao.Host;
     configuracao.porta = sessao.Porta;
+    // Without a user the client library would sign in as the system's user.
+    if (configuracao.usuario.isEmpty())
+        throw Erro(QStringLiteral("O usuário do banco de dados está vazio ou ilegível em SISTEMA.INI (seção BANCO, chave user). "
+                                  "Configure o sistema novamente."));
     sessao.HintNolock = Dialeto::de(sessao.QualBanco).hintNolock();
     conexao.abrir(configuracao.parametros());
 }

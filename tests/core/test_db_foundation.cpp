@@ -11,10 +11,13 @@
 #include "core/db/transaction.h"
 #include "core/errors.h"
 #include "core/sapexport/sap_export.h"
+#include "core/startup/sign_in.h"
 #include "core/users/database_accounts.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
 
 #include <stdexcept>
 
@@ -266,3 +269,40 @@ TEST_F(FalhaNoMeio, ExportacaoNaoDeixaLinhasDeStaging)
 }
 
 } // namespace
+
+TEST(ConexaoParada, ServidorMudoTerminaNoTempoLimite)
+{
+    // Listening is enough for the connection to be made; nothing ever answers.
+    QTcpServer mudo;
+    ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost, 0));
+    ParametrosConexao p;
+    p.host = QStringLiteral("127.0.0.1");
+    p.porta = mudo.serverPort();
+    p.usuario = QStringLiteral("ninguem");
+    p.tempoLimite = 2;
+    QElapsedTimer t;
+    t.start();
+    Conexao c(QStringLiteral("parada"));
+    EXPECT_THROW(c.abrir(p), ErroBanco);
+    EXPECT_LT(t.elapsed(), 6000) << "two seconds asked, not the ten of the connect time-out";
+}
+
+class LoginSemUsuarioDoBanco : public ComBancoConfigurado {};
+
+TEST_F(LoginSemUsuarioDoBanco, UsuarioVazioOuIlegivelERecusadoComAChave)
+{
+    for (const char* valor : {"", "@@@"}) {
+        ini.gravarTexto(QStringLiteral("BANCO"), QStringLiteral("user"), QString::fromLatin1(valor));
+        struct Pedido : PedidoDeLogin {
+            std::optional<Credenciais> pedir() override { return Credenciais{QStringLiteral("ADMINISTRADOR"), QStringLiteral("BORLAVEX")}; }
+            void senhaInvalida() override {}
+        } pedido;
+        try {
+            EfetuarLogin(conexao, sessao, ini, pedido);
+            ADD_FAILURE() << "signed in as the system's user";
+        } catch (const Erro& erro) {
+            EXPECT_TRUE(erro.mensagem().contains(QStringLiteral("chave user"))) << erro.mensagem().toStdString();
+        }
+    }
+}
+
