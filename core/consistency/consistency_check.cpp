@@ -2,6 +2,7 @@
 
 #include "core/db/bulk_writer.h"
 #include "core/db/connection.h"
+#include "core/db/server_lock.h"
 #include "core/db/transaction.h"
 #include "core/errors.h"
 #include "core/session.h"
@@ -147,6 +148,9 @@ ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& se
 {
     ResultadoConsistencia resultado;
     try {
+        // Two checks of one unit at once would both write the findings of the records not yet checked.
+        const TravaDoServidor trava(conexao, QStringLiteral("consistencia"), sessao.IdUnidade, EsperaPorOutroTrabalho,
+                                    QStringLiteral("Outra consistência desta unidade está em andamento. Tente novamente quando ela terminar."));
         Transacao transacao(conexao);
         Dados dados(conexao, sessao, idsEmOrdem);
         QVariantList todos;

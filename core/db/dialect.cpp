@@ -134,6 +134,9 @@ public:
     {
         return QStringLiteral("select count(*) from mysql.user where user = :login and host in ('%', 'localhost')");
     }
+    // The lock belongs to the connection: released by the guard's query.
+    QString consultaObterTrava() const override { return QStringLiteral("select get_lock(:nome, :espera)"); }
+    QString consultaLiberarTrava() const override { return QStringLiteral("select release_lock(:nome)"); }
     QStringList comandosConcederTudo(const QString& login, const QString& banco, bool servidorInteiro) const override
     {
         const QString alvo = servidorInteiro ? QStringLiteral("*.*") : exigirBanco(banco) + QStringLiteral(".*");
@@ -256,6 +259,14 @@ public:
     {
         return QStringLiteral("select count(*) from sys.database_principals where name = :login");
     }
+    // The lock belongs to the transaction and ends with it.
+    QString consultaObterTrava() const override
+    {
+        return QStringLiteral("declare @ms int = :espera * 1000; declare @r int; "
+                              "exec @r = sp_getapplock @Resource = :nome, @LockMode = 'Exclusive', @LockOwner = 'Transaction', "
+                              "@LockTimeout = @ms; select case when @r >= 0 then 1 when @r = -1 then 0 end");
+    }
+    QString consultaLiberarTrava() const override { return {}; }
     // The rights flags alone decide an account's rights on SQL Server.
     QStringList comandosConcederTudo(const QString& login, const QString&, bool) const override
     {

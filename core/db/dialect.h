@@ -94,6 +94,12 @@ public:
     virtual bool contaJaExiste(const QString& codigo) const = 0;
     virtual bool contaNaoExiste(const QString& codigo) const = 0;
     virtual bool direitoInexistente(const QString& codigo) const = 0;
+    // A named lock on the server that serialises one kind of work: the query
+    // takes :nome waiting up to :espera seconds and gives 1 (taken), 0 (time
+    // out) or null; the release query frees it (empty where the lock ends
+    // with the transaction).
+    virtual QString consultaObterTrava() const = 0;
+    virtual QString consultaLiberarTrava() const = 0;
     // "select count(*) …" of the accounts named :login (0 when there is none).
     virtual QString consultaContaExiste() const = 0;
 

@@ -2,6 +2,7 @@
 
 #include "core/db/bulk_writer.h"
 #include "core/db/connection.h"
+#include "core/db/server_lock.h"
 #include "core/db/transaction.h"
 #include "core/text/numbers.h"
 #include "core/errors.h"
@@ -158,6 +159,10 @@ public:
                 ids.append(l.idcoleta);
         atual_ = ids.isEmpty() ? 0 : ids.first().toInt();
         try {
+            // Two exports of one unit at once would both stage the pending records.
+            const TravaDoServidor trava(c_, QStringLiteral("exportacao-sap"), sessao_.IdUnidade, EsperaPorOutroTrabalho,
+                                        QStringLiteral("Outra exportação para o SAP desta unidade está em andamento. "
+                                                       "Tente novamente quando ela terminar."));
             Transacao transacao(c_);
             Leitura dados(c_, sessao_, ids);
             if (acompanhamento.total)

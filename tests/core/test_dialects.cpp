@@ -157,6 +157,14 @@ TEST(Dialetos, ContasDoSqlServerComoTexto)
         EXPECT_THROW(d.comandosCriarConta(QString::fromLatin1(ruim), senha, QStringLiteral("aponta")), Erro) << ruim;
 }
 
+TEST(Dialetos, TravaDoSqlServerPertenceATransacao)
+{
+    const Dialeto& d = Dialeto::de(TipoBanco::SqlServer);
+    EXPECT_TRUE(d.consultaObterTrava().contains(QStringLiteral("@LockOwner = 'Transaction'")));
+    EXPECT_TRUE(d.consultaObterTrava().contains(QStringLiteral("@Resource = :nome")));
+    EXPECT_TRUE(d.consultaLiberarTrava().isEmpty()) << "ends with the transaction";
+}
+
 TEST(Dialetos, HashDaContaMySqlCalculadoNoPrograma)
 {
     const QStringList c = Dialeto::de(TipoBanco::MySQL).comandosAlterarSenhaConta(QStringLiteral("maria"), Dialeto::de(TipoBanco::MySQL).senhaDaConta(QStringLiteral("x")));
