@@ -4,7 +4,8 @@
 // command line. Prints the status lines the windows show, then the closing
 // message. Exit codes: 0 done, 1 the operation failed (message on standard
 // error), 2 wrong usage, 3 a report without rows (nothing written or sent),
-// 4 a user saved whose database account did not follow (warnings on error).
+// 4 a user saved whose database account did not follow (warnings on error),
+// 5 a pending collection imported instead of the given file (still to import).
 #include "cli/command_line.h"
 
 #include "core/errors.h"
@@ -39,7 +40,8 @@ QString uso()
     return texto + QStringLiteral("A senha (do banco em configurar, do usuário nos demais) vem na primeira linha da entrada.\n"
                                   "Saída: 0 concluído, 1 falha (mensagem na saída de erro), 2 uso incorreto, "
                                   "3 relatório sem registros (nada gravado nem enviado), "
-                                  "4 usuário gravado, mas a conta do banco de dados não acompanhou (avisos na saída de erro).");
+                                  "4 usuário gravado, mas a conta do banco de dados não acompanhou (avisos na saída de erro), "
+                                  "5 importada a coleta pendente em lugar do arquivo dado (que continua por importar).");
 }
 
 // Reports are drawn with Qt Gui's painter, which needs a platform: the

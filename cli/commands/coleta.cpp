@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 namespace quarvo {
@@ -22,13 +23,21 @@ public:
     void limparStatus() override {}
     void mostrarStatus(const QString& linha) override { escreverStatus(linha); }
     void informar(const QString& texto) override { escrever(stdout, texto); }
-    void mostrarErro(const QString& texto) override { escrever(stderr, texto); }
+    void mostrarErro(const QString& texto) override
+    {
+        falhou = true;
+        escrever(stderr, texto);
+    }
     void aguardar(int ms) override { QThread::msleep(ms); }
     QString escolherArquivo() override { return {}; }
     void coletaImportada(const ResultadoImportacao& r) override
     {
+        importou = true;
         escrever(stdout, QStringLiteral("Apontamentos gravados: %1").arg(r.apontamentos));
     }
+
+    bool importou = false;
+    bool falhou = false;
 };
 
 } // namespace
@@ -51,7 +60,18 @@ int comColeta(const OpcoesGlobais& g, const QString& comando, const QStringList&
         const QString arquivo = QDir::current().absoluteFilePath(argumentos.first());
         if (!QFile::exists(arquivo))
             throw Erro(QStringLiteral("Arquivo não encontrado: %1").arg(arquivo));
+        // A pending collection goes first, as in the window: the given file waits.
+        const QString pendente = fluxo.arquivoPendente();
+        const bool pendenteAntes = QFile::exists(pendente) && QFileInfo(pendente) != QFileInfo(arquivo);
         ok = fluxo.Importar(arquivo);
+        if (pendenteAntes) {
+            if (!saida.importou || saida.falhou)
+                return Falha;
+            escrever(stderr, QStringLiteral("Foi importada a coleta pendente %1; o arquivo %2 não foi importado. "
+                                            "Execute o comando de novo para importá-lo.")
+                                 .arg(QDir::toNativeSeparators(pendente), QDir::toNativeSeparators(arquivo)));
+            return ImportouPendente;
+        }
     } else if (comando == QLatin1String("coletar")) {
         ok = fluxo.Coletar();
     } else {

@@ -148,6 +148,27 @@ TEST_F(QuarvoCliNoBanco, ColetarDoSimuladorParaOBanco)
 
 namespace {
 
+TEST_F(QuarvoCliNoBanco, ImportarComColetaPendenteDizQualArquivoEntrou)
+{
+    executarTodos(conexao, {"insert into tbcoletor (idcoletor, descricao, idunidade) values (123, 'RELOGIO', 1)",
+                            "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (3, 'INICIO', 'IT', 1)",
+                            "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
+                            "(3, 1, 'C', 'KM', 2, 1)"});
+    gravarArquivo(pasta.path(), QStringLiteral("COLETA.txt"),
+                  " 20260302063000 31 A0000000000003 000123\r\n 20260302063000 31 B0000000012000 000123\r\n");
+    const QString dado = gravarArquivo(pasta.path(), QStringLiteral("outro.txt"),
+                                       " 20260303063000 31 A0000000000003 000123\r\n 20260303063000 31 B0000000013000 000123\r\n");
+    Execucao r = executar(comoAdministrador({QStringLiteral("importar"), dado}), "BORLAVEX\n");
+    EXPECT_EQ(r.codigo, 5) << r.erros.toStdString();
+    EXPECT_TRUE(r.erros.contains(QStringLiteral("Foi importada a coleta pendente"))) << r.erros.toStdString();
+    EXPECT_TRUE(r.erros.contains(dado + QStringLiteral(" não foi importado"))) << r.erros.toStdString();
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select hodometro from tbcoleta order by idcoleta")), QStringList{QStringLiteral("12000")});
+    r = executar(comoAdministrador({QStringLiteral("importar"), dado}), "BORLAVEX\n");
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select hodometro from tbcoleta order by idcoleta")),
+              (QStringList{QStringLiteral("12000"), QStringLiteral("13000")}));
+}
+
 TEST_F(QuarvoCliNoBanco, ConsistirOPeriodoImprimeAchadosEResumo)
 {
     executarTodos(conexao, {
