@@ -29,18 +29,10 @@ void enviar(const OpcoesGlobais& g, const Relatorio& relatorio, const QString& d
 {
     if (!existeCfgMail(g.pasta))
         throw Erro(QStringLiteral("O envio de email não foi configurado (%1 em %2).").arg(ArquivoCfgMail, g.pasta));
-    const ConfiguracaoEmail c = lerCfgMail(g.pasta);
     QTemporaryDir temporaria;
     const QString anexo = QDir(temporaria.path()).filePath(QStringLiteral("relatorio.pdf"));
     exportarPdf(relatorio, anexo);
-    MensagemEmail m;
-    m.servidor = c.servidor;
-    m.usuario = c.usuario;
-    m.senha = c.senha;
-    m.autenticar = c.autenticar;
-    m.verificarCertificado = c.verificarCertificado;
-    m.nomeRemetente = c.nomeAmigavel;
-    m.emailRemetente = c.email;
+    MensagemEmail m = mensagemDaConfiguracao(lerCfgMail(g.pasta));
     m.destinatarios = destinatarios;
     m.assunto = assunto.isEmpty() ? QStringLiteral("Enviando relatório ") + relatorio.titulo() : assunto;
     m.anexos = {anexo};

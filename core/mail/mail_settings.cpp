@@ -58,6 +58,19 @@ void gravarCfgMail(const QString& pasta, const ConfiguracaoEmail& c)
                               {QStringLiteral("AUTH"), c.autenticar ? QStringLiteral("1") : QStringLiteral("0")}});
 }
 
+MensagemEmail mensagemDaConfiguracao(const ConfiguracaoEmail& c)
+{
+    MensagemEmail m;
+    m.servidor = c.servidor;
+    m.usuario = c.usuario;
+    m.senha = c.senha;
+    m.autenticar = c.autenticar;
+    m.verificarCertificado = c.verificarCertificado;
+    m.nomeRemetente = c.nomeAmigavel;
+    m.emailRemetente = c.email;
+    return m;
+}
+
 ConfiguracaoEmailCampo lerMailDoCampo(const ArquivoIni& ini)
 {
     ConfiguracaoEmailCampo c;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/mail/smtp_sender.h"
+
 #include <QString>
 
 namespace quarvo {
@@ -28,6 +30,10 @@ ConfiguracaoEmail lerCfgMail(const QString& pasta);
 // Writes the six values of the settings window (owner-only file). Throws Erro
 // with the reason when the file cannot be written.
 void gravarCfgMail(const QString& pasta, const ConfiguracaoEmail& configuracao);
+
+// A message through the configured sender: server, login and sender filled
+// in; recipients, subject, body and attachments are the caller's.
+MensagemEmail mensagemDaConfiguracao(const ConfiguracaoEmail& configuracao);
 
 // The field program's sender settings, section MAIL of its settings file.
 struct ConfiguracaoEmailCampo {

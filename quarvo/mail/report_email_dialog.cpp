@@ -60,15 +60,7 @@ void TfEnviaEmailRelatorio::Enviar()
     const QList<QAction*> botoes = {actEnviar, actCancelar(), actConfigurar};
     for (QAction* b : botoes)
         b->setEnabled(false);
-    const ConfiguracaoEmail c = lerCfgMail(sessao_.PastaSistema);
-    MensagemEmail m;
-    m.servidor = c.servidor;
-    m.usuario = c.usuario;
-    m.senha = c.senha;
-    m.autenticar = c.autenticar;
-    m.verificarCertificado = c.verificarCertificado;
-    m.nomeRemetente = c.nomeAmigavel;
-    m.emailRemetente = c.email;
+    MensagemEmail m = mensagemDaConfiguracao(lerCfgMail(sessao_.PastaSistema));
     m.destinatarios = edDestinatarios->text();
     m.assunto = edAssunto->text();
     m.corpo = mmMensagem->toPlainText().split(QLatin1Char('\n'));

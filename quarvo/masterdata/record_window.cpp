@@ -4,6 +4,7 @@
 #include "quarvo/app/context.h"
 #include "quarvo/app/field_binding.h"
 #include "quarvo/app/messages.h"
+#include "quarvo/app/record_actions_bar.h"
 #include "core/data/dataset_model.h"
 #include "core/errors.h"
 #include "quarvo/app/window_frame.h"
@@ -19,17 +20,6 @@
 #include <QVBoxLayout>
 
 namespace quarvo {
-
-namespace {
-
-QAction* acao(QWidget* dono, const QString& texto, const QString& dica)
-{
-    auto* a = new QAction(texto, dono);
-    a->setToolTip(dica);
-    return a;
-}
-
-} // namespace
 
 T_FPaiDB::T_FPaiDB(Contexto& contexto, Dataset& dataset, QWidget* pai)
     : QDialog(pai), contexto_(contexto), dataset_(dataset), modelo_(new ModeloDataset(dataset, this)),
@@ -60,22 +50,15 @@ T_FPaiDB::T_FPaiDB(Contexto& contexto, Dataset& dataset, QWidget* pai)
     conteudo_ = new QVBoxLayout(centro);
     layout->addWidget(centro, 1);
 
-    ActIncluir = acao(this, QStringLiteral("&Incluir"), QStringLiteral("Incluir novo registro"));
-    ActAlterar = acao(this, QStringLiteral("&Alterar"), QStringLiteral("Alterar registro"));
-    ActExcluir = acao(this, QStringLiteral("&Excluir"), QStringLiteral("Excluir registro atual"));
-    ActGravar = acao(this, QStringLiteral("&Gravar"), QStringLiteral("Gravar as alterações"));
-    ActCancelar = acao(this, QStringLiteral("&Cancelar"), QStringLiteral("Cancelar edição do registro"));
-    ActLocalizar = acao(this, QStringLiteral("&Localizar"), QStringLiteral("Localizar um registro"));
-    ActSair = acao(this, QStringLiteral("&Fechar"), QStringLiteral("Fechar tela"));
-
     auto* barra = new BarraDeBotoes(this);
-    barra->addActions({ActIncluir, ActAlterar, ActExcluir});
-    barra->addSeparator();
-    barra->addActions({ActGravar, ActCancelar});
-    barra->addSeparator();
-    barra->addAction(ActLocalizar);
-    barra->addSeparator();
-    barra->addAction(ActSair);
+    const AcoesDeRegistro acoesDaBarra = criarAcoesDeRegistro(this, barra);
+    ActIncluir = acoesDaBarra.incluir;
+    ActAlterar = acoesDaBarra.alterar;
+    ActExcluir = acoesDaBarra.excluir;
+    ActGravar = acoesDaBarra.gravar;
+    ActCancelar = acoesDaBarra.cancelar;
+    ActLocalizar = acoesDaBarra.localizar;
+    ActSair = acoesDaBarra.sair;
     layout->addWidget(barra);
     layout->addWidget(criarBarraDeStatus(this, contexto.sessao));
 

@@ -3,6 +3,7 @@
 #include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
+#include "quarvo/app/record_actions_bar.h"
 #include "quarvo/masterdata/search_dialog.h"
 #include "quarvo/users/password_dialog.h"
 #include "core/db/connection.h"
@@ -44,13 +45,6 @@ QIcon marca(bool permitido)
     return QIcon(imagem);
 }
 
-QAction* acao(QObject* pai, const char* texto, const char* dica)
-{
-    auto* a = new QAction(QString::fromUtf8(texto), pai);
-    a->setToolTip(QString::fromUtf8(dica));
-    return a;
-}
-
 QTableWidget* grade(QWidget* pai, const QStringList& titulos)
 {
     auto* g = new QTableWidget(0, int(titulos.size()), pai);
@@ -88,22 +82,15 @@ TfUsuario::TfUsuario(Contexto& contexto, QMenuBar* menuPrincipal, QWidget* pai) 
     montarPaginaUnidades();
     copiarMenus(menuPrincipal);
 
-    ActIncluir = acao(this, "&Incluir", "Incluir novo registro");
-    ActAlterar = acao(this, "&Alterar", "Alterar registro");
-    ActExcluir = acao(this, "&Excluir", "Excluir registro atual");
-    ActGravar = acao(this, "&Gravar", "Gravar as alterações");
-    ActCancelar = acao(this, "&Cancelar", "Cancelar edição do registro");
-    ActLocalizar = acao(this, "&Localizar", "Localizar um registro");
+    const AcoesDeRegistro acoesDaBarra = criarAcoesDeRegistro(this, barraDeFerramentas());
+    ActIncluir = acoesDaBarra.incluir;
+    ActAlterar = acoesDaBarra.alterar;
+    ActExcluir = acoesDaBarra.excluir;
+    ActGravar = acoesDaBarra.gravar;
+    ActCancelar = acoesDaBarra.cancelar;
+    ActLocalizar = acoesDaBarra.localizar;
     ActLocalizar->setShortcut(Qt::Key_F3);
-    ActSair = acao(this, "&Fechar", "Fechar tela");
-    BarraDeBotoes* barra = barraDeFerramentas();
-    barra->addActions({ActIncluir, ActAlterar, ActExcluir});
-    barra->addSeparator();
-    barra->addActions({ActGravar, ActCancelar});
-    barra->addSeparator();
-    barra->addAction(ActLocalizar);
-    barra->addSeparator();
-    barra->addAction(ActSair);
+    ActSair = acoesDaBarra.sair;
     connect(ActIncluir, &QAction::triggered, this, &TfUsuario::Incluir);
     connect(ActAlterar, &QAction::triggered, this, &TfUsuario::Alterar);
     connect(ActExcluir, &QAction::triggered, this, &TfUsuario::Excluir);
