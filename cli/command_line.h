@@ -50,6 +50,7 @@ int configurar(const OpcoesGlobais& g, const QString& nome, const QStringList& a
 int comColeta(const OpcoesGlobais& g, const QString& nome, const QStringList& argumentos);
 int consistir(const OpcoesGlobais& g, const QString& nome, const QStringList& argumentos);
 int exportarSap(const OpcoesGlobais& g, const QString& nome, const QStringList& argumentos);
+int planilha(const OpcoesGlobais& g, const QString& nome, const QStringList& argumentos);
 int relatorio(const OpcoesGlobais& g, const QString& nome, const QStringList& argumentos);
 // The usage lines of relatorio, with the names of the reports.
 QString usoDoRelatorio();

@@ -28,6 +28,7 @@ const Comando Comandos[] = {
     {"datahora", "datahora [--porta N]", comColeta},
     {"consistir", "consistir --de dd/mm/aaaa --ate dd/mm/aaaa", consistir},
     {"exportar-sap", "exportar-sap --de dd/mm/aaaa --ate dd/mm/aaaa", exportarSap},
+    {"planilha", "planilha --de dd/mm/aaaa --ate dd/mm/aaaa --saida ARQUIVO.xlsx", planilha},
     {"relatorio", nullptr, relatorio, usoDoRelatorio},
     {"usuario", nullptr, usuario, usoDoUsuario},
 };

@@ -1,4 +1,4 @@
-// quarvo-cli relatorio: a registration report written to PDF and/or mailed
+// quarvo-cli relatorio: a registration or collection report written to PDF and/or mailed
 // through the configured sender, with the windows' engine.
 #include "cli/command_line.h"
 
@@ -6,9 +6,11 @@
 #include "core/errors.h"
 #include "core/mail/mail_settings.h"
 #include "core/mail/smtp_sender.h"
+#include "core/report/collection_reports.h"
 #include "core/report/registration_reports.h"
 #include "core/report/report.h"
 #include "core/session.h"
+#include "core/text/dates.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -48,18 +50,24 @@ void enviar(const OpcoesGlobais& g, const Relatorio& relatorio, const QString& d
 QString usoDoRelatorio()
 {
     return QStringLiteral("relatorio NOME [--saida ARQUIVO.pdf] [--email DESTINATARIOS [--assunto TEXTO]]\n"
-                          "    NOME: %1")
+                          "    NOME: %1\n"
+                          "  relatorio coletas-do-dia --dia dd/mm/aaaa [--saida ARQUIVO.pdf] [--email ...]\n"
+                          "  relatorio respostas-ocorrencia --ocorrencia N --de dd/mm/aaaa --ate dd/mm/aaaa [--saida ARQUIVO.pdf] [--email ...]")
         .arg(nomesDosRelatorios());
 }
 
 int relatorio(const OpcoesGlobais& g, const QString&, const QStringList& argumentos)
 {
-    QString nome, saida, destinatarios, assunto;
+    QString nome, saida, destinatarios, assunto, dia, ocorrencia, de, ate;
     for (qsizetype i = 0; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
         QString* destino = a == QLatin1String("--saida") ? &saida
             : a == QLatin1String("--email")              ? &destinatarios
             : a == QLatin1String("--assunto")            ? &assunto
+            : a == QLatin1String("--dia")                ? &dia
+            : a == QLatin1String("--ocorrencia")         ? &ocorrencia
+            : a == QLatin1String("--de")                 ? &de
+            : a == QLatin1String("--ate")                ? &ate
                                                          : nullptr;
         if (destino) {
             if (++i >= argumentos.size())
@@ -72,7 +80,13 @@ int relatorio(const OpcoesGlobais& g, const QString&, const QStringList& argumen
         }
     }
     const RelatorioDeCadastro* cadastro = relatorioDeCadastro(nome);
-    if (!cadastro || (saida.isEmpty() && destinatarios.isEmpty()) || (!assunto.isEmpty() && destinatarios.isEmpty())) {
+    const bool doDia = nome == QLatin1String("coletas-do-dia"), deOcorrencia = nome == QLatin1String("respostas-ocorrencia");
+    bool ocorrenciaOk = false;
+    const int idocorrencia = ocorrencia.toInt(&ocorrenciaOk);
+    const bool opcoesDeColeta = !dia.isEmpty() || !ocorrencia.isEmpty() || !de.isEmpty() || !ate.isEmpty();
+    if ((!cadastro && !doDia && !deOcorrencia) || (saida.isEmpty() && destinatarios.isEmpty()) ||
+        (!assunto.isEmpty() && destinatarios.isEmpty()) || (cadastro && opcoesDeColeta) || (doDia && dia.isEmpty()) ||
+        (deOcorrencia && (!ocorrenciaOk || de.isEmpty() || ate.isEmpty()))) {
         escrever(stderr, QStringLiteral("uso: quarvo-cli ") + usoDoRelatorio());
         return UsoIncorreto;
     }
@@ -81,8 +95,12 @@ int relatorio(const OpcoesGlobais& g, const QString&, const QStringList& argumen
     Conexao conexao;
     entrar(g, conexao, sessao);
     sessao.VersaoPrograma = QStringLiteral(QUARVO_VERSAO);
-    const Relatorio r = carregarRelatorio(conexao, cadastro->definir(sessao), sessao.VersaoPrograma);
-    if (cadastro->codigoEDescricao && r.linhasDeDetalhe() == 0) {
+    const DefinicaoRelatorio definicao =
+        cadastro ? cadastro->definir(sessao)
+        : doDia  ? definicaoColetasDoDia(conexao.dialeto(), sessao.IdUnidade, TextoParaData(dia))
+                 : definicaoRespostasOcorrencia(conexao.dialeto(), idocorrencia, TextoParaData(de), TextoParaData(ate));
+    const Relatorio r = carregarRelatorio(conexao, definicao, sessao.VersaoPrograma);
+    if (cadastro && cadastro->codigoEDescricao && r.linhasDeDetalhe() == 0) {
         escrever(stderr, MensagemSemRegistros);
         return SemRegistros;
     }

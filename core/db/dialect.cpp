@@ -155,6 +155,21 @@ public:
         return comandos;
     }
     QString diaComoTexto(const QString& coluna) const override { return QStringLiteral("left(%1, 10)").arg(coluna); }
+    QString inteiroDoTexto(const QString& coluna) const override
+    {
+        return QStringLiteral("(case when trim(%1) regexp '^[0-9]{1,9}$' then cast(trim(%1) as signed) else 0 end)").arg(coluna);
+    }
+    QString comandoCriarTabelaAlteracoes() const override
+    {
+        return QStringLiteral("create table tbcoletaalteracao (idalteracao int NOT NULL AUTO_INCREMENT, idcoleta int NOT NULL, "
+                              "datahora datetime NOT NULL, login varchar(20) DEFAULT NULL, coluna varchar(30) NOT NULL, "
+                              "valoranterior varchar(50) DEFAULT NULL, valornovo varchar(50) DEFAULT NULL, PRIMARY KEY (idalteracao))");
+    }
+    QString consultaIndiceExiste() const override
+    {
+        return QStringLiteral("select 1 from information_schema.statistics where table_schema = database() "
+                              "and table_name = :tabela and index_name = :indice");
+    }
     QString textoDia(const QDate& dia) const override { return dia.toString(QStringLiteral("yyyy-MM-dd")); }
     QString consultaLarguraColuna() const override
     {
@@ -278,6 +293,22 @@ public:
         return {direitos(incluir, alterar, excluir) + QStringLiteral(" to ") + citar(exigirLogin(login))};
     }
     QString diaComoTexto(const QString& coluna) const override { return QStringLiteral("convert(varchar(10), %1, 111)").arg(coluna); }
+    QString inteiroDoTexto(const QString& coluna) const override
+    {
+        return QStringLiteral("(case when len(ltrim(rtrim(%1))) between 1 and 9 and ltrim(rtrim(%1)) not like '%[^0-9]%'"
+                              " then convert(int, ltrim(rtrim(%1))) else 0 end)")
+            .arg(coluna);
+    }
+    QString comandoCriarTabelaAlteracoes() const override
+    {
+        return QStringLiteral("create table tbcoletaalteracao (idalteracao int IDENTITY(1,1) NOT NULL, idcoleta int NOT NULL, "
+                              "datahora datetime NOT NULL, login varchar(20) NULL, coluna varchar(30) NOT NULL, "
+                              "valoranterior varchar(50) NULL, valornovo varchar(50) NULL, PRIMARY KEY (idalteracao))");
+    }
+    QString consultaIndiceExiste() const override
+    {
+        return QStringLiteral("select 1 from sys.indexes where name = :indice and object_id = object_id(:tabela)");
+    }
     QString textoDia(const QDate& dia) const override { return dia.toString(QStringLiteral("yyyy/MM/dd")); }
     QString consultaLarguraColuna() const override
     {

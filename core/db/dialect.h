@@ -64,6 +64,13 @@ public:
     QString consultaTipoColuna() const;
     QString comandoPermitirRejeicaoSap(const QString& coluna) const;
 
+    // The history of record corrections (who changed which column of a
+    // collected record, when, from what to what).
+    virtual QString comandoCriarTabelaAlteracoes() const = 0;
+    // A row when the index :indice exists on table :tabela of the
+    // connection's database.
+    virtual QString consultaIndiceExiste() const = 0;
+
     // The creation script's tables.
     virtual QString scriptTabelas() const = 0;
     // Driver settings of a connection to the server.
@@ -107,6 +114,11 @@ public:
     // so that days compare as text.
     virtual QString diaComoTexto(const QString& coluna) const = 0;
     virtual QString textoDia(const QDate& dia) const = 0;
+
+    // The whole number a text column holds; 0 for a missing value, for text
+    // that is not a number or one of more than nine digits: never an error
+    // that would stop a list.
+    virtual QString inteiroDoTexto(const QString& coluna) const = 0;
 
     // The declared width of the text column :coluna of table :tabela in the
     // connection's database.

@@ -27,7 +27,46 @@ void permitirRejeicaoSap(Conexao& conexao)
     }
 }
 
+// Objects of our own that older programs neither read nor need: the history
+// of record corrections and the indexes the review list, the consistency
+// check and the collection reports search by. Created when missing; a
+// failure (no right to create, say) never stops the start-up.
+void criarObjetosAdicionais(Conexao& conexao)
+{
+    const Dialeto& dialeto = conexao.dialeto();
+    try {
+        if (!conexao.executar(dialeto.consultaTabelaExiste(), {{QStringLiteral("tabela"), QStringLiteral("tbcoletaalteracao")}}).next())
+            conexao.executarDireto(dialeto.comandoCriarTabelaAlteracoes());
+    } catch (const ErroBanco&) {
+    }
+    for (const IndiceAdicional& indice : indicesAdicionais()) {
+        try {
+            if (!conexao.executar(dialeto.consultaIndiceExiste(), {{QStringLiteral("tabela"), indice.tabela}, {QStringLiteral("indice"), indice.nome}})
+                     .next())
+                conexao.executarDireto(QStringLiteral("create index %1 on %2 (%3)").arg(indice.nome, indice.tabela, indice.colunas));
+        } catch (const ErroBanco&) {
+        }
+    }
+    if (!conexao.autoCommit())
+        conexao.commit();
+}
+
 } // namespace
+
+const QList<IndiceAdicional>& indicesAdicionais()
+{
+    static const QList<IndiceAdicional> indices = {
+        {QStringLiteral("ix_tbcoleta_unidade_datahora"), QStringLiteral("tbcoleta"), QStringLiteral("idunidade, datahora")},
+        {QStringLiteral("ix_tbcoleta_datahoracoleta"), QStringLiteral("tbcoleta"), QStringLiteral("datahoracoleta")},
+        {QStringLiteral("ix_tbcoleta_idit"), QStringLiteral("tbcoleta"), QStringLiteral("idit")},
+        {QStringLiteral("ix_tbconsistencia_idcoleta"), QStringLiteral("tbconsistencia"), QStringLiteral("idcoleta")},
+        {QStringLiteral("ix_tbhproducao_idapontamento"), QStringLiteral("tbhproducao"), QStringLiteral("idapontamento")},
+        {QStringLiteral("ix_tbccombustivel_idapontamento"), QStringLiteral("tbccombustivel"), QStringLiteral("idapontamento")},
+        {QStringLiteral("ix_tbhmecanica_idapontamento"), QStringLiteral("tbhmecanica"), QStringLiteral("idapontamento")},
+        {QStringLiteral("ix_tbcoletaalteracao_idcoleta"), QStringLiteral("tbcoletaalteracao"), QStringLiteral("idcoleta")},
+    };
+    return indices;
+}
 
 void AtualizarVersaoBanco(Conexao& conexao)
 {
@@ -57,8 +96,10 @@ void AtualizarVersaoBanco(Conexao& conexao)
         ultima = VersaoEsquema;
     }
 
-    if (ultima == VersaoEsquema)
+    if (ultima == VersaoEsquema) {
         permitirRejeicaoSap(conexao);
+        criarObjetosAdicionais(conexao);
+    }
     if (ultima != VersaoEsquema)
         throw Erro(QStringLiteral("Versão do banco de dados é diferente da versão da aplicação. Favor entrar em contato "
                                   "com nosso suporte técnico para verificar. \rO sistema será finalizado"));

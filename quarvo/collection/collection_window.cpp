@@ -3,6 +3,7 @@
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/app/button_bar.h"
+#include "quarvo/review/review_window.h"
 
 #include <vantilink/vantilink.h>
 
@@ -33,7 +34,7 @@ public:
 } // namespace
 
 TfColeta::TfColeta(Contexto& contexto, QWidget* pai)
-    : T_FPai(contexto.sessao, pai), terminal_(std::make_unique<TerminalExportado>()),
+    : T_FPai(contexto.sessao, pai), contexto_(contexto), terminal_(std::make_unique<TerminalExportado>()),
       fluxo_(std::make_unique<FluxoColeta>(contexto.conexao, contexto.sessao, *terminal_, static_cast<InterfaceColeta&>(*this)))
 {
     definirTitulo(QStringLiteral("Coletar dados do equipamento"));
@@ -106,9 +107,9 @@ QString TfColeta::escolherArquivo()
     return dialogo.exec() == QDialog::Accepted ? dialogo.selectedFiles().value(0) : QString();
 }
 
-void TfColeta::coletaImportada(const ResultadoImportacao&)
+void TfColeta::coletaImportada(const ResultadoImportacao& resultado)
 {
-    // The review of the imported records opens here once it is part of the program.
+    abrirRevisao(contexto_, this, SelecaoResumo::daImportacao(resultado.maximoAnterior));
 }
 
 } // namespace quarvo

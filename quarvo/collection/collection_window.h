@@ -34,6 +34,7 @@ private:
     QString escolherArquivo() override;
     void coletaImportada(const ResultadoImportacao& resultado) override;
 
+    Contexto& contexto_;
     std::unique_ptr<Terminal> terminal_;
     std::unique_ptr<FluxoColeta> fluxo_;
 };

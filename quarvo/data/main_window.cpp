@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "quarvo/data/pictures.h"
 #include "quarvo/data/startup.h"
+#include "quarvo/report/collection_report_windows.h"
 #include "quarvo/report/preview_window.h"
 #include "quarvo/users/users_window.h"
 #include "core/report/registration_reports.h"
@@ -181,6 +182,10 @@ void TfmMain::criarAcoes()
     abrirAoAcionar<TfColeta>(QStringLiteral("acEquipColetar"));
     abrirAoAcionar<TfConsistencia>(QStringLiteral("acEquipConsistencia"));
     abrirAoAcionar<TfExportaSAP>(QStringLiteral("acEquipExportaSap"));
+    abrirAoAcionar<TfRelColetasdodia>(QStringLiteral("acRelColetasdodia"));
+    abrirAoAcionar<TfRelColetasRealizadas>(QStringLiteral("acRelColetasRealizadas"));
+    abrirAoAcionar<TfRelColetasPeriodo>(QStringLiteral("acRelColetasPeriodo"));
+    abrirAoAcionar<TfRelOcorrencia>(QStringLiteral("acRelOcorrencias"));
     for (const RelatorioDeCadastro& relatorio : relatoriosDeCadastro()) {
         QAction* a = acao(relatorio.acao);
         implementar(a);

@@ -5,6 +5,7 @@
 #include "quarvo/app/enter_as_tab.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/app/progress_bar.h"
+#include "quarvo/review/editing_window.h"
 #include "core/consistency/preview.h"
 #include "core/errors.h"
 
@@ -64,6 +65,8 @@ TfConsistencia::TfConsistencia(Contexto& contexto, QWidget* pai) : T_FPai(contex
     resize(760, 480);
     lembrarTamanho(contexto_.ini);
     connect(consistir, &QPushButton::clicked, this, &TfConsistencia::Consistir);
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1DblClick(); });
+    editarRegistro = [this](int idcoleta) { return editarApontamento(contexto_, this, idcoleta); };
 }
 
 void TfConsistencia::Consistir()
@@ -94,6 +97,15 @@ void TfConsistencia::Consistir()
     }
     concluirBarra(progresso);
     informar(this, QStringLiteral("Fim da consistência de dados."));
+}
+
+void TfConsistencia::ListView1DblClick()
+{
+    QTreeWidgetItem* item = ListView1->currentItem();
+    if (!item || item->text(0).isEmpty())
+        return;
+    if (editarRegistro(item->text(0).toInt()))
+        Consistir();
 }
 
 } // namespace quarvo

@@ -2,6 +2,8 @@
 
 #include "quarvo/app/base_window.h"
 
+#include <functional>
+
 class QProgressBar;
 class QTreeWidget;
 
@@ -18,6 +20,9 @@ public:
     explicit TfConsistencia(Contexto& contexto, QWidget* pai = nullptr);
 
     void Consistir();
+    // The row's record in the editing window; after OK the day is checked again.
+    void ListView1DblClick();
+    std::function<bool(int idcoleta)> editarRegistro;
 
     CampoData* edData;
     QTreeWidget* ListView1;

@@ -3,6 +3,7 @@
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/app/progress_bar.h"
+#include "quarvo/review/editing_window.h"
 #include "core/errors.h"
 #include "core/text/dates.h"
 
@@ -63,6 +64,7 @@ TfExportaSAP::TfExportaSAP(Contexto& contexto, const QList<int>& registros, cons
 
 void TfExportaSAP::montar()
 {
+    editarRegistro = [this](int idcoleta) { return editarApontamento(contexto_, this, idcoleta); };
     definirTitulo(QStringLiteral("Exportar dados para SAP"));
     auto* grupo = new QGroupBox(QStringLiteral("Data da coleta para exportação"), this);
     auto* datas = new QHBoxLayout(grupo);

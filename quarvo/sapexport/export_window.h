@@ -31,7 +31,7 @@ public:
     void ListView1DblClick();
 
     // Opens the record editing window for a failed row; true when it was
-    // confirmed with OK. Unset while the program has no such window.
+    // confirmed with OK.
     std::function<bool(int idcoleta)> editarRegistro;
 
     QLineEdit* edInicio;
