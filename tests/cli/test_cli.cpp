@@ -353,3 +353,47 @@ TEST_F(QuarvoCliNoBanco, UsuarioComLoginInvalidoNaoRodaNada)
 }
 
 } // namespace
+
+#include "tests/core/review_fixture.h"
+
+namespace {
+
+TEST_F(QuarvoCliNoBanco, PlanilhaDoPeriodoComOsIgnoradosEOsRelatoriosDeColeta)
+{
+    gravarRegistrosDeRevisao(conexao);
+    const QString planilha = QDir(pasta.path()).filePath(QStringLiteral("coletas.xlsx"));
+    const Execucao r = executar(comoAdministrador({QStringLiteral("planilha"), QStringLiteral("--de"), QStringLiteral("02/03/2026"),
+                                                   QStringLiteral("--ate"), QStringLiteral("02/03/2026"), QStringLiteral("--saida"), planilha}),
+                                "BORLAVEX\n");
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("Arquivo gerado com sucesso! (9 registros em "))) << r.saida.toStdString();
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(LER_XLSX), planilha});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    const QString lido = QString::fromUtf8(python.readAllStandardOutput());
+    EXPECT_EQ(lido.count(QStringLiteral("\nrow ")), 10) << "headings and the nine records of the day" << lido.toStdString();
+    EXPECT_TRUE(lido.contains(QStringLiteral("02/03/2026 20:00"))) << "the ignored record too";
+
+    const QString dia = QDir(pasta.path()).filePath(QStringLiteral("dia.pdf"));
+    const Execucao doDia = executar(comoAdministrador({QStringLiteral("relatorio"), QStringLiteral("coletas-do-dia"), QStringLiteral("--dia"),
+                                                       QStringLiteral("02/03/2026"), QStringLiteral("--saida"), dia}),
+                                    "BORLAVEX\n");
+    EXPECT_EQ(doDia.codigo, 0) << doDia.erros.toStdString();
+    EXPECT_TRUE(textoDoPdf(dia).contains(QStringLiteral("COLETOR A")));
+
+    const QString respostas = QDir(pasta.path()).filePath(QStringLiteral("respostas.pdf"));
+    const Execucao ocorrencia =
+        executar(comoAdministrador({QStringLiteral("relatorio"), QStringLiteral("respostas-ocorrencia"), QStringLiteral("--ocorrencia"), QStringLiteral("3"),
+                                    QStringLiteral("--de"), QStringLiteral("01/03/2026"), QStringLiteral("--ate"), QStringLiteral("02/03/2026"),
+                                    QStringLiteral("--saida"), respostas}),
+                 "BORLAVEX\n");
+    EXPECT_EQ(ocorrencia.codigo, 0) << ocorrencia.erros.toStdString();
+    EXPECT_TRUE(textoDoPdf(respostas).contains(QStringLiteral("CHUVA?")));
+
+    const Execucao semDia = executar(comoAdministrador({QStringLiteral("relatorio"), QStringLiteral("coletas-do-dia"), QStringLiteral("--saida"), dia}),
+                                     "BORLAVEX\n");
+    EXPECT_EQ(semDia.codigo, 2);
+    EXPECT_TRUE(semDia.erros.contains(QStringLiteral("--ocorrencia N --de"))) << semDia.erros.toStdString();
+}
+
+} // namespace

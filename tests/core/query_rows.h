@@ -26,5 +26,5 @@ inline QStringList linhasDaConsulta(quarvo::Conexao& c, const QString& sql, cons
 inline void executarTodos(quarvo::Conexao& c, std::initializer_list<const char*> comandos)
 {
     for (const char* sql : comandos)
-        c.executarDireto(QString::fromLatin1(sql));
+        c.executarDireto(QString::fromUtf8(sql));
 }

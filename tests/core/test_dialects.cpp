@@ -3,6 +3,7 @@
 #include "core/db/connection.h"
 #include "core/db/dialect.h"
 #include "core/errors.h"
+#include "core/review/summary_query.h"
 #include "core/schema/creation_scripts.h"
 
 #include <QRegularExpression>
@@ -172,6 +173,29 @@ TEST(Dialetos, HashDaContaMySqlCalculadoNoPrograma)
     EXPECT_TRUE(c[0].startsWith(QStringLiteral("SET PASSWORD FOR 'maria'@'%' = '*")));
     EXPECT_TRUE(c[1].startsWith(QStringLiteral("SET PASSWORD FOR 'maria'@'localhost' = '*")));
     EXPECT_FALSE(c.join(QString()).contains(QStringLiteral("'x'"))) << "no clear password in a statement";
+}
+
+TEST(Dialetos, ResumoDaRevisaoNosDoisServidoresComChavesLigadas)
+{
+    FiltrosRevisao filtros;
+    const QString malicioso = QStringLiteral("V1') or 1=1 --");
+    filtros[int(DimensaoFiltro::Veiculo)] = {malicioso, QStringLiteral("V2")};
+    const SelecaoResumo selecao = SelecaoResumo::filtrada(QDate(2026, 3, 1), QDate(2026, 3, 31), filtros);
+    const ConsultaResumo sqlServer = montarConsultaResumo(selecao, Dialeto::de(TipoBanco::SqlServer), 7);
+    const ConsultaResumo mySql = montarConsultaResumo(selecao, Dialeto::de(TipoBanco::MySQL), 7);
+    for (const ConsultaResumo* c : {&sqlServer, &mySql}) {
+        EXPECT_FALSE(c->sql.contains(malicioso)) << "keys are bound, never pasted";
+        EXPECT_EQ(c->parametros.value(QStringLiteral("filtro0_0")).toString(), malicioso);
+        EXPECT_TRUE(c->sql.contains(QStringLiteral("tbcoleta.datahora >= :dini and tbcoleta.datahora < :dfim")));
+        for (auto it = c->parametros.cbegin(); it != c->parametros.cend(); ++it)
+            EXPECT_TRUE(c->sql.contains(QLatin1Char(':') + it.key())) << it.key().toStdString();
+    }
+    EXPECT_TRUE(sqlServer.sql.contains(QStringLiteral("convert(int, ltrim(rtrim(tbcoleta.hodometro)))")));
+    EXPECT_TRUE(sqlServer.sql.contains(QStringLiteral("not like '%[^0-9]%'")));
+    EXPECT_TRUE(sqlServer.sql.contains(QStringLiteral("tbhmecanica with (nolock)")));
+    EXPECT_FALSE(sqlServer.sql.contains(QStringLiteral("regexp")));
+    EXPECT_TRUE(mySql.sql.contains(QStringLiteral("regexp '^[0-9]{1,9}$'")));
+    EXPECT_FALSE(mySql.sql.contains(QStringLiteral("nolock")));
 }
 
 TEST(SubstituirTexto, SubstituiSemDiferenciarMaiusculas)

@@ -52,6 +52,7 @@ tbhproducao: idequipamento varchar(18) NN, dtapontamento datetime NN, posicao de
 tbccombustivel: idequipamento varchar(18) NN, dtapontamento datetime NN, iddeposito varchar(4), compartimento varchar(250) NN, valorabastecido decimal(18,0) NN, tipooperacao varchar(2) NN, diagrama varchar(20), statusaprovado enum('S','N') NN, statussap char(1) NN, tipooleo varchar(20), usuario varchar(50) NN, motivo varchar(100), idapontamento int(11)
 tbhmecanica: idcentro varchar(4) NN, dtapontamento datetime NN, idequipamento varchar(18) NN, horaapurada decimal(10,2) NN, statusaprovado enum('S','N') NN, statussap enum('S','N','E') NN, usuario varchar(50) NN, motivo varchar(100), idapontamento int(11)
 tbversao: idversao int(11) NN, datahora datetime
+tbcoletaalteracao: idalteracao int(11) NN, idcoleta int(11) NN, datahora datetime NN, login varchar(20), coluna varchar(30) NN, valoranterior varchar(50), valornovo varchar(50)
 )";
 
 QMap<QString, QStringList> esquemaEsperado()
@@ -99,13 +100,13 @@ protected:
     int versoes() { return escalar(conexao, QStringLiteral("select count(*) from tbversao")).toInt(); }
 };
 
-TEST_F(Esquema, BancoNovoTemAs33TabelasAsLinhasIniciaisEOAdministrador)
+TEST_F(Esquema, BancoNovoTemAs33TabelasOHistoricoAsLinhasIniciaisEOAdministrador)
 {
     configurar();
     AtualizarVersaoBanco(conexao);
 
     const QMap<QString, QStringList> esperado = esquemaEsperado();
-    ASSERT_EQ(esperado.size(), 33);
+    ASSERT_EQ(esperado.size(), 34) << "the creation script's 33 and the history of corrections";
     const QMap<QString, QStringList> servidor = esquemaDoServidor(conexao);
     EXPECT_EQ(servidor.keys().join(QLatin1Char(' ')).toStdString(), esperado.keys().join(QLatin1Char(' ')).toStdString());
     for (auto it = esperado.cbegin(); it != esperado.cend(); ++it)
@@ -203,7 +204,7 @@ TEST_F(Esquema, CriacaoInterrompidaECompletadaNaProximaConfiguracao)
     AtualizarVersaoBanco(conexao);
     EXPECT_EQ(escalar(conexao, QStringLiteral("select count(*) from tbpais")).toInt(), 1);
     EXPECT_EQ(escalar(conexao, QStringLiteral("select senha = SHA1('BORLAVEX') from tbusuario where login = 'ADMINISTRADOR'")).toInt(), 1);
-    EXPECT_EQ(esquemaDoServidor(conexao).size(), 33);
+    EXPECT_EQ(esquemaDoServidor(conexao).size(), 34);
     EXPECT_EQ(versoes(), 1);
 }
 
@@ -248,6 +249,27 @@ TEST_F(Esquema, AtualizacaoDeVersao)
                                                "contato com nosso suporte técnico para verificar. \rO sistema será finalizado"));
     }
     EXPECT_EQ(versoes(), 2);
+}
+
+TEST_F(Esquema, CadaInicioCriaOHistoricoEOsIndicesQueFaltam)
+{
+    configurar();
+    AtualizarVersaoBanco(conexao);
+    const auto indices = [&] {
+        return escalar(conexao, QStringLiteral("select count(distinct index_name) from information_schema.statistics "
+                                               "where table_schema = database() and index_name like 'ix\\_%'"))
+            .toInt();
+    };
+    EXPECT_EQ(indices(), int(indicesAdicionais().size()));
+    // An older program's database: neither the table nor an index yet.
+    conexao.executarDireto(QStringLiteral("drop table tbcoletaalteracao"));
+    conexao.executarDireto(QStringLiteral("drop index ix_tbcoleta_idit on tbcoleta"));
+    AtualizarVersaoBanco(conexao);
+    EXPECT_EQ(indices(), int(indicesAdicionais().size()));
+    EXPECT_EQ(escalar(conexao, QStringLiteral("select count(*) from tbcoletaalteracao")).toInt(), 0);
+    EXPECT_EQ(versoes(), 1) << "the version stays";
+    AtualizarVersaoBanco(conexao);
+    EXPECT_EQ(indices(), int(indicesAdicionais().size()));
 }
 
 TEST_F(Esquema, StatusDeRejeicaoDoSapEAceitoTambemEmBancosAntigos)
