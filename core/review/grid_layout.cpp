@@ -1,6 +1,8 @@
 #include "core/review/grid_layout.h"
 
 #include <QFile>
+
+#include <algorithm>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -43,10 +45,10 @@ QList<ColunaGrade> colunasPadraoGradeSimples()
                                     {"Tipo de óleo", "nometipooleo"},
                                     {"Motivo de retorno do SAP", "motivosap"},
                                     {"Coletor", "nomecoletor"}});
+    // Wide enough for the title; names and moments get room for their text.
     for (ColunaGrade& coluna : c)
-        if (coluna.campo == QLatin1String("idcoleta") || coluna.campo == QLatin1String("aprovado") ||
-            coluna.campo == QLatin1String("quantidade") || coluna.campo == QLatin1String("hodometro"))
-            coluna.largura = 75;
+        coluna.largura = std::max(coluna.campo.startsWith(QLatin1String("nome")) || coluna.campo == QLatin1String("datahora") ? 110 : 60,
+                                  int(7 * coluna.titulo.size() + 18));
     return c;
 }
 

@@ -29,10 +29,15 @@ QIcon iconeDaAcao(const QString& legenda, const QStyle* estilo)
         {"Exportar", "document-send", QStyle::SP_ArrowUp},
         {"Configurar", "preferences-system", QStyle::SP_FileDialogListView},
         {"Enviar", "mail-send", QStyle::SP_ArrowRight},
+        {"Inserir", "list-add", QStyle::SP_FileIcon},
+        {"Relatório", "document-print-preview", QStyle::SP_FileDialogContentsView},
+        {"Consistir", "tools-check-spelling", QStyle::SP_DialogApplyButton},
+        {"Exportar SAP", "go-up", QStyle::SP_ArrowUp},
+        {"Visualizar", "view-refresh", QStyle::SP_BrowserReload},
     };
     const QString semAtalho = QString(legenda).remove(QLatin1Char('&'));
     for (const Icone& i : icones)
-        if (semAtalho == QLatin1String(i.legenda))
+        if (semAtalho == QString::fromUtf8(i.legenda))
             return QIcon::fromTheme(QLatin1String(i.tema), estilo->standardIcon(i.reserva));
     return {};
 }

@@ -154,6 +154,7 @@ TfRelColetasRealizadas::TfRelColetasRealizadas(Contexto& contexto, QWidget* pai)
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade->setSelectionMode(QAbstractItemView::SingleSelection);
     grade->verticalHeader()->hide();
+    grade->setTabKeyNavigation(false);
     grade->horizontalHeader()->setStretchLastSection(true);
     grade->setColumnWidth(0, 150);
     grade->setColumnWidth(2, 260);
@@ -187,7 +188,7 @@ void TfRelColetasRealizadas::Visualizar()
     grade->setRowCount(int(coletas_.size()));
     for (int i = 0; i < coletas_.size(); ++i) {
         const ColetaRealizada& c = coletas_[i];
-        const QStringList textos = {c.datahoracoleta.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")), QString::number(c.idcoletor), c.descricao,
+        const QStringList textos = {c.datahoracoleta.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")), c.idcoletor > 0 ? QString::number(c.idcoletor) : QString(), c.descricao,
                                     QString::number(c.total)};
         for (int coluna = 0; coluna < 4; ++coluna) {
             auto* item = new QTableWidgetItem(textos[coluna]);

@@ -54,6 +54,7 @@ TfDadosColeta::TfDadosColeta(Contexto& contexto, QWidget* pai) : T_FPai(contexto
     grade->setSelectionMode(QAbstractItemView::SingleSelection);
     grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade->verticalHeader()->hide();
+    grade->setTabKeyNavigation(false);
     grade->horizontalHeader()->setSectionsMovable(true);
     QPalette paleta = grade->palette();
     paleta.setColor(QPalette::Highlight, Qt::darkBlue);
@@ -114,7 +115,8 @@ TfDadosColeta::TfDadosColeta(Contexto& contexto, QWidget* pai) : T_FPai(contexto
     actExportaExcel = new QAction(QStringLiteral("&Exportar"), this);
     actRelatorio = new QAction(QStringLiteral("&Relatório"), this);
     actConsistir = new QAction(QStringLiteral("&Consistir"), this);
-    actExporta = new QAction(QStringLiteral("Exportar SAP"), this);
+    // "Exportar SAP" with S as its mnemonic: E belongs to "&Exportar".
+    actExporta = new QAction(QStringLiteral("Exportar &SAP"), this);
     actOk()->setText(QStringLiteral("&Fechar"));
     barraDeFerramentas()->addActions({actInserir, actExportaExcel, actRelatorio, actConsistir, actExporta});
     barraDeFerramentas()->addSeparator();
@@ -145,7 +147,8 @@ void TfDadosColeta::montarFiltros()
     lbFiltro = new QLabel(QStringLiteral("Sem filtro ativo"), this);
     btExibirFiltros = new QPushButton(QStringLiteral("Exibir Filtros"), this);
     cabecalho->addWidget(btExibirFiltros);
-    cabecalho->addWidget(lbFiltro, 1);
+    cabecalho->addWidget(lbFiltro);
+    cabecalho->addStretch();
     conteudo()->addLayout(cabecalho);
     connect(btExibirFiltros, &QPushButton::clicked, this, &TfDadosColeta::AlternarFiltros);
 

@@ -5,6 +5,8 @@
 
 #include "quarvo/app/context.h"
 #include "quarvo/collection/collection_window.h"
+#include "quarvo/review/review_window.h"
+#include "core/review/summary_list.h"
 #include "core/config/system_setup.h"
 #include "core/schema/schema_version.h"
 
@@ -20,8 +22,11 @@ namespace {
 
 class JanelaDeColeta : public ComContextoAposLogin {};
 
-TEST_F(JanelaDeColeta, ColetaPendenteEImportadaComSuasMensagens)
+TEST_F(JanelaDeColeta, ColetaPendenteImportadaAbreARevisaoSoNosNovosRegistros)
 {
+    contexto.conexao.executarDireto(QStringLiteral("insert into tbcoleta (idcoleta, tipocoleta, datahora, idunidade) "
+                                                   "values (40, 'IT', '2026-03-01 06:00', 1)"));
+    contexto.conexao.commit();
     const QString pendente = gravarArquivo(pasta.path(), QStringLiteral("COLETA.txt"),
                                            " 20260302063000 31 A0000000000003 000123\r\n 20260302063000 31 B0000000012000 000123\r\n");
 
@@ -31,12 +36,19 @@ TEST_F(JanelaDeColeta, ColetaPendenteEImportadaComSuasMensagens)
     Roteiro roteiro;
     roteiro.mensagem(QStringLiteral("Existe uma coleta para ser importada. Clique em OK para importar agora"));
     roteiro.mensagem(QStringLiteral("Coleta concluída"));
+    QList<int> listados;
+    roteiro.quando<TfDadosColeta>([&](TfDadosColeta* revisao) {
+        for (int i = 0; i < revisao->lista().quantidade(); ++i)
+            listados << revisao->lista().idcoleta(i);
+        revisao->accept();
+    });
     janela.actImportar->trigger();
     roteiro.esperarFim();
     EXPECT_TRUE(janela.mmStatus->toPlainText().startsWith(QStringLiteral("Arquivo coletado: ") + pendente));
-    QSqlQuery q = contexto.conexao.executar(QStringLiteral("select count(*) from tbcoleta"));
+    QSqlQuery q = contexto.conexao.executar(QStringLiteral("select count(*), max(idcoleta) from tbcoleta"));
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(q.value(0).toInt(), 2);
+    EXPECT_EQ(listados, QList<int>{q.value(1).toInt()}) << "the review lists exactly the imported record";
 }
 
 // The names a file dialog lets the user pick in its current folder.

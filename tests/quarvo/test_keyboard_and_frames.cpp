@@ -16,7 +16,13 @@
 #include "quarvo/masterdata/search_dialog.h"
 #include "quarvo/users/password_dialog.h"
 #include "quarvo/users/users_window.h"
+#include "quarvo/report/collection_report_windows.h"
+#include "quarvo/review/column_chooser.h"
 #include "quarvo/review/consistency_window.h"
+#include "quarvo/review/editing_window.h"
+#include "quarvo/review/filter_dialog.h"
+#include "quarvo/review/review_window.h"
+#include "core/review/grid_layout.h"
 #include "quarvo/sapexport/export_window.h"
 
 #include <QAction>
@@ -57,6 +63,15 @@ protected:
             {"TfEnviaEmailRelatorio", [](Contexto& c) { return std::make_unique<TfEnviaEmailRelatorio>(c.sessao, QStringLiteral("A"), QStringList{}); }, false},
             {"TfAlteraSenhaUsuario", [](Contexto&) { return std::make_unique<TfAlteraSenhaUsuario>(); }, true},
             {"TfUsuario", [](Contexto& c) { return std::make_unique<TfUsuario>(c, nullptr); }, false},
+            {"TfDadosColeta", [](Contexto& c) { return std::make_unique<TfDadosColeta>(c); }, false},
+            {"TfModificaColeta", [](Contexto& c) { return std::make_unique<TfModificaColeta>(c); }, true},
+            {"TfTrocakmHora", [](Contexto& c) { return std::make_unique<TfTrocakmHora>(c, QStringLiteral("TRATOR"), QStringLiteral("10")); }, true},
+            {"TfFiltra", [](Contexto& c) { return std::make_unique<TfFiltra>(c, DimensaoFiltro::Veiculo); }, false},
+            {"TfEscolheColunas", [](Contexto&) { return std::make_unique<TfEscolheColunas>(colunasPadraoGradeAlternativa()); }, false},
+            {"TfRelColetasdodia", [](Contexto& c) { return std::make_unique<TfRelColetasdodia>(c); }, true},
+            {"TfRelColetasRealizadas", [](Contexto& c) { return std::make_unique<TfRelColetasRealizadas>(c); }, false},
+            {"TfRelColetasPeriodo", [](Contexto& c) { return std::make_unique<TfRelColetasPeriodo>(c); }, true},
+            {"TfRelOcorrencia", [](Contexto& c) { return std::make_unique<TfRelOcorrencia>(c); }, true},
             {"TfPesquisa", [](Contexto& c) {
                  PedidoPesquisa pedido;
                  pedido.titulos = {QStringLiteral("Código")};
