@@ -155,6 +155,10 @@ public:
         return comandos;
     }
     QString diaComoTexto(const QString& coluna) const override { return QStringLiteral("left(%1, 10)").arg(coluna); }
+    QString dataHoraEmDigitos(const QString& coluna) const override
+    {
+        return QStringLiteral("date_format(%1, '%Y%m%d%H%i%s')").arg(coluna);
+    }
     QString inteiroDoTexto(const QString& coluna) const override
     {
         return QStringLiteral("(case when trim(%1) regexp '^[0-9]{1,9}$' then cast(trim(%1) as signed) else 0 end)").arg(coluna);
@@ -293,6 +297,10 @@ public:
         return {direitos(incluir, alterar, excluir) + QStringLiteral(" to ") + citar(exigirLogin(login))};
     }
     QString diaComoTexto(const QString& coluna) const override { return QStringLiteral("convert(varchar(10), %1, 111)").arg(coluna); }
+    QString dataHoraEmDigitos(const QString& coluna) const override
+    {
+        return QStringLiteral("replace(replace(replace(convert(varchar(19), %1, 120), '-', ''), ' ', ''), ':', '')").arg(coluna);
+    }
     QString inteiroDoTexto(const QString& coluna) const override
     {
         return QStringLiteral("(case when len(ltrim(rtrim(%1))) between 1 and 9 and ltrim(rtrim(%1)) not like '%[^0-9]%'"

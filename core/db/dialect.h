@@ -115,6 +115,9 @@ public:
     virtual QString diaComoTexto(const QString& coluna) const = 0;
     virtual QString textoDia(const QDate& dia) const = 0;
 
+    // A datetime column as the fourteen digits yyyymmddhhnnss: read as text,
+    // a season of moments costs no time-zone work on the client.
+    virtual QString dataHoraEmDigitos(const QString& coluna) const = 0;
     // The whole number a text column holds; 0 for a missing value, for text
     // that is not a number or one of more than nine digits: never an error
     // that would stop a list.

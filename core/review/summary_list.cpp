@@ -26,17 +26,42 @@ bool podeEditar(const QString& aprovado, const QString& statussap)
     return aprovado != QLatin1String("S") || statussap == QLatin1String("E");
 }
 
+namespace {
+
+const int ColunaDataHora = int(colunasDoResumo().indexOf(QStringLiteral("datahora")));
+
+// Columns whose values seldom repeat: stored without looking for a twin.
+bool quaseUnica(const QString& campo)
+{
+    return campo == QLatin1String("idcoleta") || campo == QLatin1String("hodometro") || campo == QLatin1String("hodoinicial") ||
+        campo == QLatin1String("diferenca") || campo == QLatin1String("quantidade");
+}
+
+} // namespace
+
 const QStringList& ListaResumo::campos()
 {
-    static const QStringList todos = {
-        QStringLiteral("idcoleta"), QStringLiteral("tipodecoleta"), QStringLiteral("aprovado"), QStringLiteral("datahora"),
-        QStringLiteral("apontador"), QStringLiteral("nomemotorista"), QStringLiteral("nomeoperacao"), QStringLiteral("nomeveiculo"),
-        QStringLiteral("nomeveiculocarga"), QStringLiteral("nomediagrama"), QStringLiteral("nomelocal"), QStringLiteral("nometipoabastece"),
-        QStringLiteral("nomecompartimento"), QStringLiteral("quantidade"), QStringLiteral("hodometro"), QStringLiteral("hodoinicial"),
-        QStringLiteral("diferenca"), QStringLiteral("tipomaterial"), QStringLiteral("nometipooleo"), QStringLiteral("motivosap"),
-        QStringLiteral("nomecoletor"), QStringLiteral("consistenciaok"), QStringLiteral("statussap"), QStringLiteral("qtdeinconsistencias"),
-        QStringLiteral("ignorado"), QStringLiteral("tipocoleta")};
+    static const QStringList todos = colunasDoResumo() + QStringList{QStringLiteral("qtdeinconsistencias"), QStringLiteral("nomeocorrencia")};
     return todos;
+}
+
+QString ListaResumo::texto(int linha, int coluna) const
+{
+    if (coluna == ColunaDataHora) {
+        const qint64 m = momento(linha);
+        if (m == 0)
+            return {};
+        return QString::asprintf("%02d/%02d/%04d %02d:%02d", int(m / 1000000 % 100), int(m / 100000000 % 100), int(m / 10000000000),
+                                 int(m / 10000 % 100), int(m / 100 % 100));
+    }
+    return textos_[celulas_[std::size_t(linha) * larguraLinha() + coluna]];
+}
+
+QDateTime ListaResumo::datahora(int linha) const
+{
+    const qint64 m = momento(linha);
+    return QDateTime(QDate(int(m / 10000000000), int(m / 100000000 % 100), int(m / 1000000 % 100)),
+                     QTime(int(m / 10000 % 100), int(m / 100 % 100), int(m % 100)));
 }
 
 int ListaResumo::coluna(const QString& campo)
@@ -89,16 +114,20 @@ int ListaResumo::linhaDoRegistro(int idcoleta) const
 
 QDate ListaResumo::primeiroDia() const
 {
-    return vazia() ? QDate() : datahora_.front().date();
+    return vazia() ? QDate() : datahora(0).date();
 }
 
 QDate ListaResumo::diaFinal() const
 {
-    return vazia() ? QDate() : datahora_.back().date().addDays(1);
+    return vazia() ? QDate() : datahora(quantidade() - 1).date().addDays(1);
 }
 
-std::uint32_t ListaResumo::guardar(const QString& texto)
+std::uint32_t ListaResumo::guardar(const QString& texto, bool repete)
 {
+    if (!repete) {
+        textos_.append(texto);
+        return std::uint32_t(textos_.size() - 1);
+    }
     const auto achado = indiceDosTextos_.constFind(texto);
     if (achado != indiceDosTextos_.cend())
         return *achado;
@@ -108,12 +137,18 @@ std::uint32_t ListaResumo::guardar(const QString& texto)
     return indice;
 }
 
-void ListaResumo::adicionar(int idcoleta, const QDateTime& datahora, const QStringList& textos)
+void ListaResumo::adicionar(int idcoleta, qint64 momento, const QStringList& textos)
 {
     idcoleta_.push_back(idcoleta);
-    datahora_.push_back(datahora);
+    momento_.push_back(momento);
+    static const QList<bool> repetem = [] {
+        QList<bool> r;
+        for (const QString& campo : campos())
+            r << !quaseUnica(campo);
+        return r;
+    }();
     for (int c = 0; c < larguraLinha(); ++c)
-        celulas_.push_back(guardar(textos.value(c)));
+        celulas_.push_back(c == ColunaDataHora ? 0 : guardar(textos.value(c), repetem[c]));
 }
 
 ListaResumo lerResumo(Conexao& conexao, const ConsultaResumo& consulta)
@@ -125,18 +160,12 @@ ListaResumo lerResumo(Conexao& conexao, const ConsultaResumo& consulta)
     for (const QString& campo : ListaResumo::campos())
         indices << r.indexOf(campo);
     const int idxId = r.indexOf(QStringLiteral("idcoleta")), idxData = r.indexOf(QStringLiteral("datahora"));
-    const int colData = ListaResumo::coluna(QStringLiteral("datahora"));
     QStringList textos;
     while (q.next()) {
         textos.clear();
-        const QDateTime datahora = q.value(idxData).toDateTime();
-        for (qsizetype c = 0; c < indices.size(); ++c) {
-            if (c == colData)
-                textos << datahora.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
-            else
-                textos << (indices[c] < 0 || q.isNull(indices[c]) ? QString() : q.value(indices[c]).toString().trimmed());
-        }
-        lista.adicionar(q.value(idxId).toInt(), datahora, textos);
+        for (qsizetype c = 0; c < indices.size(); ++c)
+            textos << (c == ColunaDataHora || indices[c] < 0 || q.isNull(indices[c]) ? QString() : q.value(indices[c]).toString().trimmed());
+        lista.adicionar(q.value(idxId).toInt(), q.value(idxData).toLongLong(), textos);
     }
     return lista;
 }

@@ -39,10 +39,12 @@ public:
 
     int quantidade() const { return int(idcoleta_.size()); }
     bool vazia() const { return idcoleta_.empty(); }
-    const QString& texto(int linha, int coluna) const { return textos_[celulas_[std::size_t(linha) * larguraLinha() + coluna]]; }
+    QString texto(int linha, int coluna) const;
     QString texto(int linha, const QString& campo) const;
     int idcoleta(int linha) const { return idcoleta_[std::size_t(linha)]; }
-    const QDateTime& datahora(int linha) const { return datahora_[std::size_t(linha)]; }
+    QDateTime datahora(int linha) const;
+    // datahora as the number yyyymmddhhnnss: ordered as the moments are.
+    qint64 momento(int linha) const { return momento_[std::size_t(linha)]; }
     EstadoRegistro estado(int linha) const;
     int qtdeInconsistencias(int linha) const;
 
@@ -53,14 +55,14 @@ public:
     QDate primeiroDia() const;
     QDate diaFinal() const;
 
-    void adicionar(int idcoleta, const QDateTime& datahora, const QStringList& textos);
+    void adicionar(int idcoleta, qint64 momento, const QStringList& textos);
 
 private:
     static int larguraLinha();
-    std::uint32_t guardar(const QString& texto);
+    std::uint32_t guardar(const QString& texto, bool repete);
 
     std::vector<int> idcoleta_;
-    std::vector<QDateTime> datahora_;
+    std::vector<qint64> momento_;
     std::vector<std::uint32_t> celulas_;
     QStringList textos_;
     QHash<QString, std::uint32_t> indiceDosTextos_;

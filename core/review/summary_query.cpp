@@ -164,6 +164,19 @@ SelecaoResumo SelecaoResumo::filtrada(const QDate& primeiroDia, const QDate& dia
     return s;
 }
 
+const QStringList& colunasDoResumo()
+{
+    static const QStringList colunas = {
+        QStringLiteral("idcoleta"), QStringLiteral("tipodecoleta"), QStringLiteral("aprovado"), QStringLiteral("datahora"),
+        QStringLiteral("apontador"), QStringLiteral("nomemotorista"), QStringLiteral("nomeoperacao"), QStringLiteral("nomeveiculo"),
+        QStringLiteral("nomeveiculocarga"), QStringLiteral("nomediagrama"), QStringLiteral("nomelocal"), QStringLiteral("nometipoabastece"),
+        QStringLiteral("nomecompartimento"), QStringLiteral("quantidade"), QStringLiteral("hodometro"), QStringLiteral("hodoinicial"),
+        QStringLiteral("diferenca"), QStringLiteral("tipomaterial"), QStringLiteral("nometipooleo"), QStringLiteral("motivosap"),
+        QStringLiteral("nomecoletor"), QStringLiteral("consistenciaok"), QStringLiteral("statussap"), QStringLiteral("ignorado"),
+        QStringLiteral("tipocoleta"), QStringLiteral("idveiculo"), QStringLiteral("idmapa")};
+    return colunas;
+}
+
 ConsultaResumo consultaOpcoesDoFiltro(DimensaoFiltro dimensao, const Dialeto& d, int idUnidade)
 {
     const DescricaoDimensao& dim = Dimensoes[int(dimensao)];
@@ -222,8 +235,14 @@ ConsultaResumo montarConsultaResumo(const SelecaoResumo& s, const Dialeto& d, in
         return QStringLiteral("left join %1 %2%5 on %2.%3 = tbcoleta.%4 and %2.idunidade = tbcoleta.idunidade\n")
             .arg(QLatin1String(tabela), QLatin1String(apelido), QLatin1String(chave), QLatin1String(colunaDoRegistro), nl);
     };
-    QString sql = QStringLiteral(
-                      "select resumo.*, coalesce(achados.quantidade, 0) as qtdeinconsistencias from (\n"
+    // Only what the list shows leaves the server: a season of records is
+    // read in a fraction of the time every column of tbcoleta would take.
+    QStringList saida;
+    for (const QString& coluna : colunasDoResumo())
+        saida << (coluna == QLatin1String("datahora") ? QStringLiteral("resumo.datahoradigitos as datahora") : QStringLiteral("resumo.") + coluna);
+    if (comOcorrencia)
+        saida << QStringLiteral("resumo.nomeocorrencia");
+    QString sql = QStringLiteral("select %5, coalesce(achados.quantidade, 0) as qtdeinconsistencias from (\n"
                       "select tbcoleta.*,\n"
                       " case tbcoleta.tipocoleta when 'FT' then hp.statussap when 'AB' then cc.statussap when 'HM' then hm.statussap end as statussap,\n"
                       " case tbcoleta.tipocoleta when 'FT' then hp.motivo when 'AB' then cc.motivo when 'HM' then hm.motivo end as motivosap,\n"
@@ -231,10 +250,12 @@ ConsultaResumo montarConsultaResumo(const SelecaoResumo& s, const Dialeto& d, in
                       " lo.nomelocal, op.descricao as nomeoperacao, dg.codarg as nomediagrama, cp.nomecompartimento,\n"
                       " ta.descricao as nometipoabastece, tol.descricao as nometipooleo, co.descricao as nomecoletor,\n"
                       " ve.nomeveiculo, vc.nomeveiculo as nomeveiculocarga, mo.nome as nomemotorista, ini.hodometro as hodoinicial,\n"
-                      " case when tbcoleta.tipocoleta = 'FT' then %1 - %2 end as diferenca%3\n"
+                      " case when tbcoleta.tipocoleta = 'FT' then %1 - %2 end as diferenca%3,\n"
+                      " %6 as datahoradigitos\n"
                       "from tbcoleta%4\n")
                       .arg(d.inteiroDoTexto(QStringLiteral("tbcoleta.hodometro")), d.inteiroDoTexto(QStringLiteral("ini.hodometro")),
-                           comOcorrencia ? QStringLiteral(",\n tbocorrencia.descricao as nomeocorrencia") : QString(), nl);
+                           comOcorrencia ? QStringLiteral(",\n tbocorrencia.descricao as nomeocorrencia") : QString(), nl,
+                           saida.join(QStringLiteral(", ")), d.dataHoraEmDigitos(QStringLiteral("tbcoleta.datahora")));
     sql += QStringLiteral("left join tbapontador ap%1 on ap.idapontador = tbcoleta.idapontador\n").arg(nl);
     sql += QStringLiteral("left join tbapontador mo%1 on mo.idapontador = tbcoleta.idmotorista\n").arg(nl);
     sql += porUnidade("tbmapa", "tbmapa", "idmapa", "idmapa");

@@ -71,6 +71,10 @@ struct ConsultaResumo {
     QVariantMap parametros;
 };
 
+// The columns the review list reads, in order: the record's own ones the
+// screen and its exports show, then the derived ones.
+const QStringList& colunasDoResumo();
+
 // The review list's statement: one row per record with the names of what it
 // references, its SAP status (a rejection wins over other staging rows of
 // the same record), the shift start's reading and the count of findings,
