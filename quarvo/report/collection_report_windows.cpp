@@ -61,10 +61,14 @@ QGroupBox* periodo(QWidget* pai, const QString& titulo, CampoData*& inicio, Camp
     return grupo;
 }
 
-void botoes(T_FPai* janela, QAction* executar, const QString& fechar)
+// The window's run button and its close button.
+template <typename Janela>
+void botoes(Janela* janela, const QString& legenda, void (Janela::*executar)(), const QString& fechar)
 {
+    auto* acao = new QAction(legenda, janela);
+    QObject::connect(acao, &QAction::triggered, janela, executar);
     janela->actCancelar()->setText(fechar);
-    janela->barraDeFerramentas()->addAction(executar);
+    janela->barraDeFerramentas()->addAction(acao);
     janela->barraDeFerramentas()->addSeparator();
     janela->barraDeFerramentas()->addAction(janela->actCancelar());
     QObject::connect(janela->actCancelar(), &QAction::triggered, janela, &QDialog::reject);
@@ -112,9 +116,7 @@ TfRelColetasdodia::TfRelColetasdodia(Contexto& contexto, QWidget* pai) : T_FPai(
     layout->addStretch();
     conteudo()->addWidget(grupo);
     conteudo()->addStretch();
-    auto* relatorio = new QAction(QStringLiteral("&Relatório"), this);
-    botoes(this, relatorio, QStringLiteral("&Fechar"));
-    connect(relatorio, &QAction::triggered, this, &TfRelColetasdodia::Relatorio);
+    botoes(this, QStringLiteral("&Relatório"), &TfRelColetasdodia::Relatorio, QStringLiteral("&Fechar"));
     fixarTamanho(QSize(360, 180));
 }
 
@@ -166,9 +168,7 @@ TfRelColetasRealizadas::TfRelColetasRealizadas(Contexto& contexto, QWidget* pai)
     conteudo()->addWidget(coletas, 1);
     connect(grade, &QTableWidget::cellDoubleClicked, this, [this](int linha) { AbrirColeta(linha); });
 
-    auto* visualizar = new QAction(QStringLiteral("&Visualizar"), this);
-    botoes(this, visualizar, QStringLiteral("&Fechar"));
-    connect(visualizar, &QAction::triggered, this, &TfRelColetasRealizadas::Visualizar);
+    botoes(this, QStringLiteral("&Visualizar"), &TfRelColetasRealizadas::Visualizar, QStringLiteral("&Fechar"));
     resize(760, 520);
     lembrarTamanho(contexto_.ini);
     Visualizar();
@@ -259,9 +259,7 @@ TfRelColetasPeriodo::TfRelColetasPeriodo(Contexto& contexto, QWidget* pai) : T_F
     layoutOpcoes->addStretch();
     conteudo()->addWidget(grupoOpcoes);
 
-    auto* relatorio = new QAction(QStringLiteral("&Relatório"), this);
-    botoes(this, relatorio, QStringLiteral("&Cancelar"));
-    connect(relatorio, &QAction::triggered, this, &TfRelColetasPeriodo::Relatorio);
+    botoes(this, QStringLiteral("&Relatório"), &TfRelColetasPeriodo::Relatorio, QStringLiteral("&Cancelar"));
     fixarTamanho(QSize(820, 470));
 }
 
@@ -301,9 +299,7 @@ TfRelOcorrencia::TfRelOcorrencia(Contexto& contexto, QWidget* pai) : T_FPai(cont
     conteudo()->addWidget(grupo);
     conteudo()->addWidget(periodo(this, QStringLiteral("Período"), edInicio, edFim, QDate::currentDate(), QStringLiteral("Fim")));
     conteudo()->addStretch();
-    auto* relatorio = new QAction(QStringLiteral("&Relatório"), this);
-    botoes(this, relatorio, QStringLiteral("&Fechar"));
-    connect(relatorio, &QAction::triggered, this, &TfRelOcorrencia::Relatorio);
+    botoes(this, QStringLiteral("&Relatório"), &TfRelOcorrencia::Relatorio, QStringLiteral("&Fechar"));
     fixarTamanho(QSize(440, 250));
 }
 

@@ -270,6 +270,23 @@ TEST_F(Revisao, InsercaoPertenceAUnidadeTomaOTipoDoMapaENaoTemColetor)
     EXPECT_TRUE(colunas.contains(QStringLiteral("tipocoleta")));
 }
 
+TEST_F(Revisao, InsercaoQueFalhaNaoDeixaNadaENaoDuplicaAoRepetir)
+{
+    conexao.definirAutoCommit(false);
+    const auto registros = [&] { return valor(QStringLiteral("select count(*) from tbcoleta")).toInt(); };
+    const int antes = registros();
+    RegistroColeta novo = novoRegistroColeta();
+    ValoresRegistro v = novo.valores;
+    v.insert(QStringLiteral("idmapa"), 2);
+    v.insert(QStringLiteral("idveiculo"), QStringLiteral("VEICULO-COM-NOME-LONGO-DEMAIS")); // wider than the column
+    EXPECT_THROW(gravarRegistroColeta(conexao, sessao, novo, v, true), ErroBanco);
+    EXPECT_EQ(registros(), antes);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from tbcoletaalteracao")), QStringLiteral("0"));
+    v.insert(QStringLiteral("idveiculo"), QStringLiteral("V1"));
+    gravarRegistroColeta(conexao, sessao, novo, v, true);
+    EXPECT_EQ(registros(), antes + 1) << "the retry stores one record";
+}
+
 TEST_F(Revisao, IgnorarConfirmaNaHoraEFicaNoHistorico)
 {
     conexao.definirAutoCommit(false);

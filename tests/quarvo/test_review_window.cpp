@@ -39,6 +39,34 @@ using namespace quarvo;
 
 namespace {
 
+// The records listed by the review screen that abrir opens (closed at once).
+QList<int> registrosDaRevisaoAberta(const std::function<void()>& abrir)
+{
+    QList<int> listados;
+    Roteiro roteiro;
+    roteiro.quando<TfDadosColeta>([&](TfDadosColeta* revisao) {
+        for (int i = 0; i < revisao->lista().quantidade(); ++i)
+            listados << revisao->lista().idcoleta(i);
+        revisao->accept();
+    });
+    abrir();
+    roteiro.esperarFim();
+    return listados;
+}
+
+// The preview abrir opens shows the report of that title and number of lines.
+void conferirPrevia(const std::function<void()>& abrir, const QString& titulo, int linhas)
+{
+    Roteiro roteiro;
+    roteiro.quando<TfVisualizaRelatorio>([&](TfVisualizaRelatorio* previa) {
+        EXPECT_EQ(previa->relatorio().titulo(), titulo);
+        EXPECT_EQ(previa->relatorio().linhasDeDetalhe(), linhas);
+        previa->reject();
+    });
+    abrir();
+    roteiro.esperarFim();
+}
+
 class TelaDeRevisao : public ComContextoAposLogin {
 protected:
     void SetUp() override
@@ -338,13 +366,7 @@ TEST_F(TelaDeRevisao, ConsistirExportarEPlanilhaDaLista)
     roteiro.esperarFim();
     EXPECT_TRUE(QFile::exists(arquivo));
 
-    roteiro.quando<TfVisualizaRelatorio>([](TfVisualizaRelatorio* previa) {
-        EXPECT_EQ(previa->relatorio().titulo(), QStringLiteral("Coletas"));
-        EXPECT_EQ(previa->relatorio().linhasDeDetalhe(), 9);
-        previa->reject();
-    });
-    janela.VisualizarRelatorio();
-    roteiro.esperarFim();
+    conferirPrevia([&] { janela.VisualizarRelatorio(); }, QStringLiteral("Coletas"), 9);
 
     TfDadosColeta vazia(contexto);
     vazia.abrir(SelecaoResumo::daImportacao(1000));
@@ -434,16 +456,8 @@ TEST_F(RelatoriosDeColetaNaTela, ColetasRealizadasAbreARevisaoDaColeta)
     EXPECT_EQ(janela.grade->item(1, 0)->background().color(), QColor(Qt::white));
     capturarTela(QStringLiteral("relatorio-coletas-realizadas.png"), {&janela});
 
-    QList<int> listados;
-    Roteiro roteiro;
-    roteiro.quando<TfDadosColeta>([&](TfDadosColeta* revisao) {
-        for (int i = 0; i < revisao->lista().quantidade(); ++i)
-            listados << revisao->lista().idcoleta(i);
-        revisao->accept();
-    });
-    janela.AbrirColeta(0);
-    roteiro.esperarFim();
-    EXPECT_EQ(listados, (QList<int>{1, 2, 3, 4, 5})) << "that collection, not the ignored record";
+    EXPECT_EQ(registrosDaRevisaoAberta([&] { janela.AbrirColeta(0); }), (QList<int>{1, 2, 3, 4, 5}))
+        << "that collection, not the ignored record";
 }
 
 TEST_F(RelatoriosDeColetaNaTela, ColetasPorPeriodoComOpcaoEFiltros)
@@ -453,18 +467,7 @@ TEST_F(RelatoriosDeColetaNaTela, ColetasPorPeriodoComOpcaoEFiltros)
     janela.edInicio->definirData(QDate(2026, 3, 2));
     janela.edFim->definirData(QDate(2026, 3, 2));
     capturarTela(QStringLiteral("relatorio-coletas-por-periodo.png"), {&janela});
-    const auto listar = [&] {
-        QList<int> listados;
-        Roteiro roteiro;
-        roteiro.quando<TfDadosColeta>([&](TfDadosColeta* revisao) {
-            for (int i = 0; i < revisao->lista().quantidade(); ++i)
-                listados << revisao->lista().idcoleta(i);
-            revisao->accept();
-        });
-        janela.Relatorio();
-        roteiro.esperarFim();
-        return listados;
-    };
+    const auto listar = [&] { return registrosDaRevisaoAberta([&] { janela.Relatorio(); }); };
     janela.opcoes->button(2)->setChecked(true);
     EXPECT_EQ(listar(), QList<int>{6}) << "Registros ignorados";
     janela.opcoes->button(3)->setChecked(true);
@@ -482,31 +485,19 @@ TEST_F(RelatoriosDeColetaNaTela, ColetasDoDiaEOcorrenciasMostramAPrevia)
     dia.show();
     dia.edDia->definirData(QDate(2026, 3, 2));
     capturarTela(QStringLiteral("relatorio-coletas-do-dia.png"), {&dia});
-    Roteiro roteiro;
-    roteiro.quando<TfVisualizaRelatorio>([](TfVisualizaRelatorio* previa) {
-        EXPECT_EQ(previa->relatorio().titulo(), QStringLiteral("Coletas do dia"));
-        EXPECT_EQ(previa->relatorio().linhasDeDetalhe(), 2);
-        previa->reject();
-    });
-    dia.Relatorio();
-    roteiro.esperarFim();
+    conferirPrevia([&] { dia.Relatorio(); }, QStringLiteral("Coletas do dia"), 2);
 
     TfRelOcorrencia ocorrencia(contexto);
     ocorrencia.show();
     EXPECT_EQ(ocorrencia.windowTitle(), TituloAplicacao);
+    Roteiro roteiro;
     roteiro.mensagem(QStringLiteral("Selecione uma ocorrência"));
     ocorrencia.Relatorio();
     roteiro.esperarFim();
     ocorrencia.edOcorrencia->definir(QStringLiteral("CHUVA?"), 3);
     ocorrencia.edInicio->definirData(QDate(2026, 3, 1));
     capturarTela(QStringLiteral("relatorio-ocorrencias.png"), {&ocorrencia});
-    roteiro.quando<TfVisualizaRelatorio>([](TfVisualizaRelatorio* previa) {
-        EXPECT_EQ(previa->relatorio().titulo(), QStringLiteral("Ocorrências"));
-        EXPECT_EQ(previa->relatorio().linhasDeDetalhe(), 1);
-        previa->reject();
-    });
-    ocorrencia.Relatorio();
-    roteiro.esperarFim();
+    conferirPrevia([&] { ocorrencia.Relatorio(); }, QStringLiteral("Ocorrências"), 1);
 }
 
 } // namespace
