@@ -65,7 +65,7 @@ void completarEsquema(Conexao& conexao, const QString& senhaInicial)
                 conexao.executarDireto(comando);
         } else if (contarLinhas(conexao, tabela) == 0) {
             conexao.executar(comando, marcadoresNomeados(comando).isEmpty() ? QVariantMap()
-                                                                            : QVariantMap{{QStringLiteral("senhainicial"), senhaInicial}});
+                                                                            : QVariantMap{{QStringLiteral("senhainicial"), conexao.dialeto().digestDaSenha(senhaInicial)}});
         }
     }
 }

@@ -40,8 +40,6 @@ Dados::Dados(Conexao& conexao, SessaoAtual& sessao) : conexao_(conexao), sessao_
     declararDatasetsUsuarios(*this);
     declararDatasetsLocais(*this);
     declararDatasetsVersao(*this);
-    adicionarConsulta(QStringLiteral("qyCripSenhaMySQL"), Dialeto::de(TipoBanco::MySQL).consultaDigestSenha());
-    adicionarConsulta(QStringLiteral("qyCripSenhaMSSQL"), Dialeto::de(TipoBanco::SqlServer).consultaDigestSenha());
 }
 
 Dados::~Dados() = default;

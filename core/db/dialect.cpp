@@ -3,6 +3,7 @@
 #include "core/db/connection.h"
 #include "core/errors.h"
 #include "core/schema/creation_scripts.h"
+#include "core/text/windows1252.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -33,8 +34,10 @@ public:
     QString hintNolock() const override { return {}; }
     QString ajustarNolock(const QString& sql) const override { return SubstituirTexto(Nolock, {}, sql); }
     QString converterMinusculas(const QString& sql) const override { return sql.toLower(); }
-    QString consultaDigestSenha() const override { return QStringLiteral("select SHA1(:senha) as senha"); }
-    QString digestSenha(const QString& p) const override { return QStringLiteral("SHA1(:%1)").arg(p); }
+    QVariant digestDaSenha(const QString& senha) const override
+    {
+        return QString::fromLatin1(QCryptographicHash::hash(paraWindows1252(senha), QCryptographicHash::Sha1).toHex());
+    }
     QString consultaExistenciaBanco() const override
     {
         return QStringLiteral("select schema_name, @@lower_case_table_names <> 0 from information_schema.schemata where schema_name = :nome");
@@ -206,15 +209,9 @@ public:
     QString hintNolock() const override { return QStringLiteral(" with (nolock) "); }
     QString ajustarNolock(const QString& sql) const override { return sql; }
     QString converterMinusculas(const QString& sql) const override { return sql; }
-    QString consultaDigestSenha() const override
+    QVariant digestDaSenha(const QString& senha) const override
     {
-        return QStringLiteral("select %1 as senha").arg(digestSenha(QStringLiteral("senha")));
-    }
-    // The digest of the password's 8-bit bytes, as a varchar literal gives it:
-    // a parameter bound as Unicode would otherwise hash UTF-16.
-    QString digestSenha(const QString& p) const override
-    {
-        return QStringLiteral("HashBytes('MD5', convert(varchar(8000), :%1))").arg(p);
+        return QCryptographicHash::hash(paraWindows1252(senha), QCryptographicHash::Md5);
     }
     QString consultaExistenciaBanco() const override { return QStringLiteral("select name, 1 from sys.databases where name = :nome"); }
     QString citar(const QString& nome) const override { return QLatin1Char('[') + nome + QLatin1Char(']'); }

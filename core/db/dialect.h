@@ -32,10 +32,12 @@ public:
     // The data module's stored SQL in lower case on MySQL; unchanged on SQL Server.
     virtual QString converterMinusculas(const QString& sql) const = 0;
 
-    // "select <digest of :senha> as senha": the server computes a password digest.
-    virtual QString consultaDigestSenha() const = 0;
-    // The expression computing the digest of a bound parameter.
-    virtual QString digestSenha(const QString& parametro) const = 0;
+    // The stored digest of an application password, computed here so the
+    // password itself never reaches the server (nor its logs): SHA-1 as
+    // lower-case hexadecimal text on MySQL, MD5's 16 bytes on SQL Server,
+    // both of the password's Windows-1252 bytes, as the servers hash a
+    // varchar.
+    virtual QVariant digestDaSenha(const QString& senha) const = 0;
 
     // The databases named :nome as the server compares names, each with
     // whether the server folds the case of names (1) or not (0): where it

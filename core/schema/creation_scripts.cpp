@@ -627,7 +627,8 @@ QString tabelasSqlServer()
 QString scriptCriacao(TipoBanco tipo)
 {
     const Dialeto& dialeto = Dialeto::de(tipo);
-    return dialeto.scriptTabelas() + QString::fromLatin1(LinhasIniciais).arg(dialeto.digestSenha(QStringLiteral("senhainicial")));
+    // The initial password's digest is bound as :senhainicial.
+    return dialeto.scriptTabelas() + QString::fromLatin1(LinhasIniciais).arg(QStringLiteral(":senhainicial"));
 }
 
 QStringList dividirScript(const QString& script)

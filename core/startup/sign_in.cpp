@@ -51,8 +51,7 @@ bool senhaConfere(Conexao& conexao, const SessaoAtual& sessao, const QString& lo
 
 QByteArray digestSenha(Conexao& conexao, const QString& senha)
 {
-    QSqlQuery digest = conexao.executar(conexao.dialeto().consultaDigestSenha(), {{QStringLiteral("senha"), senha}});
-    return digest.next() ? comoTexto(digest.value(0)) : QByteArray();
+    return comoTexto(conexao.dialeto().digestDaSenha(senha));
 }
 
 DesfechoLogin EfetuarLogin(Conexao& conexao, SessaoAtual& sessao, const ArquivoIni& sistemaIni, PedidoDeLogin& pedido)

@@ -187,18 +187,17 @@ QStringList GravarUsuario(Conexao& conexao, const SessaoAtual& sessao, const Usu
     {
         Transacao transacao(conexao);
         if (novo) {
-            v.insert(QStringLiteral("senha"), senha);
+            v.insert(QStringLiteral("senha"), conexao.dialeto().digestDaSenha(senha));
             v.insert(QStringLiteral("datacriacao"), QDateTime::currentDateTime());
             // The column holds ten characters; "ADMINISTRADOR" has thirteen.
             v.insert(QStringLiteral("logincriacao"), sessao.Login.left(10));
             conexao.executar(QStringLiteral("insert into tbusuario (login, idempresa, senha, nomeusuario, email, telefone, ramal, celular, "
                                             "ativo, acessointegral, todasoperacoes, todosmenus, criarusuario, opincluir, opalterar, "
                                             "opexcluir, opimprimir, exportaproducao, exportaabastecimento, exportahoramecanica, "
-                                            "datacriacao, logincriacao) values (:login, :idempresa, %1, :nomeusuario, :email, "
+                                            "datacriacao, logincriacao) values (:login, :idempresa, :senha, :nomeusuario, :email, "
                                             ":telefone, :ramal, :celular, :ativo, :acessointegral, :todasoperacoes, :todosmenus, "
                                             ":criarusuario, :opincluir, :opalterar, :opexcluir, :opimprimir, :exportaproducao, "
-                                            ":exportaabastecimento, :exportahoramecanica, :datacriacao, :logincriacao)")
-                                 .arg(conexao.dialeto().digestSenha(QStringLiteral("senha"))),
+                                            ":exportaabastecimento, :exportahoramecanica, :datacriacao, :logincriacao)"),
                              v);
         } else {
             QSqlQuery q = conexao.executar(QStringLiteral("update tbusuario set nomeusuario = :nomeusuario, email = :email, "
@@ -247,9 +246,8 @@ QStringList AlterarSenhaUsuario(Conexao& conexao, const SessaoAtual& sessao, con
         throw Recusa(QStringLiteral("É preciso informar uma senha para esse usuário!"));
     {
         Transacao transacao(conexao);
-        QSqlQuery q = conexao.executar(QStringLiteral("update tbusuario set senha = %1 where login = :login and idempresa = :idempresa")
-                                           .arg(conexao.dialeto().digestSenha(QStringLiteral("senha"))),
-                                       {{QStringLiteral("senha"), senha}, {QStringLiteral("login"), login}, {QStringLiteral("idempresa"), idempresa}});
+        QSqlQuery q = conexao.executar(QStringLiteral("update tbusuario set senha = :senha where login = :login and idempresa = :idempresa"),
+                                       {{QStringLiteral("senha"), conexao.dialeto().digestDaSenha(senha)}, {QStringLiteral("login"), login}, {QStringLiteral("idempresa"), idempresa}});
         if (q.numRowsAffected() == 0)
             throw Recusa(QStringLiteral("O usuário %1 não existe nesta empresa.").arg(login));
         transacao.confirmar();

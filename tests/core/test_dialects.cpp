@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/review/summary_query.h"
 #include "core/schema/creation_scripts.h"
+#include "core/text/windows1252.h"
 
 #include <QRegularExpression>
 
@@ -44,8 +45,9 @@ TEST(ScriptsDeCriacao, MesmasTabelasELinhasIniciaisNosDoisServidores)
     EXPECT_EQ(mysql.mid(32, 5), sqlServer.mid(32, 5));
     EXPECT_EQ(mysql.last(), sqlServer.last());
     EXPECT_EQ(mysql.last(), QStringLiteral("insert into tbusuarioempresa (idunidade, idempresa, login) values (1,1,'ADMINISTRADOR')"));
-    EXPECT_TRUE(mysql[37].endsWith(QStringLiteral("SHA1(:senhainicial))")));
-    EXPECT_TRUE(sqlServer[37].endsWith(QStringLiteral("HashBytes('MD5', convert(varchar(8000), :senhainicial)))")));
+    // The initial password's digest is bound, computed by the program.
+    EXPECT_TRUE(mysql[37].endsWith(QStringLiteral(", :senhainicial)")));
+    EXPECT_EQ(mysql[37], sqlServer[37]);
     for (const QStringList* script : {&mysql, &sqlServer})
         for (const QString& c : *script)
             EXPECT_FALSE(c.contains(QStringLiteral("BORLAVEX"))) << "the initial password is a setting, not script text";
@@ -96,8 +98,10 @@ TEST(Dialetos, HintsMinusculasELimites)
     EXPECT_EQ(ms.primeirasLinhas(QStringLiteral("* from tbcoleta order by datahora"), 1),
               QStringLiteral("select top 1 * from tbcoleta order by datahora"));
 
-    EXPECT_EQ(my.consultaDigestSenha(), QStringLiteral("select SHA1(:senha) as senha"));
-    EXPECT_EQ(ms.consultaDigestSenha(), QStringLiteral("select HashBytes('MD5', convert(varchar(8000), :senha)) as senha"));
+    // Digests of the Windows-1252 bytes, as the servers hash a varchar.
+    EXPECT_EQ(my.digestDaSenha(QStringLiteral("ação€")).toString(), QStringLiteral("7013ef700fea8dfe7227293d487d126330d066df"));
+    EXPECT_EQ(ms.digestDaSenha(QStringLiteral("BORLAVEX")).toByteArray().toHex(), QByteArray("702a20ec3dd6e5da992f219bccbe6c71"));
+    EXPECT_EQ(paraWindows1252(QStringLiteral("aé€Ÿ\u4e2d")), QByteArray("a\xe9\x80\x9f?"));
     EXPECT_EQ(ms.consultaExistenciaBanco(), QStringLiteral("select name, 1 from sys.databases where name = :nome"))
         << "a whole name, not a prefix";
     EXPECT_EQ(ms.driverQt(), QStringLiteral("QODBC"));

@@ -233,3 +233,55 @@ TEST_F(Usuarios, ContaQueJaExisteRecebeASenha)
 }
 
 } // namespace
+
+namespace {
+
+class PedidoUnico : public PedidoDeLogin {
+public:
+    PedidoUnico(QString login, QString senha) : credenciais_{std::move(login), std::move(senha)} {}
+    std::optional<Credenciais> pedir() override
+    {
+        if (pedidos_++ > 0)
+            return std::nullopt;
+        return credenciais_;
+    }
+    void senhaInvalida() override { recusada = true; }
+    bool recusada = false;
+
+private:
+    Credenciais credenciais_;
+    int pedidos_ = 0;
+};
+
+TEST_F(Usuarios, SenhaDaAplicacaoNuncaChegaAoServidor)
+{
+    const QString criada = QStringLiteral("Criada-%1-ção").arg(banco.nome());
+    const QString trocada = QStringLiteral("Trocada-%1-€").arg(banco.nome());
+    const QString configurada = linhasDaConsulta(conexao, QStringLiteral("select @@global.general_log, @@global.log_output")).value(0);
+    conexao.executarDireto(QStringLiteral("set global log_output = 'TABLE'"));
+    conexao.executarDireto(QStringLiteral("set global general_log = 1"));
+    GravarUsuario(conexao, sessao, novo(), true, criada);
+    AlterarSenhaUsuario(conexao, sessao, login, 1, trocada);
+    SessaoAtual entrada = sessao;
+    Conexao trabalho(QStringLiteral("trabalho"));
+    PedidoUnico pedido(login, trocada);
+    const DesfechoLogin desfecho = EfetuarLogin(trabalho, entrada, ini, pedido);
+    conexao.executarDireto(QStringLiteral("set global general_log = %1").arg(configurada.section(QLatin1Char('|'), 0, 0)));
+    conexao.executarDireto(QStringLiteral("set global log_output = '%1'").arg(configurada.section(QLatin1Char('|'), 1)));
+
+    EXPECT_EQ(desfecho, DesfechoLogin::Entrou);
+    EXPECT_FALSE(pedido.recusada);
+    const QString registro = linhasDaConsulta(conexao, QStringLiteral("select convert(argument using utf8mb4) from mysql.general_log "
+                                                                      "where convert(argument using utf8mb4) like '%%1%'")
+                                                           .arg(banco.nome()))
+                                 .join(QLatin1Char('\n'));
+    EXPECT_FALSE(registro.contains(QStringLiteral("Criada-"))) << registro.toStdString();
+    EXPECT_FALSE(registro.contains(QStringLiteral("Trocada-"))) << registro.toStdString();
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select senha = sha1(convert(_utf8mb4'%1' using latin1)) from tbusuario where login = '%2'")
+                                            .arg(trocada, login)),
+              QStringList{QStringLiteral("1")})
+        << "the digest the server gives the Windows-1252 text";
+    conexao.executarDireto(QStringLiteral("truncate table mysql.general_log"));
+}
+
+} // namespace
