@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 namespace quarvo {
@@ -9,6 +11,8 @@ namespace quarvo {
 struct Acompanhamento {
     std::function<void(int total)> total;
     std::function<void()> passo;
+    // The run waits for another run of the same work to end (the text says so).
+    std::function<void(const QString& texto)> aguardando;
 };
 
 } // namespace quarvo

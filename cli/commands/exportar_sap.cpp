@@ -20,7 +20,9 @@ int exportarSap(const OpcoesGlobais& g, const QString&, const QStringList& argum
     if (!preparacao.erro.isEmpty())
         throw Erro(preparacao.erro);
     escrever(stdout, preparacao.mensagem());
-    const ResultadoExportacao r = ExportarParaSap(conexao, sessao, preparacao.linhas);
+    Acompanhamento acompanhamento;
+    acompanhamento.aguardando = [](const QString& texto) { escrever(stdout, texto); };
+    const ResultadoExportacao r = ExportarParaSap(conexao, sessao, preparacao.linhas, acompanhamento);
     for (const LinhaExportacao& l : std::as_const(preparacao.linhas))
         escreverStatus(QStringLiteral("%1 %2: %3").arg(nomeTipoExportacao(l.tipo)).arg(l.idcoleta).arg(l.status));
     if (r.desfecho != ResultadoExportacao::Concluida)

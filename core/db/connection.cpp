@@ -178,10 +178,11 @@ void Conexao::percorrer(const QString& sql, const QVariantMap& parametros, const
         cadaLinha(q);
 }
 
-void Conexao::executarEmPartes(const QString& modelo, const QVariantList& valores, const QVariantList& prefixo,
-                               const std::function<void(QSqlQuery&)>& cadaLinha)
+qsizetype Conexao::executarEmPartes(const QString& modelo, const QVariantList& valores, const QVariantList& prefixo,
+                                    const std::function<void(QSqlQuery&)>& cadaLinha)
 {
     constexpr qsizetype Parte = 1000;
+    qsizetype alteradas = 0;
     for (qsizetype i = 0; i < valores.size(); i += Parte) {
         const QVariantList parte = valores.mid(i, Parte);
         QSqlQuery q = preparar(modelo.arg(QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(','))));
@@ -189,7 +190,10 @@ void Conexao::executarEmPartes(const QString& modelo, const QVariantList& valore
         if (cadaLinha)
             while (q.next())
                 cadaLinha(q);
+        else
+            alteradas += std::max(0, q.numRowsAffected());
     }
+    return alteradas;
 }
 
 void Conexao::executarParaCadaLinha(const QString& sql, const QList<QVariantList>& linhas)

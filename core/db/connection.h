@@ -64,8 +64,8 @@ public:
     void percorrer(const QString& sql, const QVariantMap& parametros, const std::function<void(QSqlQuery&)>& cadaLinha);
     // Runs modelo, whose "%1" stands for a list of "?", once per part of at
     // most 1000 values, with prefixo bound before each part; each row of a
-    // select goes to cadaLinha.
-    void executarEmPartes(const QString& modelo, const QVariantList& valores, const QVariantList& prefixo = {},
+    // select goes to cadaLinha. Returns the rows a modifying statement changed.
+    qsizetype executarEmPartes(const QString& modelo, const QVariantList& valores, const QVariantList& prefixo = {},
                           const std::function<void(QSqlQuery&)>& cadaLinha = {});
     // Runs the one-row statement sql for every row of linhas: a batch per
     // execution through MariaDB's array binding where envioEmMassa(),

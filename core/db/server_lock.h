@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace quarvo {
 
 class Conexao;
@@ -17,14 +19,25 @@ inline constexpr int EsperaPorOutroTrabalho = 30;
 // Server it belongs to the connection's open transaction and ends with it.
 class TravaDoServidor {
 public:
-    TravaDoServidor(Conexao& conexao, const QString& trabalho, int idUnidade, int esperaSegundos, const QString& ocupado);
+    // aoEsperar, when given, is called once before a wait for the lock.
+    TravaDoServidor(Conexao& conexao, const QString& trabalho, int idUnidade, int esperaSegundos, const QString& ocupado,
+                    const std::function<void()>& aoEsperar = {});
     ~TravaDoServidor();
     TravaDoServidor(const TravaDoServidor&) = delete;
     TravaDoServidor& operator=(const TravaDoServidor&) = delete;
 
+    // After the work rolled back and went on in a new transaction: a lock
+    // that ended with the old transaction (SQL Server) is taken again.
+    void retomarAposDesfazer();
+
 private:
+    void obter(const std::function<void()>& aoEsperar = {});
+    bool tentar(int espera);
+
     Conexao& conexao_;
     QString nome_;
+    int espera_;
+    QString ocupado_;
 };
 
 } // namespace quarvo

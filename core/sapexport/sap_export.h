@@ -81,6 +81,11 @@ bool exportacaoPermitida(const QList<LinhaExportacao>& linhas, bool preparando);
 enum class ComandoSelecao { SelecionarTodos, DesmarcarTodos, InverterSelecao };
 void aplicarSelecao(QList<LinhaExportacao>& linhas, ComandoSelecao comando, std::optional<TipoExportacao> tipo = std::nullopt);
 
+inline const QString MensagemAguardandoExportacao =
+    QStringLiteral("Aguardando o fim de outra exportação para o SAP desta unidade...");
+inline const QString MensagemExportadoPorOutro =
+    QStringLiteral("Outro programa exportou parte destes apontamentos ao mesmo tempo. Nada foi exportado; prepare os dados novamente.");
+
 struct ResultadoExportacao {
     enum Desfecho { Concluida, ComFalhas, Interrompida };
     Desfecho desfecho = Concluida;

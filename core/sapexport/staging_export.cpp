@@ -160,9 +160,13 @@ public:
         atual_ = ids.isEmpty() ? 0 : ids.first().toInt();
         try {
             // Two exports of one unit at once would both stage the pending records.
-            const TravaDoServidor trava(c_, QStringLiteral("exportacao-sap"), sessao_.IdUnidade, EsperaPorOutroTrabalho,
-                                        QStringLiteral("Outra exportação para o SAP desta unidade está em andamento. "
-                                                       "Tente novamente quando ela terminar."));
+            TravaDoServidor trava(c_, QStringLiteral("exportacao-sap"), sessao_.IdUnidade, EsperaPorOutroTrabalho,
+                                  QStringLiteral("Outra exportação para o SAP desta unidade está em andamento. "
+                                                 "Tente novamente quando ela terminar."),
+                                  [&acompanhamento] {
+                                      if (acompanhamento.aguardando)
+                                          acompanhamento.aguardando(MensagemAguardandoExportacao);
+                                  });
             Transacao transacao(c_);
             Leitura dados(c_, sessao_, ids);
             if (acompanhamento.total)
@@ -184,6 +188,7 @@ public:
             }
             if (porLinha || !tentarEnviarLote()) {
                 transacao.desfazerERecomecar();
+                trava.retomarAposDesfazer();
                 gravarPorLinha();
             }
             if (falha_)
@@ -304,7 +309,9 @@ private:
             }
             for (auto& gravador : gravadores_)
                 gravador->concluir();
-            c_.executarEmPartes(QStringLiteral("update tbcoleta set aprovado = 'S' where idcoleta in (%1)"), aprovados);
+            marcarExportados(c_.executarEmPartes(QStringLiteral("update tbcoleta set aprovado = 'S' where idcoleta in (%1) and aprovado = 'N'"),
+                                                 aprovados),
+                             aprovados.size());
             for (qsizetype i = enviadas_; i < fim; ++i)
                 if (escritas_[i].erroAntecipado.isEmpty())
                     linhas_[escritas_[i].linha].status = QStringLiteral("OK");
@@ -314,6 +321,15 @@ private:
         } catch (const ErroBanco&) {
             return false;
         }
+    }
+
+    // Marking is conditional: a record another program exported meanwhile
+    // is not marked again, and the run, whose staging rows would double
+    // that program's, rolls back whole.
+    static void marcarExportados(qsizetype marcados, qsizetype esperados)
+    {
+        if (marcados != esperados)
+            throw Erro(MensagemExportadoPorOutro);
     }
 
     void gravarPorLinha()
@@ -328,7 +344,10 @@ private:
             auto gravar = [&] {
                 QSqlQuery q = c_.preparar(comandoInsercao(QString::fromLatin1(nomeTabela(e.tabela)), Tabelas[int(e.tabela)].colunas, 1));
                 c_.executarPreparada(q, e.valores);
-                c_.executar(QStringLiteral("update tbcoleta set aprovado = 'S' where idcoleta = :pid"), {{QStringLiteral("pid"), e.idcoleta}});
+                marcarExportados(c_.executar(QStringLiteral("update tbcoleta set aprovado = 'S' where idcoleta = :pid and aprovado = 'N'"),
+                                             {{QStringLiteral("pid"), e.idcoleta}})
+                                     .numRowsAffected(),
+                                 1);
                 linhas_[e.linha].status = QStringLiteral("OK");
                 aprovados_.append(e.idcoleta);
             };

@@ -13,6 +13,14 @@ Acompanhamento acompanharNaBarra(QProgressBar* barra)
             },
             [barra] {
                 barra->setValue(qMin(barra->value() + 1, barra->maximum()));
+                barra->setFormat(QStringLiteral("%p%"));
+                QCoreApplication::processEvents();
+            },
+            // Shown on the bar itself, painted before the wait begins.
+            [barra](const QString& texto) {
+                barra->setTextVisible(true);
+                barra->setFormat(texto);
+                barra->repaint();
                 QCoreApplication::processEvents();
             }};
 }

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -72,6 +73,53 @@ TEST_F(DuasExecucoes, ExportacoesSimultaneasGravamCadaApontamentoUmaVez)
     }
     EXPECT_GT(total, 0);
     EXPECT_EQ(exportados.load(), total) << "the runs together report each staged row once";
+}
+
+TEST_F(DuasExecucoes, ProgramaAntigoQueExportaAoLadoFazAExportacaoDesfazerTudo)
+{
+    const Preparacao p = PrepararExportacao(conexao, sessao, {true, true, true}, {de, ate, std::nullopt});
+    QList<LinhaExportacao> linhas = p.linhas;
+    const QString exportadosAntes = linhasDaConsulta(conexao, QStringLiteral("select count(*) from tbcoleta where aprovado = 'S'")).value(0);
+    // An older program, which takes no lock, marks the production records
+    // while our staging rows are being written: the moment no read can see.
+    conexao.executarDireto(QStringLiteral("create trigger exportacao_ao_lado after insert on tbhproducao for each row "
+                                          "update tbcoleta set aprovado = 'S' where idcoleta = new.idapontamento"));
+    conexao.commit(); // the statement ended the transaction: start the next one
+
+    const ResultadoExportacao r = ExportarParaSap(conexao, sessao, linhas);
+    conexao.executarDireto(QStringLiteral("drop trigger exportacao_ao_lado"));
+    EXPECT_EQ(r.desfecho, ResultadoExportacao::Interrompida);
+    EXPECT_TRUE(r.mensagem.contains(MensagemExportadoPorOutro)) << r.mensagem.toStdString();
+    EXPECT_EQ(r.exportados, 0);
+    for (const char* tabela : {"tbhproducao", "tbhmecanica", "tbccombustivel"})
+        EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(tabela))),
+                  QStringList{QStringLiteral("0")})
+            << tabela << ": rolled back";
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*) from tbcoleta where aprovado = 'S'")).value(0), exportadosAntes);
+}
+
+TEST_F(DuasExecucoes, ExportacaoQueEsperaAOutraDizQueEsperaEDepoisExporta)
+{
+    std::atomic<bool> travada{false};
+    std::thread outra([&] {
+        Conexao c(QStringLiteral("outra_exportacao"));
+        c.abrir(banco.parametros());
+        const TravaDoServidor trava(c, QStringLiteral("exportacao-sap"), 1, 0, QStringLiteral("ocupada"));
+        travada = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    });
+    while (!travada)
+        std::this_thread::yield();
+    QStringList avisos;
+    Acompanhamento acompanhamento;
+    acompanhamento.aguardando = [&](const QString& texto) { avisos << texto; };
+    const Preparacao p = PrepararExportacao(conexao, sessao, {true, true, true}, {de, ate, std::nullopt});
+    QList<LinhaExportacao> linhas = p.linhas;
+    const ResultadoExportacao r = ExportarParaSap(conexao, sessao, linhas, acompanhamento);
+    outra.join();
+    EXPECT_EQ(avisos, QStringList{MensagemAguardandoExportacao});
+    EXPECT_EQ(r.desfecho, ResultadoExportacao::Concluida) << r.mensagem.toStdString();
+    EXPECT_GT(r.exportados, 0);
 }
 
 TEST_F(DuasExecucoes, ConsistenciasSimultaneasNaoDobramOsAchados)
