@@ -16,7 +16,7 @@ class Conexao;
 struct SessaoAtual;
 
 // Exit codes of quarvo-cli.
-enum CodigoSaida { Sucesso = 0, Falha = 1, UsoIncorreto = 2, SemRegistros = 3, GravadoComAvisos = 4, ImportouPendente = 5 };
+enum CodigoSaida { Sucesso = 0, Falha = 1, UsoIncorreto = 2, SemRegistros = 3, GravadoComAvisos = 4, ImportouPendente = 5, JaImportado = 6 };
 
 struct OpcoesGlobais {
     QString pasta;

@@ -5,7 +5,8 @@
 // message. Exit codes: 0 done, 1 the operation failed (message on standard
 // error), 2 wrong usage, 3 a report without rows (nothing written or sent),
 // 4 a user saved whose database account did not follow (warnings on error),
-// 5 a pending collection imported instead of the given file (still to import).
+// 5 a pending collection imported instead of the given file (still to import),
+// 6 the file was imported before (nothing stored; importar --forcar stores it).
 #include "cli/command_line.h"
 
 #include "core/errors.h"
@@ -23,7 +24,7 @@ namespace {
 
 const Comando Comandos[] = {
     {"configurar", "configurar --host H --porta P --banco NOME --tipo mysql|sqlserver --usuario U [--mascarado]", configurar},
-    {"importar", "importar ARQUIVO", comColeta},
+    {"importar", "importar ARQUIVO [--forcar]", comColeta},
     {"coletar", "coletar [--porta N]", comColeta},
     {"datahora", "datahora [--porta N]", comColeta},
     {"consistir", "consistir --de dd/mm/aaaa --ate dd/mm/aaaa", consistir},
@@ -42,7 +43,8 @@ QString uso()
                                   "Saída: 0 concluído, 1 falha (mensagem na saída de erro), 2 uso incorreto, "
                                   "3 relatório sem registros (nada gravado nem enviado), "
                                   "4 usuário gravado, mas a conta do banco de dados não acompanhou (avisos na saída de erro), "
-                                  "5 importada a coleta pendente em lugar do arquivo dado (que continua por importar).");
+                                  "5 importada a coleta pendente em lugar do arquivo dado (que continua por importar), "
+                                  "6 arquivo já importado antes (nada gravado; importar --forcar grava mesmo assim).");
 }
 
 // Reports are drawn with Qt Gui's painter, which needs a platform: the

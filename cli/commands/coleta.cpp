@@ -55,9 +55,11 @@ int comColeta(const OpcoesGlobais& g, const QString& comando, const QStringList&
     FluxoColeta fluxo(conexao, sessao, terminal, saida);
     bool ok = false;
     if (comando == QLatin1String("importar")) {
-        if (argumentos.isEmpty())
-            throw Erro(QStringLiteral("Informe o arquivo: quarvo-cli importar ARQUIVO"));
-        const QString arquivo = QDir::current().absoluteFilePath(argumentos.first());
+        QStringList arquivos = argumentos;
+        fluxo.forcarReimportacao = arquivos.removeAll(QStringLiteral("--forcar")) > 0;
+        if (arquivos.size() != 1)
+            throw Erro(QStringLiteral("Informe o arquivo: quarvo-cli importar ARQUIVO [--forcar]"));
+        const QString arquivo = QDir::current().absoluteFilePath(arquivos.first());
         if (!QFile::exists(arquivo))
             throw Erro(QStringLiteral("Arquivo não encontrado: %1").arg(arquivo));
         // A pending collection goes first, as in the window: the given file waits.
@@ -72,6 +74,8 @@ int comColeta(const OpcoesGlobais& g, const QString& comando, const QStringList&
                                  .arg(QDir::toNativeSeparators(pendente), QDir::toNativeSeparators(arquivo)));
             return ImportouPendente;
         }
+        if (fluxo.ultimoFim == ResultadoImportacao::Fim::JaImportado)
+            return JaImportado;
     } else if (comando == QLatin1String("coletar")) {
         ok = fluxo.Coletar();
     } else {

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QCryptographicHash>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <deque>
@@ -194,6 +196,103 @@ QString codigoParaNome(const QString& codigo)
     return seisDigitos.match(codigo).hasMatch() ? codigo : QString();
 }
 
+constexpr std::size_t ApontamentosPorConsulta = 2000;
+
+QByteArray digestDoArquivo(const QString& caminho)
+{
+    QFile arquivo(caminho);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!arquivo.open(QIODevice::ReadOnly) || !hash.addData(&arquivo))
+        throw Erro(QStringLiteral("Não foi possível ler a cópia de segurança %1: %2").arg(caminho, arquivo.errorString()));
+    return hash.result().toHex();
+}
+
+// When the file of that digest was imported; invalid when never.
+QDateTime importadoEm(Conexao& conexao, const QByteArray& digest)
+{
+    QSqlQuery q = conexao.executar(QStringLiteral("select min(datahora) from tbcoletaarquivo where digest = :digest"),
+                                   {{QStringLiteral("digest"), QString::fromLatin1(digest)}});
+    return q.next() ? q.value(0).toDateTime() : QDateTime();
+}
+
+// The apontamentos an earlier import of the same unit and collector stored,
+// looked up a batch at a time over the batch's moments. Records this import
+// writes are above the old maximum and never compared.
+class JaImportados {
+public:
+    JaImportados(Conexao& conexao, int idUnidade, int idColetor, int maximoAnterior, const std::function<void(const QString&)>& status)
+        : conexao_(conexao), idUnidade_(idUnidade), idColetor_(idColetor), maximoAnterior_(maximoAnterior), status_(status)
+    {
+    }
+
+    std::vector<Linha> filtrar(const std::vector<Linha>& lote)
+    {
+        if (lote.empty())
+            return {};
+        QString menor = lote.front()[DataHora].toString(), maior = menor;
+        for (const Linha& l : lote) {
+            menor = std::min(menor, l[DataHora].toString());
+            maior = std::max(maior, l[DataHora].toString());
+        }
+        QSet<QString> existentes;
+        QStringList colunas;
+        for (const int c : Comparadas)
+            colunas << Colunas[c];
+        conexao_.percorrer(QStringLiteral("select %1 from tbcoleta where idunidade = :idunidade and idcoletor = :idcoletor "
+                                          "and datahora >= :menor and datahora <= :maior and idcoleta <= :maximo "
+                                          "and (ignorado is null or ignorado = 'N')")
+                               .arg(colunas.join(QStringLiteral(", "))),
+                           {{QStringLiteral("idunidade"), idUnidade_},
+                            {QStringLiteral("idcoletor"), idColetor_},
+                            {QStringLiteral("menor"), menor},
+                            {QStringLiteral("maior"), maior},
+                            {QStringLiteral("maximo"), maximoAnterior_}},
+                           [&](QSqlQuery& q) {
+                               QStringList valores;
+                               for (int i = 0; i < colunas.size(); ++i)
+                                   valores << normalizar(q.value(i));
+                               existentes.insert(valores.join(QChar(0x1f)));
+                           });
+        std::vector<Linha> novos;
+        novos.reserve(lote.size());
+        for (const Linha& l : lote) {
+            QStringList valores;
+            for (const int c : Comparadas)
+                valores << normalizar(l[c]);
+            if (!existentes.contains(valores.join(QChar(0x1f)))) {
+                novos.push_back(l);
+                continue;
+            }
+            ++repetidos_;
+            const QDateTime quando = QDateTime::fromString(l[DataHora].toString(), Qt::ISODate);
+            status_(QStringLiteral("Apontamento já importado: %1 mapa %2")
+                        .arg(quando.toString(QStringLiteral("dd/MM/yyyy hh:mm")), l[IdMapa].toString()));
+        }
+        return novos;
+    }
+
+    int repetidos() const { return repetidos_; }
+
+private:
+    // A moment as yyyy-mm-ddThh:mm:ss, anything else as trimmed text, null as empty.
+    static QString normalizar(const QVariant& v)
+    {
+        if (v.isNull())
+            return {};
+        if (v.metaType().id() == QMetaType::QDateTime)
+            return v.toDateTime().toString(Qt::ISODate);
+        return v.toString().trimmed();
+    }
+
+    static constexpr int Comparadas[] = {DataHora, IdMapa, Codarg, Valor, Quantidade, Hodometro, IdVeiculoCarga, IdOperacao,
+                                         IdTipoMaterial, IdLocal, IdCompartimento, IdTipoAbastece, IdVeiculo, IdApontador,
+                                         IdMotorista, IdTipoOleo, IdOcorrencia};
+    Conexao& conexao_;
+    int idUnidade_, idColetor_, maximoAnterior_;
+    const std::function<void(const QString&)>& status_;
+    int repetidos_ = 0;
+};
+
 // A copy never replaces another: two imports in the same second each keep
 // theirs ("_2", "_3", … when the name is taken).
 QString nomeLivre(const QDir& pasta, const QString& base)
@@ -233,7 +332,7 @@ QDateTime TextoParaDataHora(const QString& texto)
 }
 
 ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, const SessaoAtual& sessao,
-                                   QString& codigoColetor, const std::function<void(const QString&)>& mostrarStatus)
+                                   QString& codigoColetor, const std::function<void(const QString&)>& mostrarStatus, bool forcar)
 {
     mostrarStatus(QStringLiteral("Arquivo coletado: ") + caminho);
     mostrarStatus(QString());
@@ -255,7 +354,9 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
         throw Erro(QStringLiteral("Não foi possível gravar a cópia de segurança do arquivo de coleta em: \n") + resultado.copiaDeSeguranca
                    + QStringLiteral("\nO arquivo não foi importado e continua em: ") + caminho);
 
-    QFile arquivo(caminho);
+    // The rows come from the copy: complete by size, and it cannot change
+    // under the import as the original can.
+    QFile arquivo(resultado.copiaDeSeguranca);
     // Called once the transaction guard has rolled everything back.
     auto falhar = [&](const QString& mensagem) {
         arquivo.close();
@@ -283,7 +384,7 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
             arquivo.close();
             if (baseDaCopia() != primeiraBase) {
                 const QString outra = nomeLivre(pastaCopias, baseDaCopia());
-                if (!copiar(caminho, outra))
+                if (!QFile::rename(resultado.copiaDeSeguranca, outra))
                     return;
                 resultado.copiaDeSeguranca = outra;
             }
@@ -310,10 +411,28 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
             return resultado;
         }
 
+        const QByteArray digest = digestDoArquivo(resultado.copiaDeSeguranca);
+        if (!forcar) {
+            const QDateTime anterior = importadoEm(conexao, digest);
+            if (anterior.isValid()) {
+                moverParaCopias();
+                resultado.fim = ResultadoImportacao::Fim::JaImportado;
+                resultado.mensagem = QStringLiteral("Este arquivo já foi importado em %1.").arg(anterior.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+                return resultado;
+            }
+        }
+
         const CadastrosDaImportacao cadastros(conexao, sessao.IdUnidade);
         const Importacao importacao(cadastros, mostrarStatus);
         Transacao transacao(conexao);
         GravadorEmLotes gravador(conexao, QStringLiteral("tbcoleta"), Colunas);
+        JaImportados jaImportados(conexao, sessao.IdUnidade, *numeroColetor, resultado.maximoAnterior, mostrarStatus);
+        std::vector<Linha> lote;
+        const auto gravarLote = [&] {
+            for (const Linha& linha : jaImportados.filtrar(lote))
+                gravador.adicionar(QVariantList(linha.cbegin(), linha.cend()));
+            lote.clear();
+        };
         const QString inicioIso = textoIso({inicio.date(), inicio.time()});
         // Each pass starts at a header line; one that is the file's last line starts no row.
         for (QString cabecalho = primeira; leitor.temLinha(); cabecalho = leitor.tomar()) {
@@ -337,14 +456,28 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
             row[Aprovado] = QStringLiteral("N");
             row[TipoColeta] = textoOuNulo(cadastros.tipoMapa(idmapa).value_or(QString()));
             row[IdUnidade] = sessao.IdUnidade;
-            gravador.adicionar(QVariantList(row.cbegin(), row.cend()));
+            lote.push_back(row);
+            if (lote.size() >= ApontamentosPorConsulta)
+                gravarLote();
             if (!leitor.temLinha())
                 break;
         }
+        gravarLote();
         gravador.concluir();
         arquivo.close();
-        transacao.confirmar();
         resultado.apontamentos = int(gravador.total());
+        resultado.repetidos = jaImportados.repetidos();
+        if (resultado.repetidos > 0)
+            mostrarStatus(QStringLiteral("Apontamentos já importados: %1").arg(resultado.repetidos));
+        conexao.executar(QStringLiteral("insert into tbcoletaarquivo (digest, idunidade, idcoletor, datahora, registros, arquivo) "
+                                        "values (:digest, :idunidade, :idcoletor, :datahora, :registros, :arquivo)"),
+                         {{QStringLiteral("digest"), QString::fromLatin1(digest)},
+                          {QStringLiteral("idunidade"), sessao.IdUnidade},
+                          {QStringLiteral("idcoletor"), *numeroColetor},
+                          {QStringLiteral("datahora"), inicioIso},
+                          {QStringLiteral("registros"), resultado.apontamentos},
+                          {QStringLiteral("arquivo"), QFileInfo(resultado.copiaDeSeguranca).fileName().left(255)}});
+        transacao.confirmar();
     } catch (const Erro& erro) {
         falhar(erro.mensagem());
     }

@@ -21,11 +21,13 @@ struct ResultadoImportacao {
         SemDados,        // blank first line: the file went to the backup folder
         NaoEApontamento, // not an apontamento terminal: the file went to the backup folder
         CodigoInvalido,  // collector code not a number: the file stays
+        JaImportado,     // the same file was imported before: moved to the backup folder, nothing stored
     };
     Fim fim = Fim::Concluida;
     QString mensagem;         // the information box of the ending
     int maximoAnterior = 0;   // max(idcoleta) before the import: the new rows are above it
     int apontamentos = 0;
+    int repetidos = 0;        // apontamentos an earlier import had stored: listed, not stored again
     QString copiaDeSeguranca; // the backup copy under "coleta/"
 };
 
@@ -35,7 +37,15 @@ struct ResultadoImportacao {
 // names the backup) and receives the code of the file's first line.
 // Any failure rolls back everything of the file, deletes the file (the
 // backup stays) and throws Erro with the failure message for the user.
+//
+// Imports are idempotent: a file whose SHA-256 is in tbcoletaarquivo is
+// refused (JaImportado) unless forcar; an apontamento equal to one an
+// earlier import stored (same unit, collector, moment, map and values, not
+// ignored) is listed in the status and not stored again. The rows are read
+// from the backup copy, complete by size, never from a file that may still
+// change.
 ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, const SessaoAtual& sessao,
-                                   QString& codigoColetor, const std::function<void(const QString&)>& mostrarStatus);
+                                   QString& codigoColetor, const std::function<void(const QString&)>& mostrarStatus,
+                                   bool forcar = false);
 
 } // namespace quarvo

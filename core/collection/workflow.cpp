@@ -79,7 +79,8 @@ bool FluxoColeta::importar(const QString& arquivo)
 {
     try {
         const ResultadoImportacao r = ImportarColeta(arquivo, conexao_, sessao_, CodigoColetor,
-                                                     [this](const QString& l) { interface_.mostrarStatus(l); });
+                                                     [this](const QString& l) { interface_.mostrarStatus(l); }, forcarReimportacao);
+        ultimoFim = r.fim;
         interface_.informar(r.mensagem);
         if (r.fim != ResultadoImportacao::Fim::Concluida)
             return false;

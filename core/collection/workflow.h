@@ -50,6 +50,10 @@ public:
 
     QString CodigoColetor;
     QString arquivoPendente() const;
+    // Imports a file already imported once (quarvo-cli importar --forcar).
+    bool forcarReimportacao = false;
+    // How the last import ended (Concluida also before any import).
+    ResultadoImportacao::Fim ultimoFim = ResultadoImportacao::Fim::Concluida;
 
     static const QString MensagemPorta;
     static const QString MensagemVazio;

@@ -172,6 +172,12 @@ public:
                               "datahora datetime NOT NULL, login varchar(20) DEFAULT NULL, coluna varchar(30) NOT NULL, "
                               "valoranterior varchar(50) DEFAULT NULL, valornovo varchar(50) DEFAULT NULL, PRIMARY KEY (idalteracao))");
     }
+    QString comandoCriarTabelaArquivos() const override
+    {
+        return QStringLiteral("create table tbcoletaarquivo (idarquivo int NOT NULL AUTO_INCREMENT, digest char(64) NOT NULL, "
+                              "idunidade int DEFAULT NULL, idcoletor int DEFAULT NULL, datahora datetime NOT NULL, registros int DEFAULT NULL, "
+                              "arquivo varchar(255) DEFAULT NULL, PRIMARY KEY (idarquivo))");
+    }
     QString consultaIndiceExiste() const override
     {
         return QStringLiteral("select 1 from information_schema.statistics where table_schema = database() "
@@ -309,6 +315,12 @@ public:
         return QStringLiteral("create table tbcoletaalteracao (idalteracao int IDENTITY(1,1) NOT NULL, idcoleta int NOT NULL, "
                               "datahora datetime NOT NULL, login varchar(20) NULL, coluna varchar(30) NOT NULL, "
                               "valoranterior varchar(50) NULL, valornovo varchar(50) NULL, PRIMARY KEY (idalteracao))");
+    }
+    QString comandoCriarTabelaArquivos() const override
+    {
+        return QStringLiteral("create table tbcoletaarquivo (idarquivo int IDENTITY(1,1) NOT NULL, digest char(64) NOT NULL, "
+                              "idunidade int NULL, idcoletor int NULL, datahora datetime NOT NULL, registros int NULL, "
+                              "arquivo varchar(255) NULL, PRIMARY KEY (idarquivo))");
     }
     QString consultaIndiceExiste() const override
     {

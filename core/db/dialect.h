@@ -69,6 +69,8 @@ public:
     // The history of record corrections (who changed which column of a
     // collected record, when, from what to what).
     virtual QString comandoCriarTabelaAlteracoes() const = 0;
+    // The files imported, by digest, so that a file is never imported twice.
+    virtual QString comandoCriarTabelaArquivos() const = 0;
     // A row when the index :indice exists on table :tabela of the
     // connection's database.
     virtual QString consultaIndiceExiste() const = 0;

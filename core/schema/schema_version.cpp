@@ -28,16 +28,20 @@ void permitirRejeicaoSap(Conexao& conexao)
 }
 
 // Objects of our own that older programs neither read nor need: the history
-// of record corrections and the indexes the review list, the consistency
+// of record corrections, the imported files and the indexes the review list, the consistency
 // check and the collection reports search by. Created when missing; a
 // failure (no right to create, say) never stops the start-up.
 void criarObjetosAdicionais(Conexao& conexao)
 {
     const Dialeto& dialeto = conexao.dialeto();
-    try {
-        if (!conexao.executar(dialeto.consultaTabelaExiste(), {{QStringLiteral("tabela"), QStringLiteral("tbcoletaalteracao")}}).next())
-            conexao.executarDireto(dialeto.comandoCriarTabelaAlteracoes());
-    } catch (const ErroBanco&) {
+    const std::pair<QString, QString> tabelas[] = {{QStringLiteral("tbcoletaalteracao"), dialeto.comandoCriarTabelaAlteracoes()},
+                                                   {QStringLiteral("tbcoletaarquivo"), dialeto.comandoCriarTabelaArquivos()}};
+    for (const auto& [tabela, comando] : tabelas) {
+        try {
+            if (!conexao.executar(dialeto.consultaTabelaExiste(), {{QStringLiteral("tabela"), tabela}}).next())
+                conexao.executarDireto(comando);
+        } catch (const ErroBanco&) {
+        }
     }
     for (const IndiceAdicional& indice : indicesAdicionais()) {
         try {
@@ -64,6 +68,8 @@ const QList<IndiceAdicional>& indicesAdicionais()
         {QStringLiteral("ix_tbccombustivel_idapontamento"), QStringLiteral("tbccombustivel"), QStringLiteral("idapontamento")},
         {QStringLiteral("ix_tbhmecanica_idapontamento"), QStringLiteral("tbhmecanica"), QStringLiteral("idapontamento")},
         {QStringLiteral("ix_tbcoletaalteracao_idcoleta"), QStringLiteral("tbcoletaalteracao"), QStringLiteral("idcoleta")},
+        {QStringLiteral("ix_tbcoleta_unidade_coletor_datahora"), QStringLiteral("tbcoleta"), QStringLiteral("idunidade, idcoletor, datahora")},
+        {QStringLiteral("ix_tbcoletaarquivo_digest"), QStringLiteral("tbcoletaarquivo"), QStringLiteral("digest")},
     };
     return indices;
 }

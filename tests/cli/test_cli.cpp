@@ -169,6 +169,23 @@ TEST_F(QuarvoCliNoBanco, ImportarComColetaPendenteDizQualArquivoEntrou)
               (QStringList{QStringLiteral("12000"), QStringLiteral("13000")}));
 }
 
+TEST_F(QuarvoCliNoBanco, ImportarDeNovoSai6EForcarImportaSemDobrar)
+{
+    executarTodos(conexao, {"insert into tbcoletor (idcoletor, descricao, idunidade) values (123, 'RELOGIO', 1)"});
+    const QByteArray conteudo = " 20260303063000 31 A0000000000003 000123\r\n 20260303063000 31 B0000000013000 000123\r\n";
+    const QString dado = gravarArquivo(pasta.path(), QStringLiteral("dia.txt"), conteudo);
+    EXPECT_EQ(executar(comoAdministrador({QStringLiteral("importar"), dado}), "BORLAVEX\n").codigo, 0);
+    gravarArquivo(pasta.path(), QStringLiteral("dia.txt"), conteudo);
+    Execucao r = executar(comoAdministrador({QStringLiteral("importar"), dado}), "BORLAVEX\n");
+    EXPECT_EQ(r.codigo, 6) << r.erros.toStdString();
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("Este arquivo já foi importado em "))) << r.saida.toStdString();
+    gravarArquivo(pasta.path(), QStringLiteral("dia.txt"), conteudo);
+    r = executar(comoAdministrador({QStringLiteral("importar"), dado, QStringLiteral("--forcar")}), "BORLAVEX\n");
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("Apontamentos já importados: 1"))) << r.saida.toStdString();
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*) from tbcoleta")), QStringList{QStringLiteral("1")});
+}
+
 TEST_F(QuarvoCliNoBanco, ConsistirOPeriodoImprimeAchadosEResumo)
 {
     executarTodos(conexao, {

@@ -294,3 +294,59 @@ TEST_F(Importacao, ValorGrandeDemaisParaAColunaDesfazTudoComATextoDoServidor)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Importacao, MesmoArquivoDuasVezesERecusadoEForcarNaoDobraOsApontamentos)
+{
+    const QByteArray arquivo = linha("A", "00000003", "20260302", "0630") + linha("E", "00000045") + linha("F", "00012345")
+        + linha("B", "00012000") + linha("A", "00000007", "20260302", "0700") + linha("B", "00000042");
+    const ResultadoImportacao primeira = importar(arquivo);
+    ASSERT_EQ(primeira.fim, ResultadoImportacao::Fim::Concluida);
+    ASSERT_EQ(primeira.apontamentos, 2);
+    const QString quando = linhasDaConsulta(conexao, QStringLiteral("select date_format(datahora, '%d/%m/%Y %H:%i') from tbcoletaarquivo")).value(0);
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select idunidade, idcoletor, registros, length(digest) from tbcoletaarquivo")),
+              QStringList{QStringLiteral("1|123|2|64")});
+
+    const ResultadoImportacao segunda = importar(arquivo);
+    EXPECT_EQ(segunda.fim, ResultadoImportacao::Fim::JaImportado);
+    EXPECT_EQ(segunda.mensagem, QStringLiteral("Este arquivo já foi importado em %1.").arg(quando));
+    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("COLETA.txt")))) << "moved away like a finished import";
+    EXPECT_EQ(copias().size(), 2);
+    EXPECT_EQ(linhas(QStringLiteral("count(*)")), QStringList{QStringLiteral("2")});
+
+    status.clear();
+    QString codigo = QStringLiteral("000123");
+    const ResultadoImportacao forcada = ImportarColeta(gravar(arquivo), conexao, sessao, codigo, [this](const QString& l) { status << l; }, true);
+    EXPECT_EQ(forcada.fim, ResultadoImportacao::Fim::Concluida);
+    EXPECT_EQ(forcada.apontamentos, 0);
+    EXPECT_EQ(forcada.repetidos, 2);
+    EXPECT_TRUE(status.contains(QStringLiteral("Apontamento já importado: 02/03/2026 06:30 mapa 3"))) << status.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("Apontamentos já importados: 2")));
+    EXPECT_EQ(linhas(QStringLiteral("count(*)")), QStringList{QStringLiteral("2")});
+}
+
+TEST_F(Importacao, TerminalColetadoDeNovoSoGravaOQueENovo)
+{
+    const QByteArray antigo = linha("A", "00000007", "20260302", "0700") + linha("B", "00000042");
+    importar(antigo + linha("A", "00000007", "20260302", "0800") + linha("B", "00000050"));
+    // The record of 08:00 was ignored by a supervisor: it is stored again.
+    conexao.executarDireto(QStringLiteral("update tbcoleta set ignorado = 'S' where valor = '50'"));
+    conexao.commit();
+    status.clear();
+    // The erase failed: the next collection brings the old records again,
+    // twice the same new one (lines of one file are never compared), and one
+    // that differs only in its value.
+    const ResultadoImportacao r = importar(antigo + linha("A", "00000007", "20260302", "0800") + linha("B", "00000050")
+                                           + linha("A", "00000007", "20260302", "0700") + linha("B", "00000043")
+                                           + linha("A", "00000007", "20260303", "0900") + linha("B", "00000001")
+                                           + linha("A", "00000007", "20260303", "0900") + linha("B", "00000001"));
+    EXPECT_EQ(r.fim, ResultadoImportacao::Fim::Concluida);
+    EXPECT_EQ(r.repetidos, 1);
+    EXPECT_EQ(r.apontamentos, 4);
+    EXPECT_TRUE(status.contains(QStringLiteral("Apontamento já importado: 02/03/2026 07:00 mapa 7")));
+    EXPECT_EQ(linhas(QStringLiteral("valor")), (QStringList{QStringLiteral("42"), QStringLiteral("50"), QStringLiteral("50"), QStringLiteral("43"),
+                                                         QStringLiteral("1"), QStringLiteral("1")}));
+}
+
+} // namespace

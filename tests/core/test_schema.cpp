@@ -53,6 +53,7 @@ tbccombustivel: idequipamento varchar(18) NN, dtapontamento datetime NN, iddepos
 tbhmecanica: idcentro varchar(4) NN, dtapontamento datetime NN, idequipamento varchar(18) NN, horaapurada decimal(10,2) NN, statusaprovado enum('S','N') NN, statussap enum('S','N','E') NN, usuario varchar(50) NN, motivo varchar(100), idapontamento int(11)
 tbversao: idversao int(11) NN, datahora datetime
 tbcoletaalteracao: idalteracao int(11) NN, idcoleta int(11) NN, datahora datetime NN, login varchar(20), coluna varchar(30) NN, valoranterior varchar(50), valornovo varchar(50)
+tbcoletaarquivo: idarquivo int(11) NN, digest char(64) NN, idunidade int(11), idcoletor int(11), datahora datetime NN, registros int(11), arquivo varchar(255)
 )";
 
 QMap<QString, QStringList> esquemaEsperado()
@@ -106,7 +107,7 @@ TEST_F(Esquema, BancoNovoTemAs33TabelasOHistoricoAsLinhasIniciaisEOAdministrador
     AtualizarVersaoBanco(conexao);
 
     const QMap<QString, QStringList> esperado = esquemaEsperado();
-    ASSERT_EQ(esperado.size(), 34) << "the creation script's 33 and the history of corrections";
+    ASSERT_EQ(esperado.size(), 35) << "the creation script's 33, the history of corrections and the imported files";
     const QMap<QString, QStringList> servidor = esquemaDoServidor(conexao);
     EXPECT_EQ(servidor.keys().join(QLatin1Char(' ')).toStdString(), esperado.keys().join(QLatin1Char(' ')).toStdString());
     for (auto it = esperado.cbegin(); it != esperado.cend(); ++it)
@@ -204,7 +205,7 @@ TEST_F(Esquema, CriacaoInterrompidaECompletadaNaProximaConfiguracao)
     AtualizarVersaoBanco(conexao);
     EXPECT_EQ(escalar(conexao, QStringLiteral("select count(*) from tbpais")).toInt(), 1);
     EXPECT_EQ(escalar(conexao, QStringLiteral("select senha = SHA1('BORLAVEX') from tbusuario where login = 'ADMINISTRADOR'")).toInt(), 1);
-    EXPECT_EQ(esquemaDoServidor(conexao).size(), 34);
+    EXPECT_EQ(esquemaDoServidor(conexao).size(), 35);
     EXPECT_EQ(versoes(), 1);
 }
 
