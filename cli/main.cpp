@@ -6,7 +6,10 @@
 // error), 2 wrong usage, 3 a report without rows (nothing written or sent),
 // 4 a user saved whose database account did not follow (warnings on error),
 // 5 a pending collection imported instead of the given file (still to import),
-// 6 the file was imported before (nothing stored; importar --forcar stores it).
+// 6 the file was imported before (nothing stored; importar --forcar stores it),
+// coletar: 7 no answer, 8 port not opened, 9 reception error (the records stay
+// on the terminal), 10 collector not of the unit, 11 imported but not erased,
+// 12 import failure (the terminal was erased; the backup copy holds the records).
 #include "cli/command_line.h"
 
 #include "core/errors.h"
@@ -44,7 +47,10 @@ QString uso()
                                   "3 relatório sem registros (nada gravado nem enviado), "
                                   "4 usuário gravado, mas a conta do banco de dados não acompanhou (avisos na saída de erro), "
                                   "5 importada a coleta pendente em lugar do arquivo dado (que continua por importar), "
-                                  "6 arquivo já importado antes (nada gravado; importar --forcar grava mesmo assim).");
+                                  "6 arquivo já importado antes (nada gravado; importar --forcar grava mesmo assim); "
+                                  "coletar: 7 relógio sem resposta, 8 porta não abriu, 9 erro na recepção (os registros ficam no relógio), "
+                                  "10 coletor não pertence à unidade, 11 importado mas não apagado, "
+                                  "12 falha na importação (o relógio foi apagado; a cópia de segurança guarda os registros).");
 }
 
 // Reports are drawn with Qt Gui's painter, which needs a platform: the

@@ -6,7 +6,9 @@ namespace quarvo {
 
 int TerminalVantilink::coletar(int porta, const QString& arquivo)
 {
-    return vantilink::executarTroca({vantilink::Modo::Coleta, porta, arquivo, {}}, mostrar_);
+    const vantilink::ResultadoTroca r = vantilink::executarTrocaComDesfecho({vantilink::Modo::Coleta, porta, arquivo, {}}, mostrar_);
+    recepcaoFalhou_ = r.coleta == vantilink::DesfechoColeta::ErroRecepcao || r.coleta == vantilink::DesfechoColeta::ErroGravacao;
+    return r.resultado;
 }
 
 int TerminalVantilink::apagar(int porta)

@@ -13,9 +13,11 @@ public:
     int coletar(int porta, const QString& arquivo) override;
     int apagar(int porta) override;
     int acertarDataHora(int porta, const QString& dataHora) override;
+    bool recepcaoFalhou() const override { return recepcaoFalhou_; }
 
 private:
     std::function<void(const QString&)> mostrar_;
+    bool recepcaoFalhou_ = false;
 };
 
 } // namespace quarvo

@@ -25,9 +25,15 @@ void garantirAplicacao()
 
 int executarTroca(const Pedido& pedido, const ReceptorMensagens& receptor)
 {
+    return executarTrocaComDesfecho(pedido, receptor).resultado;
+}
+
+ResultadoTroca executarTrocaComDesfecho(const Pedido& pedido, const ReceptorMensagens& receptor)
+{
     garantirAplicacao();
     LinkSession sessao(pedido, receptor);
-    return sessao.executar();
+    const int resultado = sessao.executar();
+    return {resultado, sessao.desfechoColeta()};
 }
 
 } // namespace vantilink

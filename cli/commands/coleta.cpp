@@ -78,6 +78,22 @@ int comColeta(const OpcoesGlobais& g, const QString& comando, const QStringList&
             return JaImportado;
     } else if (comando == QLatin1String("coletar")) {
         ok = fluxo.Coletar();
+        switch (fluxo.fimDaColeta) {
+        case FimDaColeta::Concluida:
+            break;
+        case FimDaColeta::SemResposta:
+            return SemResposta;
+        case FimDaColeta::PortaNaoAbriu:
+            return PortaNaoAbriu;
+        case FimDaColeta::ErroRecepcao:
+            return ErroRecepcao;
+        case FimDaColeta::ColetorNaoCadastrado:
+            return ColetorNaoCadastrado;
+        case FimDaColeta::ImportadaSemApagar:
+            return ImportadaSemApagar;
+        case FimDaColeta::FalhaImportacao:
+            return FalhaImportacao;
+        }
     } else {
         ok = fluxo.DataHora();
     }

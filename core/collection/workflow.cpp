@@ -94,9 +94,15 @@ bool FluxoColeta::importar(const QString& arquivo)
 
 bool FluxoColeta::coletarEApagar(bool comVerificacao)
 {
+    fimDaColeta = FimDaColeta::Concluida;
     const int resultado = terminal_.coletar(sessao_.PortaIButton, arquivoPendente());
     if (resultado != 0) {
+        fimDaColeta = resultado == 2 ? FimDaColeta::PortaNaoAbriu : FimDaColeta::SemResposta;
         avisarResultado(resultado, true);
+        return false;
+    }
+    if (terminal_.recepcaoFalhou()) {
+        fimDaColeta = FimDaColeta::ErroRecepcao;
         return false;
     }
     interface_.mostrarStatus(QStringLiteral("Dados coletados com sucesso!"));
@@ -104,6 +110,7 @@ bool FluxoColeta::coletarEApagar(bool comVerificacao)
     if (!QFile::exists(arquivoPendente()))
         return true; // an empty terminal, or a stream that failed its checksum: nothing to erase
     if (comVerificacao && !verificarColetor(arquivoPendente())) {
+        fimDaColeta = FimDaColeta::ColetorNaoCadastrado;
         QFile::remove(arquivoPendente());
         return false;
     }
@@ -113,7 +120,12 @@ bool FluxoColeta::coletarEApagar(bool comVerificacao)
         interface_.mostrarStatus(QStringLiteral("Coletor limpo"));
     else
         avisarResultado(apagado, true);
-    return importar(arquivoPendente());
+    const bool importado = importar(arquivoPendente());
+    if (!importado)
+        fimDaColeta = FimDaColeta::FalhaImportacao;
+    else if (apagado != 0)
+        fimDaColeta = FimDaColeta::ImportadaSemApagar;
+    return importado;
 }
 
 bool FluxoColeta::Coletar()

@@ -17,6 +17,22 @@ public:
     virtual int coletar(int porta, const QString& arquivo) = 0;
     virtual int apagar(int porta) = 0;
     virtual int acertarDataHora(int porta, const QString& dataHora) = 0;
+    // Whether the last collection's stream was refused (checksum, incomplete,
+    // file not written): the records stayed on the terminal. A terminal that
+    // cannot tell says no.
+    virtual bool recepcaoFalhou() const { return false; }
+};
+
+// How the last collection ended, for callers that report it (quarvo-cli's
+// exit codes).
+enum class FimDaColeta {
+    Concluida,            // collected, erased and imported, or the terminal was empty
+    SemResposta,
+    PortaNaoAbriu,
+    ErroRecepcao,         // the records stay on the terminal
+    ColetorNaoCadastrado, // the file was dropped; the terminal was not erased
+    ImportadaSemApagar,   // the records are stored; the terminal still holds them
+    FalhaImportacao,      // the terminal was erased; the backup copy holds the records
 };
 
 // What the collection window shows and asks.
@@ -54,6 +70,7 @@ public:
     bool forcarReimportacao = false;
     // How the last import ended (Concluida also before any import).
     ResultadoImportacao::Fim ultimoFim = ResultadoImportacao::Fim::Concluida;
+    FimDaColeta fimDaColeta = FimDaColeta::Concluida;
 
     static const QString MensagemPorta;
     static const QString MensagemVazio;

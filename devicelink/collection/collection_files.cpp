@@ -34,7 +34,7 @@ QString gravarDuravel(const QString& caminho, const QByteArray& conteudo)
 
 } // namespace
 
-void processarColeta(const QByteArray& recebido, const DestinoColeta& destino, int seculo, SaidaColeta& saida)
+DesfechoColeta processarColeta(const QByteArray& recebido, const DestinoColeta& destino, int seculo, SaidaColeta& saida)
 {
     using Situacao = ColetaDecodificada::Situacao;
     const QDir pasta(destino.pastaPrograma);
@@ -46,19 +46,19 @@ void processarColeta(const QByteArray& recebido, const DestinoColeta& destino, i
 
     if (recebido.isEmpty()) {
         saida.mostrar(QStringLiteral("Vantilo vazio."));
-        return;
+        return DesfechoColeta::Vazio;
     }
 
     const ColetaDecodificada coleta = decodificarColeta(recebido, seculo);
     if (coleta.situacao == Situacao::ChecksumErrado) {
         saida.enviar(QByteArray(1, Rejeicao));
         saida.mostrar(QStringLiteral("CHECKSUM NÃO CONFERE. Erro na recepção dos dados!"));
-        return;
+        return DesfechoColeta::ErroRecepcao;
     }
     if (coleta.situacao == Situacao::Incompleta) {
         saida.enviar(QByteArray(1, Rejeicao));
         saida.mostrar(QStringLiteral("DADOS INCOMPLETOS. Erro na recepção dos dados!"));
-        return;
+        return DesfechoColeta::ErroRecepcao;
     }
 
     saida.mostrar(QStringLiteral("Gravando dados..."));
@@ -71,10 +71,11 @@ void processarColeta(const QByteArray& recebido, const DestinoColeta& destino, i
         saida.enviar(QByteArray(1, Rejeicao));
         saida.mostrar(QStringLiteral("ERRO AO GRAVAR O ARQUIVO DE COLETA: %1").arg(erro));
         saida.mostrar(QStringLiteral("Os registros foram mantidos no relógio."));
-        return;
+        return DesfechoColeta::ErroGravacao;
     }
     saida.mostrar(QStringLiteral("Registros coletados: %1").arg(coleta.registros));
     saida.enviar(QByteArray(1, Confirmacao));
+    return DesfechoColeta::Gravada;
 }
 
 } // namespace vantilink

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vantilink/modes.h>
+
 namespace vantilink {
 
 struct DestinoColeta {
@@ -22,6 +24,6 @@ public:
 // Writes the dump, decodes the stream, writes the collection file and tells
 // the terminal the verdict. AA is sent only once COLETA.txt is complete and
 // on disk; any failure sends 00 so the terminal keeps its records.
-void processarColeta(const QByteArray& recebido, const DestinoColeta& destino, int seculo, SaidaColeta& saida);
+DesfechoColeta processarColeta(const QByteArray& recebido, const DestinoColeta& destino, int seculo, SaidaColeta& saida);
 
 } // namespace vantilink

@@ -188,7 +188,7 @@ void LinkSession::processarColeta(const QByteArray& recebido)
     SaidaDaSessao saida([this](const QString& t) { mostrarMensagem(removerAcentos(t)); },
                         [this](const QByteArray& b) { enviar(b); });
     const int seculo = agora().date().year() / 100;
-    vantilink::processarColeta(recebido, {pedido_.arquivo, pedido_.pastaPrograma}, seculo, saida);
+    desfechoColeta_ = vantilink::processarColeta(recebido, {pedido_.arquivo, pedido_.pastaPrograma}, seculo, saida);
 }
 
 QDateTime LinkSession::agora() const

@@ -26,6 +26,7 @@ public:
     ~LinkSession() override;
 
     int executar();
+    DesfechoColeta desfechoColeta() const { return desfechoColeta_; }
 
 private:
     void iniciar();
@@ -55,6 +56,7 @@ private:
     LinkEngine motor_;
     std::unique_ptr<LinkWindow> janela_;
     QEventLoop laco_;
+    DesfechoColeta desfechoColeta_ = DesfechoColeta::NaoRecebida;
 };
 
 } // namespace vantilink

@@ -148,6 +148,37 @@ TEST_F(QuarvoCliNoBanco, ColetarDoSimuladorParaOBanco)
 
 namespace {
 
+TEST_F(QuarvoCliNoBanco, ColetarSaiComUmCodigoPorMotivo)
+{
+    const QString registros = gravarArquivo(pasta.path(), QStringLiteral("registros.txt"),
+                                            "terminal 000123\n02/03/2026 06:30 A 00000003\n02/03/2026 06:30 B 00012000\n");
+    const QString iniDaBiblioteca = QFileInfo(QStringLiteral(QUARVO_CLI)).dir().filePath(QStringLiteral("vantilink.ini"));
+    const auto coletar = [&](const QString& dispositivo) {
+        {
+            QSettings ini(iniDaBiblioteca, QSettings::IniFormat);
+            ini.setValue(QStringLiteral("PORTAS/COM19"), dispositivo);
+        }
+        return executar(comoAdministrador({QStringLiteral("coletar"), QStringLiteral("--porta"), QStringLiteral("19")}), "BORLAVEX\n");
+    };
+    {
+        Simulador corrompido({QStringLiteral("--registros"), registros, QStringLiteral("--corromper"), QStringLiteral("20")});
+        const Execucao r = coletar(corrompido.dispositivo());
+        EXPECT_EQ(r.codigo, 9) << r.saida.toStdString();
+        EXPECT_FALSE(corrompido.eventos().join(QLatin1Char('\n')).contains(QStringLiteral("apagados"))) << "the records stay on the terminal";
+    }
+    {
+        // Collector 123 is not registered in the unit.
+        Simulador sim({QStringLiteral("--registros"), registros});
+        const Execucao r = coletar(sim.dispositivo());
+        EXPECT_EQ(r.codigo, 10) << r.saida.toStdString();
+        EXPECT_FALSE(sim.eventos().join(QLatin1Char('\n')).contains(QStringLiteral("apagados")));
+    }
+    EXPECT_EQ(coletar(pasta.filePath(QStringLiteral("nao-existe"))).codigo, 8);
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*) from tbcoleta")), QStringList{QStringLiteral("0")});
+    const Execucao ajuda = executar({QStringLiteral("--help")}, {});
+    EXPECT_TRUE(ajuda.saida.contains(QStringLiteral("9 erro na recepção"))) << ajuda.saida.toStdString();
+}
+
 TEST_F(QuarvoCliNoBanco, ImportarComColetaPendenteDizQualArquivoEntrou)
 {
     executarTodos(conexao, {"insert into tbcoletor (idcoletor, descricao, idunidade) values (123, 'RELOGIO', 1)",

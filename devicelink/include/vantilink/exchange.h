@@ -25,4 +25,13 @@ using ReceptorMensagens = std::function<void(const QString&)>;
 // and the status lines go to the receiver, or to standard error without one.
 VANTILINK_API int executarTroca(const Pedido& pedido, const ReceptorMensagens& receptor = {});
 
+// The outcome number and, for a collection, why its stream ended as it did:
+// a caller can tell an empty terminal from a reception error, which the
+// outcome number (0 for both) does not.
+struct ResultadoTroca {
+    int resultado = -1;
+    DesfechoColeta coleta = DesfechoColeta::NaoRecebida;
+};
+VANTILINK_API ResultadoTroca executarTrocaComDesfecho(const Pedido& pedido, const ReceptorMensagens& receptor = {});
+
 } // namespace vantilink
