@@ -6,8 +6,7 @@
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/text/numbers.h"
-#include "core/collection/data_origin.h"
-#include "core/collection/master_data_cache.h"
+#include "core/collection/import_parser.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,165 +22,6 @@
 namespace quarvo {
 
 namespace {
-
-// The columns an import writes, in insert order.
-const QStringList Colunas = {
-    QStringLiteral("datahoracoleta"), QStringLiteral("idcoletor"), QStringLiteral("idmapa"), QStringLiteral("datahora"),
-    QStringLiteral("tipocoleta"), QStringLiteral("aprovado"), QStringLiteral("codarg"), QStringLiteral("valor"),
-    QStringLiteral("quantidade"), QStringLiteral("hodometro"), QStringLiteral("idveiculocarga"), QStringLiteral("idoperacao"),
-    QStringLiteral("idtipomaterial"), QStringLiteral("idlocal"), QStringLiteral("idcompartimento"),
-    QStringLiteral("idtipoabastece"), QStringLiteral("idveiculo"), QStringLiteral("idapontador"),
-    QStringLiteral("idmotorista"), QStringLiteral("idtipooleo"), QStringLiteral("idocorrencia"), QStringLiteral("idunidade"),
-};
-enum Coluna : int { DataHoraColeta, IdColetor, IdMapa, DataHora, TipoColeta, Aprovado, Codarg, Valor, Quantidade, Hodometro,
-              IdVeiculoCarga, IdOperacao, IdTipoMaterial, IdLocal, IdCompartimento, IdTipoAbastece, IdVeiculo,
-              IdApontador, IdMotorista, IdTipoOleo, IdOcorrencia, IdUnidade, TotalColunas };
-
-using Linha = std::array<QVariant, TotalColunas>;
-
-QString campo(const QString& linha, int de, int ate)
-{
-    return linha.mid(de - 1, ate - de + 1);
-}
-
-// Moments go to the server as ISO text: binding QDateTime makes the driver
-// convert through the local time zone for every value, which dominates a
-// large import.
-QString textoIso(const std::pair<QDate, QTime>& momento)
-{
-    return momento.first.toString(Qt::ISODate) + QLatin1Char('T') + momento.second.toString(Qt::ISODate);
-}
-
-QVariant textoOuNulo(const QString& texto)
-{
-    return texto.isEmpty() ? QVariant() : QVariant(texto);
-}
-
-class Importacao {
-public:
-    Importacao(const CadastrosDaImportacao& cadastros, const std::function<void(const QString&)>& status)
-        : cadastros_(cadastros), status_(status) {}
-
-    void aplicar(OrigemDados origem, const QString& linha, Linha& row, QString& dr) const
-    {
-        const QString v = campo(linha, 26, 33);
-        const QString v5 = v.mid(3, 5);
-        const bool doIdentificador = campo(linha, 20, 20) == QLatin1String("F");
-        using enum OrigemDados;
-        switch (origem) {
-        case Valor: row[Coluna::Valor] = QString::number(inteiroObrigatorio(v)); break;
-        case Quantidade: row[Coluna::Quantidade] = QString::number(inteiroObrigatorio(v)); break;
-        case Hodometro: row[Coluna::Hodometro] = QString::number(inteiroObrigatorio(v)); break;
-        case VeiculoDeCarga: veiculo(v, v5, doIdentificador, row[IdVeiculoCarga], QStringLiteral("Encontrei veiculo de carga: "),
-                        QStringLiteral("Código de veículo de carga inválido: ")); break;
-        case DiagramaDeRede:
-            if (const auto n = inteiro(v)) {
-                dr = cadastros_.codargPorCodkelv(*n);
-                status_(QStringLiteral("Encontrei DR ") + dr);
-            } else {
-                status_(QStringLiteral("DR inválido: ") + v);
-            }
-            break;
-        case Operacao: codigo(v, QStringLiteral("tboperacao"), row[IdOperacao], QStringLiteral("Encontrei operação: "), true, QStringLiteral("Operação inválida: ")); break;
-        case TipoDeMaterial: codigo(v, QStringLiteral("tbtipomaterial"), row[IdTipoMaterial], QStringLiteral("Encontrei tipo de material: "), true, QStringLiteral("Tipo de material inválido: ")); break;
-        case LocalDeOperacao: codigo(v, QStringLiteral("tblocaloperacao"), row[IdLocal], QStringLiteral("Encontrei local de operação: "), false, QStringLiteral("Local de operação inválido: ")); break;
-        case Compartimento: codigo(v, QStringLiteral("tbcompartimento"), row[IdCompartimento], {}, false, QStringLiteral("Compartimento inválido: ")); break;
-        case TipoDeAbastecimento: codigo(v, QStringLiteral("tbtipoabastece"), row[IdTipoAbastece], QStringLiteral("Encontrei tipo de abastecimento: "), true, QStringLiteral("Tipo de abastecimento inválido: ")); break;
-        case Veiculo: veiculo(v, v5, doIdentificador, row[IdVeiculo], QStringLiteral("Encontrei veiculo: "), QStringLiteral("Código de veículo inválido: ")); break;
-        case Apontador: pessoa(v5, row[IdApontador], QStringLiteral("Encontrei apontador: ")); break;
-        case Operador: pessoa(v5, row[IdMotorista], QStringLiteral("Encontrei operador: ")); break;
-        case Motorista: pessoa(v5, row[IdMotorista], QStringLiteral("Encontrei motorista: ")); break;
-        case Lubrificador: pessoa(v5, row[IdApontador], QStringLiteral("Encontrei lubrificador: ")); break;
-        case Carreteiro: pessoa(v5, row[IdApontador], QStringLiteral("Encontrei carreteiro: ")); break;
-        case Mecanico: pessoa(v5, row[IdApontador], QStringLiteral("Encontrei mecânico: ")); break;
-        case TipoDeOleo: codigo(v, QStringLiteral("tbtipooleo"), row[IdTipoOleo], QStringLiteral("Encontrei tipo de óleo: "), true, QStringLiteral("Tipo de óleo inválido: ")); break;
-        case Ocorrencia: codigo(v, QStringLiteral("tbocorrencia"), row[IdOcorrencia], QStringLiteral("Encontrei ocorrência: "), true, QStringLiteral("Ocorrência inválida: ")); break;
-        }
-    }
-
-private:
-    void codigo(const QString& v, const QString& tabela, QVariant& coluna, const QString& encontrei, bool comDescricao,
-                const QString& invalido) const
-    {
-        const auto n = inteiro(v);
-        if (!n) {
-            status_(invalido + v);
-            return;
-        }
-        coluna = *n;
-        if (encontrei.isEmpty())
-            return;
-        status_(comDescricao ? QString(encontrei + v + QLatin1Char(' ') + cadastros_.descricao(tabela, *n)) : QString(encontrei + v));
-    }
-
-    void veiculo(const QString& v, const QString& v5, bool doIdentificador, QVariant& coluna, const QString& encontrei,
-                 const QString& invalido) const
-    {
-        if (doIdentificador) {
-            coluna = v5;
-            status_(encontrei + v5 + QStringLiteral("  ") + cadastros_.nomeVeiculo(v5));
-            return;
-        }
-        const auto n = inteiro(v);
-        if (!n) {
-            status_(invalido + v);
-            return;
-        }
-        const auto achado = cadastros_.veiculoPorCodigo(*n);
-        coluna = textoOuNulo(achado ? achado->first : QString());
-        status_(encontrei + v + QStringLiteral("  ") + (achado ? achado->second : QString()));
-    }
-
-    void pessoa(const QString& v5, QVariant& coluna, const QString& encontrei) const
-    {
-        coluna = v5;
-        status_(encontrei + v5 + QStringLiteral("  ") + cadastros_.nomeApontador(v5));
-    }
-
-    const CadastrosDaImportacao& cadastros_;
-    const std::function<void(const QString&)>& status_;
-};
-
-// The file line by line with one line of lookahead, so a large file is
-// never held whole in memory.
-class LeitorDeLinhas {
-public:
-    explicit LeitorDeLinhas(QFile& arquivo) : arquivo_(arquivo) { avancar(); }
-    bool temLinha() const { return proxima_.has_value(); }
-    const QString& espiar() const { return *proxima_; }
-    QString tomar()
-    {
-        QString linha = std::move(*proxima_);
-        avancar();
-        return linha;
-    }
-
-private:
-    // A line ends at LF, CR or CR LF: terminals, editors and mail clients
-    // write all three.
-    void avancar()
-    {
-        while (pendentes_.empty()) {
-            if (arquivo_.atEnd()) {
-                proxima_.reset();
-                return;
-            }
-            QByteArray bloco = arquivo_.readLine();
-            if (bloco.endsWith('\n'))
-                bloco.chop(1);
-            if (bloco.endsWith('\r'))
-                bloco.chop(1);
-            for (const QByteArray& linha : bloco.split('\r'))
-                pendentes_.push_back(QString::fromLatin1(linha));
-        }
-        proxima_ = std::move(pendentes_.front());
-        pendentes_.pop_front();
-    }
-
-    QFile& arquivo_;
-    std::deque<QString> pendentes_;
-    std::optional<QString> proxima_;
-};
 
 bool copiar(const QString& origem, const QString& destino)
 {
@@ -305,26 +145,6 @@ QString nomeLivre(const QDir& pasta, const QString& base)
 
 } // namespace
 
-namespace {
-
-// The date and time TextoParaDataHora reads, without a time zone.
-std::pair<QDate, QTime> lerDataHora(const QString& texto)
-{
-    QString digitos;
-    for (QChar c : texto)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digitos.append(c);
-    while (digitos.size() < 14)
-        digitos.append(QLatin1Char('0'));
-    const QDate data(digitos.mid(4, 4).toInt(), digitos.mid(2, 2).toInt(), digitos.mid(0, 2).toInt());
-    const QTime hora(digitos.mid(8, 2).toInt(), digitos.mid(10, 2).toInt(), digitos.mid(12, 2).toInt());
-    if (!data.isValid() || !hora.isValid())
-        return {QDate(1899, 12, 30), QTime(0, 0)};
-    return {data, hora};
-}
-
-} // namespace
-
 QDateTime TextoParaDataHora(const QString& texto)
 {
     const auto [data, hora] = lerDataHora(texto);
@@ -423,7 +243,6 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
         }
 
         const CadastrosDaImportacao cadastros(conexao, sessao.IdUnidade);
-        const Importacao importacao(cadastros, mostrarStatus);
         Transacao transacao(conexao);
         GravadorEmLotes gravador(conexao, QStringLiteral("tbcoleta"), Colunas);
         JaImportados jaImportados(conexao, sessao.IdUnidade, *numeroColetor, resultado.maximoAnterior, mostrarStatus);
@@ -434,34 +253,11 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
             lote.clear();
         };
         const QString inicioIso = textoIso({inicio.date(), inicio.time()});
-        // Each pass starts at a header line; one that is the file's last line starts no row.
-        for (QString cabecalho = primeira; leitor.temLinha(); cabecalho = leitor.tomar()) {
-            const int idmapa = int(inteiroObrigatorio(campo(cabecalho, 26, 33)));
-            const QList<ItemMapa> itens = cadastros.itens(idmapa);
-            Linha row;
-            QString dr;
-            for (qsizetype item = 0; leitor.temLinha() && campo(leitor.espiar(), 20, 20) != QLatin1String("A"); ++item) {
-                // Past the map's last item, the last one applies again.
-                const OrigemDados origem = itens.isEmpty() ? OrigemDados::Valor
-                                                           : OrigemDados(itens[std::min<qsizetype>(item, itens.size() - 1)].origemdados);
-                importacao.aplicar(origem, leitor.tomar(), row, dr);
-            }
-            row[DataHoraColeta] = inicioIso;
-            row[IdColetor] = *numeroColetor;
-            row[IdMapa] = idmapa;
-            row[DataHora] = textoIso(lerDataHora(campo(cabecalho, 8, 9) + QLatin1Char('/') + campo(cabecalho, 6, 7) + QLatin1Char('/')
-                                              + campo(cabecalho, 2, 5) + QLatin1Char(' ') + campo(cabecalho, 10, 11)
-                                              + QLatin1Char(':') + campo(cabecalho, 12, 13)));
-            row[Codarg] = textoOuNulo(dr);
-            row[Aprovado] = QStringLiteral("N");
-            row[TipoColeta] = textoOuNulo(cadastros.tipoMapa(idmapa).value_or(QString()));
-            row[IdUnidade] = sessao.IdUnidade;
+        lerApontamentos(leitor, primeira, cadastros, mostrarStatus, int(*numeroColetor), sessao.IdUnidade, inicioIso, [&](const Linha& row) {
             lote.push_back(row);
             if (lote.size() >= ApontamentosPorConsulta)
                 gravarLote();
-            if (!leitor.temLinha())
-                break;
-        }
+        });
         gravarLote();
         gravador.concluir();
         arquivo.close();

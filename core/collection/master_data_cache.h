@@ -21,6 +21,13 @@ struct ItemMapa {
 class CadastrosDaImportacao {
 public:
     CadastrosDaImportacao(Conexao& conexao, int idUnidade);
+    // Without a database: no master data until maps are given (the fuzzer's).
+    CadastrosDaImportacao() = default;
+    void definirMapa(int idmapa, const QString& tipo, const QList<ItemMapa>& itens)
+    {
+        tiposMapa_.insert(idmapa, tipo);
+        itens_.insert(idmapa, itens);
+    }
 
     std::optional<QString> tipoMapa(int idmapa) const;
     QList<ItemMapa> itens(int idmapa) const { return itens_.value(idmapa); }
