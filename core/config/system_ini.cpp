@@ -19,7 +19,11 @@ ArquivoIni abrirSistemaIni(const QString& pastaSistema)
 
 ParametrosConexao ConfiguracaoBanco::parametros() const
 {
-    return {tipo, host, porta, banco, usuario, senha, tempoLimite};
+    ParametrosConexao p{tipo, host, porta, banco, usuario, senha, tempoLimite};
+    p.sslCa = sslCa;
+    p.sslCert = sslCert;
+    p.sslKey = sslKey;
+    return p;
 }
 
 ConfiguracaoBanco lerConfiguracaoBanco(const ArquivoIni& ini)
@@ -33,6 +37,9 @@ ConfiguracaoBanco lerConfiguracaoBanco(const ArquivoIni& ini)
     c.senha = DecodificarBase64(ini.lerTexto(Banco, QStringLiteral("Senha")));
     c.porta = ini.lerInteiro(Banco, QStringLiteral("PORTA"), 3306);
     c.tempoLimite = ini.lerInteiro(Banco, QStringLiteral("TIMEOUT"), 300);
+    c.sslCa = ini.lerTexto(Banco, QStringLiteral("SSL_CA"));
+    c.sslCert = ini.lerTexto(Banco, QStringLiteral("SSL_CERT"));
+    c.sslKey = ini.lerTexto(Banco, QStringLiteral("SSL_KEY"));
     return c;
 }
 

@@ -21,6 +21,7 @@ struct ConfiguracaoBanco {
     QString senha;
     int porta = 3306;
     int tempoLimite = 300; // TIMEOUT: seconds a stalled server is waited for
+    QString sslCa, sslCert, sslKey; // SSL_CA, SSL_CERT, SSL_KEY: TLS to the server when set (by hand)
 
     ParametrosConexao parametros() const;
 };

@@ -55,6 +55,17 @@ void Conexao::abrir(const ParametrosConexao& parametros)
     d.configurar(db, parametros);
     if (!db.open())
         throw ErroBanco(textoErro(db.lastError()), {}, db.lastError().nativeErrorCode());
+    if (parametros.cifrada()) {
+        // The client library may fall back to plain text when the server
+        // offers no TLS: asked for, it is required.
+        QSqlQuery cifra(db);
+        const bool cifrada = cifra.exec(d.consultaCifraDaConexao()) && cifra.next() && !cifra.value(0).toString().isEmpty()
+            && cifra.value(0).toString().compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0;
+        if (!cifrada) {
+            db.close();
+            throw Erro(MensagemConexaoNaoCifrada);
+        }
+    }
     executarDireto(d.comandoIsolamento());
     emTransacao_ = false;
     if (!autoCommit_)
@@ -227,6 +238,8 @@ QString textoConexaoOdbc(const ParametrosConexao& p)
         + QStringLiteral(";PORT=1433");
     if (!p.banco.isEmpty())
         texto += QStringLiteral(";DATABASE=") + entreChaves(p.banco);
+    if (p.cifrada())
+        texto += QStringLiteral(";Encrypt=yes");
     return texto + QStringLiteral(";TDS_Version=7.4");
 }
 

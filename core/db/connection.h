@@ -22,7 +22,15 @@ struct ParametrosConexao {
     // stalled server ends in a clear error instead of a frozen program. Long
     // enough for a large batch statement.
     int tempoLimite = 300;
+    // TLS to the server ([BANCO] SSL_CA, SSL_CERT, SSL_KEY): off when none is
+    // set. When on, a connection that turns out unencrypted is refused.
+    QString sslCa, sslCert, sslKey;
+    bool cifrada() const { return !sslCa.isEmpty() || !sslCert.isEmpty(); }
 };
+
+inline const QString MensagemConexaoNaoCifrada =
+    QStringLiteral("A conexão com o banco de dados não está cifrada, embora SISTEMA.INI peça SSL (seção BANCO, chaves SSL_CA, "
+                   "SSL_CERT e SSL_KEY). Verifique a configuração SSL do servidor.");
 
 // The program's one database connection. With auto-commit off it is always
 // inside a transaction: commit and rollback start the next one at once, so

@@ -74,10 +74,21 @@ public:
         db.setPort(p.porta);
         db.setDatabaseName(p.banco);
         const int t = qMax(p.tempoLimite, 1);
-        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
-                                 .arg(qMin(t, 10))
-                                 .arg(t));
+        QString opcoes = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
+                             .arg(qMin(t, 10))
+                             .arg(t);
+        const std::pair<const char*, QString> ssl[] = {{"SSL_CA", p.sslCa}, {"SSL_CERT", p.sslCert}, {"SSL_KEY", p.sslKey}};
+        for (const auto& [chave, arquivo] : ssl) {
+            if (arquivo.isEmpty())
+                continue;
+            // The option list is split at ";": a path holding one cannot be passed.
+            if (arquivo.contains(QLatin1Char(';')))
+                throw Erro(QStringLiteral("O caminho de %1 em SISTEMA.INI não pode conter \";\": %2").arg(QLatin1String(chave), arquivo));
+            opcoes += QStringLiteral(";%1=%2").arg(QLatin1String(chave), arquivo);
+        }
+        db.setConnectOptions(opcoes);
     }
+    QString consultaCifraDaConexao() const override { return QStringLiteral("select variable_value from information_schema.session_status where variable_name = 'SSL_CIPHER'"); }
     // mysql_native_password: SHA-1 of the SHA-1 of the password's bytes.
     QString senhaDaConta(const QString& senha) const override
     {
@@ -315,6 +326,10 @@ public:
         return QStringLiteral("create table tbcoletaalteracao (idalteracao int IDENTITY(1,1) NOT NULL, idcoleta int NOT NULL, "
                               "datahora datetime NOT NULL, login varchar(20) NULL, coluna varchar(30) NOT NULL, "
                               "valoranterior varchar(50) NULL, valornovo varchar(50) NULL, PRIMARY KEY (idalteracao))");
+    }
+    QString consultaCifraDaConexao() const override
+    {
+        return QStringLiteral("select encrypt_option from sys.dm_exec_connections where session_id = @@SPID");
     }
     QString comandoCriarTabelaArquivos() const override
     {

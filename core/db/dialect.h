@@ -77,6 +77,9 @@ public:
 
     // The creation script's tables.
     virtual QString scriptTabelas() const = 0;
+    // One row telling whether the connection is encrypted: a cipher name (or
+    // "TRUE") when it is, an empty value (or "FALSE") when not.
+    virtual QString consultaCifraDaConexao() const = 0;
     // Driver settings of a connection to the server.
     virtual void configurar(QSqlDatabase& banco, const ParametrosConexao& parametros) const = 0;
 

@@ -4,6 +4,7 @@
 #include "tests/test_files.h"
 #include "tests/core/sap_export_fixture.h"
 #include "tests/core/test_database.h"
+#include "tests/core/query_rows.h"
 
 #include "core/collection/import.h"
 #include "core/consistency/consistency_check.h"
@@ -26,6 +27,30 @@ using namespace quarvo;
 namespace {
 
 class LigacaoEstrita : public ComBancoConfigurado {};
+
+TEST(ConexaoCifrada, ComSslPedidoAConexaoECifradaESemEleNao)
+{
+    const QString ca = qEnvironmentVariable("QUARVO_TEST_DB_SSL_CA");
+    ASSERT_FALSE(ca.isEmpty()) << "scripts/db-start gives the server a certificate";
+    const auto cifra = [](Conexao& c) {
+        return linhasDaConsulta(c, QStringLiteral("select variable_value from information_schema.session_status "
+                                                  "where variable_name = 'SSL_CIPHER'"))
+            .value(0);
+    };
+    ParametrosConexao p = servidorDeTeste();
+    Conexao simples(QStringLiteral("simples"));
+    simples.abrir(p);
+    EXPECT_TRUE(cifra(simples).isEmpty()) << "off unless asked for";
+
+    p.sslCa = ca;
+    Conexao cifrada(QStringLiteral("cifrada"));
+    cifrada.abrir(p);
+    EXPECT_FALSE(cifra(cifrada).isEmpty());
+
+    p.sslCa = QStringLiteral("/tmp/a;SSL_CIPHER=x");
+    Conexao recusada(QStringLiteral("recusada"));
+    EXPECT_THROW(recusada.abrir(p), Erro) << "a path cannot add driver options";
+}
 
 TEST_F(LigacaoEstrita, MarcadorSemValorOuValorSemMarcadorFalhamDandoONome)
 {

@@ -142,6 +142,8 @@ TEST(Dialetos, TextoDeConexaoOdbcNaoAceitaAtributosInjetados)
               QStringLiteral("DRIVER={FreeTDS};SERVER={srv;UID=sa};PORT=1433;DATABASE={aponta}}x};TDS_Version=7.4"));
     p.banco.clear();
     EXPECT_EQ(textoConexaoOdbc(p), QStringLiteral("DRIVER={FreeTDS};SERVER={srv;UID=sa};PORT=1433;TDS_Version=7.4"));
+    p.sslCa = QStringLiteral("/etc/ssl/ca.pem");
+    EXPECT_EQ(textoConexaoOdbc(p), QStringLiteral("DRIVER={FreeTDS};SERVER={srv;UID=sa};PORT=1433;Encrypt=yes;TDS_Version=7.4"));
 }
 
 TEST(Dialetos, ContasDoSqlServerComoTexto)
