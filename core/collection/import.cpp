@@ -65,10 +65,10 @@ public:
     {
     }
 
-    std::vector<Linha> filtrar(const std::vector<Linha>& lote)
+    std::vector<Linha> filtrar(std::vector<Linha> lote)
     {
         if (lote.empty())
-            return {};
+            return lote;
         QString menor = lote.front()[DataHora].toString(), maior = menor;
         for (const Linha& l : lote) {
             menor = std::min(menor, l[DataHora].toString());
@@ -93,6 +93,9 @@ public:
                                    valores << normalizar(q.value(i));
                                existentes.insert(valores.join(QChar(0x1f)));
                            });
+        // The usual case, new records only: nothing to compare.
+        if (existentes.isEmpty())
+            return lote;
         std::vector<Linha> novos;
         novos.reserve(lote.size());
         for (const Linha& l : lote) {
@@ -248,7 +251,7 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
         JaImportados jaImportados(conexao, sessao.IdUnidade, *numeroColetor, resultado.maximoAnterior, mostrarStatus);
         std::vector<Linha> lote;
         const auto gravarLote = [&] {
-            for (const Linha& linha : jaImportados.filtrar(lote))
+            for (const Linha& linha : jaImportados.filtrar(std::move(lote)))
                 gravador.adicionar(QVariantList(linha.cbegin(), linha.cend()));
             lote.clear();
         };
