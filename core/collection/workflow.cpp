@@ -120,7 +120,9 @@ bool FluxoColeta::coletarEApagar(bool comVerificacao)
         interface_.mostrarStatus(QStringLiteral("Coletor limpo"));
     else
         avisarResultado(apagado, true);
-    const bool importado = importar(arquivoPendente());
+    // A file refused as already imported holds records that are stored: the
+    // collection reached its goal.
+    const bool importado = importar(arquivoPendente()) || ultimoFim == ResultadoImportacao::Fim::JaImportado;
     if (!importado)
         fimDaColeta = FimDaColeta::FalhaImportacao;
     else if (apagado != 0)

@@ -138,6 +138,21 @@ TEST_F(QuarvoCliNoBanco, ColetarDoSimuladorParaOBanco)
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("12000,12210"));
 
+    // The same records collected again (a terminal whose erase was lost):
+    // the file is known, nothing is stored twice, and the collection is done.
+    Simulador outraVez({QStringLiteral("--registros"), registros});
+    {
+        QSettings ini(QFileInfo(QStringLiteral(QUARVO_CLI)).dir().filePath(QStringLiteral("vantilink.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("PORTAS/COM19"), outraVez.dispositivo());
+    }
+    const Execucao deNovo = executar(comoAdministrador({QStringLiteral("coletar"), QStringLiteral("--porta"), QStringLiteral("19")}),
+                                     "BORLAVEX\n");
+    EXPECT_EQ(deNovo.codigo, 0) << deNovo.saida.toStdString();
+    EXPECT_TRUE(deNovo.saida.contains(QStringLiteral("Este arquivo já foi importado em "))) << deNovo.saida.toStdString();
+    QSqlQuery contagem = conexao.executar(QStringLiteral("select count(*) from tbcoleta"));
+    ASSERT_TRUE(contagem.next());
+    EXPECT_EQ(contagem.value(0).toInt(), 2);
+
     const Execucao errada = executar(comoAdministrador({QStringLiteral("datahora"), QStringLiteral("--porta"), QStringLiteral("19")}),
                                      "errada\n");
     EXPECT_NE(errada.codigo, 0);
