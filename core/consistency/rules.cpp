@@ -1,6 +1,7 @@
 #include "core/consistency/rules.h"
 
 #include "core/db/connection.h"
+#include "core/text/dates.h"
 #include "core/session.h"
 
 #include <algorithm>
@@ -13,12 +14,13 @@ Dados::Dados(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids)
     // Statements whose "%1" takes the list of placeholders of one part.
     auto comLista = [&](const QString& sql) { return sql.arg(hint, QStringLiteral("%1")); };
 
-    c.executarEmPartes(comLista(QStringLiteral("select idcoleta, idmapa, tipocoleta, idveiculo, datahora, hodometro, quantidade, codarg, "
-                                               "idapontador, idcoletor, idtipomaterial, idlocal, idoperacao, idtipoabastece, "
-                                               "idcompartimento, idit, idft from tbcoleta %1 where idcoleta in (%2)")),
+    c.executarEmPartes(comLista(QStringLiteral("select idcoleta, idmapa, tipocoleta, idveiculo, ") + c.dialeto().dataHoraEmDigitos(QStringLiteral("datahora"))
+                                + QStringLiteral(", hodometro, quantidade, codarg, "
+                                                 "idapontador, idcoletor, idtipomaterial, idlocal, idoperacao, idtipoabastece, "
+                                                 "idcompartimento, idit, idft from tbcoleta %1 where idcoleta in (%2)")),
                        QVariantList(ids.cbegin(), ids.cend()), {}, [&](QSqlQuery& q) {
                            Registro r{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().trimmed(), q.value(3).toString().trimmed(),
-                                      q.value(4).toDateTime(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString(),
+                                      momentoDosDigitos(q.value(4)), q.value(5).toString(), q.value(6).toString(), q.value(7).toString(),
                                       q.value(8).toString().trimmed(), q.value(9).toInt(), q.value(10).toInt(), q.value(11).toInt(),
                                       q.value(12).toInt(), q.value(13).toInt(), q.value(14).toInt()};
                            registros.insert(r.idcoleta, r);

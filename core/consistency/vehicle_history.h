@@ -3,6 +3,8 @@
 // The shift records and registered meter changes of a set of vehicles, read
 // in a few queries and searched in memory the way the single-row look-ups
 // ("top 1 ... order by datahora") would answer.
+#include "core/text/dates.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -75,7 +77,7 @@ public:
     // both taken at midnight.
     std::optional<Troca> primeiraTroca(const QString& veiculo, const QDate& de, const QDate& ate) const
     {
-        const QDateTime inicio(de, QTime(0, 0)), fim(ate, QTime(0, 0));
+        const QDateTime inicio = meiaNoiteNaive(de), fim = meiaNoiteNaive(ate);
         for (const Troca& t : trocas.value(chaveCodigo(veiculo)))
             if (t.datatroca >= inicio && t.datatroca <= fim)
                 return t;

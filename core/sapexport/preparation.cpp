@@ -1,6 +1,7 @@
 #include "core/sapexport/sap_export.h"
 
 #include "core/db/connection.h"
+#include "core/text/dates.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/sapexport/unit_records.h"
@@ -25,12 +26,12 @@ struct Candidato {
 
 QList<Candidato> lerCandidatos(Conexao& c, const SessaoAtual& sessao, const SelecaoExportacao& selecao)
 {
-    const QString inicio = QStringLiteral("select idcoleta, idmapa, idveiculo, datahora, quantidade, consistenciaok, idcompartimento "
+    const QString inicio = QStringLiteral("select idcoleta, idmapa, idveiculo, %2, quantidade, consistenciaok, idcompartimento "
                                           "from tbcoleta %1 where aprovado = 'N' and (ignorado is null or ignorado <> 'S') ")
-                               .arg(sessao.HintNolock);
+                               .arg(sessao.HintNolock, c.dialeto().dataHoraEmDigitos(QStringLiteral("datahora")));
     QList<Candidato> candidatos;
     auto ler = [&](QSqlQuery& q) {
-        candidatos.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toDateTime(), q.value(4).toString(),
+        candidatos.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), momentoDosDigitos(q.value(3)), q.value(4).toString(),
                            q.value(5).toString().trimmed(), q.value(6).toString()});
     };
     if (selecao.registros) {

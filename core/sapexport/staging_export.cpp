@@ -2,6 +2,7 @@
 
 #include "core/db/bulk_writer.h"
 #include "core/db/connection.h"
+#include "core/text/dates.h"
 #include "core/db/server_lock.h"
 #include "core/db/transaction.h"
 #include "core/text/numbers.h"
@@ -96,13 +97,13 @@ struct Leitura {
     {
         const QString& hint = sessao.HintNolock;
         const QVariantMap unidade{{QStringLiteral("pidunidade"), sessao.IdUnidade}};
-        c.executarEmPartes(QStringLiteral("select idcoleta, idmapa, idveiculo, datahora, hodometro, quantidade, idit, idcompartimento, "
+        c.executarEmPartes(QStringLiteral("select idcoleta, idmapa, idveiculo, %3, hodometro, quantidade, idit, idcompartimento, "
                                           "idoperacao, idcoletor, idtipooleo, idtipoabastece from tbcoleta %1 "
                                           "where aprovado = 'N' and idunidade = ? and idcoleta in (%2)")
-                               .arg(hint, QStringLiteral("%1")),
+                               .arg(hint, QStringLiteral("%1"), c.dialeto().dataHoraEmDigitos(QStringLiteral("datahora"))),
                            ids, {sessao.IdUnidade}, [&](QSqlQuery& q) {
                                registros.insert(q.value(0).toInt(),
-                                                {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toDateTime(),
+                                                {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), momentoDosDigitos(q.value(3)),
                                                  q.value(4).toString(), q.value(5).toString(), q.value(6).toInt(), q.value(7).toString(),
                                                  q.value(8).toInt(), q.value(9).toInt(), q.value(10).toInt(), q.value(11)});
                            });

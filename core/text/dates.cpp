@@ -28,4 +28,18 @@ QDate TextoParaData(const QString& texto)
     return data;
 }
 
+QDateTime momentoDosDigitos(const QVariant& digitos)
+{
+    if (digitos.isNull())
+        return {};
+    const qint64 m = digitos.toLongLong();
+    return QDateTime(QDate(int(m / 10000000000), int(m / 100000000 % 100), int(m / 1000000 % 100)),
+                     QTime(int(m / 10000 % 100), int(m / 100 % 100), int(m % 100)), Qt::UTC);
+}
+
+QDateTime meiaNoiteNaive(const QDate& dia)
+{
+    return QDateTime(dia, QTime(0, 0), Qt::UTC);
+}
+
 } // namespace quarvo

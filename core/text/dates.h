@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
+#include <QVariant>
 #include <QString>
 
 namespace quarvo {
@@ -12,5 +14,13 @@ QString DataPorExtenso(const QDate& data);
 // and year (5-8), so "01/02/2026", "01022026" and "01-02-2026" agree.
 // Throws Erro when they do not make a valid date.
 QDate TextoParaData(const QString& texto);
+
+// A moment the server gave as the digits yyyymmddhhnnss (Dialeto::
+// dataHoraEmDigitos), as a naive date-time: no time-zone rules apply, so
+// building a season of them costs nothing and they compare as written.
+// Invalid for a missing value.
+QDateTime momentoDosDigitos(const QVariant& digitos);
+// The naive date-time of a day's midnight, to compare with those.
+QDateTime meiaNoiteNaive(const QDate& dia);
 
 } // namespace quarvo

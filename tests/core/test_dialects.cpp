@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/review/summary_query.h"
 #include "core/schema/creation_scripts.h"
+#include "core/text/dates.h"
 #include "core/text/windows1252.h"
 
 #include <QRegularExpression>
@@ -210,6 +211,21 @@ TEST(SubstituirTexto, SubstituiSemDiferenciarMaiusculas)
               QStringLiteral("a  b "));
     EXPECT_EQ(SubstituirTexto(QStringLiteral("ab"), QStringLiteral("X"), QStringLiteral("aAbBab")), QStringLiteral("aXBX"));
     EXPECT_EQ(SubstituirTexto(QStringLiteral("zz"), QStringLiteral("X"), QStringLiteral("abc")), QStringLiteral("abc"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Momentos, DigitosDoServidorViramDataHoraSemFuso)
+{
+    const QDateTime m = momentoDosDigitos(QVariant(QStringLiteral("20260302063007")));
+    EXPECT_EQ(m.date(), QDate(2026, 3, 2));
+    EXPECT_EQ(m.time(), QTime(6, 30, 7));
+    EXPECT_LT(m, momentoDosDigitos(QVariant(QStringLiteral("20260302063008"))));
+    EXPECT_EQ(meiaNoiteNaive(QDate(2026, 3, 2)), momentoDosDigitos(QVariant(QStringLiteral("20260302000000"))));
+    EXPECT_FALSE(momentoDosDigitos(QVariant()).isValid()) << "a missing moment";
+    EXPECT_EQ(m.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), QStringLiteral("2026-03-02 06:30:07")) << "written back as read";
 }
 
 } // namespace
