@@ -5,6 +5,7 @@
 #include "core/db/transaction.h"
 #include "core/errors.h"
 #include "core/review/summary_list.h"
+#include "core/review/summary_query.h"
 #include "core/session.h"
 #include "core/text/dates.h"
 
@@ -98,11 +99,8 @@ QString estadoSap(Conexao& conexao, int idcoleta, const QString& tipocoleta)
                                                              : QString();
     if (tabela.isEmpty())
         return {};
-    QSqlQuery q = conexao.executar(
-        QStringLiteral("select case when max(case when statussap = 'E' then 1 else 0 end) = 1 then 'E' else max(statussap) end "
-                       "from %1 where idapontamento = :idcoleta")
-            .arg(tabela),
-        {{QStringLiteral("idcoleta"), idcoleta}});
+    QSqlQuery q = conexao.executar(QStringLiteral("select %1 from %2 where idapontamento = :idcoleta").arg(expressaoEstadoSap(), tabela),
+                                   {{QStringLiteral("idcoleta"), idcoleta}});
     return q.next() ? q.value(0).toString().trimmed() : QString();
 }
 

@@ -34,17 +34,15 @@ const DescricaoDimensao Dimensoes[QuantidadeDimensoes] = {
      QStringLiteral("idcompartimento"), QStringLiteral(" Compartimento"), true},
 };
 
-// The SAP status of a record's staging rows of one table: "E" when any of
-// them was rejected, else the highest status; the reason of the rejected
-// row first.
+// The SAP status of a record's staging rows of one table, and the reason of
+// the rejected row first.
 QString estadoDaPreparacao(const QString& tabela, const QString& apelido, const QString& tipo, const QString& nolock)
 {
-    return QStringLiteral("left join (select idapontamento,"
-                          " case when max(case when statussap = 'E' then 1 else 0 end) = 1 then 'E' else max(statussap) end as statussap,"
+    return QStringLiteral("left join (select idapontamento, %5 as statussap,"
                           " coalesce(max(case when statussap = 'E' then motivo end), max(motivo)) as motivo"
                           " from %1%4 where idapontamento is not null group by idapontamento) %2"
                           " on %2.idapontamento = tbcoleta.idcoleta and tbcoleta.tipocoleta = '%3'\n")
-        .arg(tabela, apelido, tipo, nolock);
+        .arg(tabela, apelido, tipo, nolock, expressaoEstadoSap());
 }
 
 class Condicoes {
@@ -73,10 +71,8 @@ public:
         parametros_.insert(QStringLiteral("dini"), QDateTime(primeiro, QTime(0, 0)));
         parametros_.insert(QStringLiteral("dfim"), QDateTime(final, QTime(0, 0)));
     }
-    QString where() const
-    {
-        return linhas_.isEmpty() ? QString() : QStringLiteral("where ") + linhas_.join(QStringLiteral("\n  and ")) + QLatin1Char('\n');
-    }
+    QString juntas() const { return linhas_.join(QStringLiteral("\n  and ")); }
+    QString where() const { return linhas_.isEmpty() ? QString() : QStringLiteral("where ") + juntas() + QLatin1Char('\n'); }
 
 private:
     QVariantMap& parametros_;
@@ -164,6 +160,11 @@ SelecaoResumo SelecaoResumo::filtrada(const QDate& primeiroDia, const QDate& dia
     return s;
 }
 
+QString expressaoEstadoSap()
+{
+    return QStringLiteral("case when max(case when statussap = 'E' then 1 else 0 end) = 1 then 'E' else max(statussap) end");
+}
+
 const QStringList& colunasDoResumo()
 {
     static const QStringList colunas = {
@@ -190,7 +191,7 @@ ConsultaResumo consultaOpcoesDoFiltro(DimensaoFiltro dimensao, const Dialeto& d,
         for (const QString& t : dim.tipos)
             valores << t;
         tipos.lista(QStringLiteral("tipo"), QStringLiteral("tipo"), valores);
-        consulta.sql += QStringLiteral(" and ") + tipos.where().mid(6).trimmed();
+        consulta.sql += QStringLiteral(" and ") + tipos.juntas();
     }
     consulta.sql += QStringLiteral(" order by ") + dim.textoMostrado;
     return consulta;

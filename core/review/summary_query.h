@@ -81,6 +81,11 @@ const QStringList& colunasDoResumo();
 // ordered by datahora. Every value is bound.
 ConsultaResumo montarConsultaResumo(const SelecaoResumo& selecao, const Dialeto& dialeto, int idUnidade);
 
+// The SAP status of a record over its staging rows of one table (an
+// aggregate over statussap): "E" when any of them was rejected, else the
+// highest status.
+QString expressaoEstadoSap();
+
 // The choices of one filter dimension in the session unit: key then shown
 // text (the key alone when both are the same column), in text order.
 ConsultaResumo consultaOpcoesDoFiltro(DimensaoFiltro dimensao, const Dialeto& dialeto, int idUnidade);

@@ -10,6 +10,7 @@
 #include "quarvo/report/preview_window.h"
 #include "quarvo/report/search_box.h"
 #include "quarvo/review/review_window.h"
+#include "quarvo/review/summary_model.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -160,10 +161,7 @@ TfRelColetasRealizadas::TfRelColetasRealizadas(Contexto& contexto, QWidget* pai)
     grade->horizontalHeader()->setStretchLastSection(true);
     grade->setColumnWidth(0, 150);
     grade->setColumnWidth(2, 260);
-    QPalette paleta = grade->palette();
-    paleta.setColor(QPalette::Highlight, Qt::darkBlue);
-    paleta.setColor(QPalette::HighlightedText, Qt::white);
-    grade->setPalette(paleta);
+    selecaoMarinho(grade);
     layoutColetas->addWidget(grade);
     conteudo()->addWidget(coletas, 1);
     connect(grade, &QTableWidget::cellDoubleClicked, this, [this](int linha) { AbrirColeta(linha); });

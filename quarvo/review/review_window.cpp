@@ -56,10 +56,7 @@ TfDadosColeta::TfDadosColeta(Contexto& contexto, QWidget* pai) : T_FPai(contexto
     grade->verticalHeader()->hide();
     grade->setTabKeyNavigation(false);
     grade->horizontalHeader()->setSectionsMovable(true);
-    QPalette paleta = grade->palette();
-    paleta.setColor(QPalette::Highlight, Qt::darkBlue);
-    paleta.setColor(QPalette::HighlightedText, Qt::white);
-    grade->setPalette(paleta);
+    selecaoMarinho(grade);
     if (ajustavel_) {
         grade->setItemDelegate(new DelegadoQuebraLinha(grade));
         grade->verticalHeader()->setDefaultSectionSize(2 * grade->fontMetrics().height() + 6);

@@ -1,5 +1,6 @@
 #include "quarvo/review/summary_model.h"
 
+#include <QAbstractItemView>
 #include <QCollator>
 #include <QPainter>
 
@@ -23,6 +24,14 @@ QColor corDoEstado(EstadoRegistro estado)
         break;
     }
     return Qt::white;
+}
+
+void selecaoMarinho(QAbstractItemView* grade)
+{
+    QPalette paleta = grade->palette();
+    paleta.setColor(QPalette::Highlight, Qt::darkBlue);
+    paleta.setColor(QPalette::HighlightedText, Qt::white);
+    grade->setPalette(paleta);
 }
 
 ModeloResumo::ModeloResumo(QObject* pai) : QAbstractTableModel(pai) {}
