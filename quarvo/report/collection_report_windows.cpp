@@ -118,7 +118,7 @@ TfRelColetasdodia::TfRelColetasdodia(Contexto& contexto, QWidget* pai) : T_FPai(
     conteudo()->addWidget(grupo);
     conteudo()->addStretch();
     botoes(this, QStringLiteral("&Relatório"), &TfRelColetasdodia::Relatorio, QStringLiteral("&Fechar"));
-    fixarTamanho(QSize(360, 180));
+    fixarTamanho(QSize(640, 180));
 }
 
 void TfRelColetasdodia::Relatorio()
@@ -298,7 +298,7 @@ TfRelOcorrencia::TfRelOcorrencia(Contexto& contexto, QWidget* pai) : T_FPai(cont
     conteudo()->addWidget(periodo(this, QStringLiteral("Período"), edInicio, edFim, QDate::currentDate(), QStringLiteral("Fim")));
     conteudo()->addStretch();
     botoes(this, QStringLiteral("&Relatório"), &TfRelOcorrencia::Relatorio, QStringLiteral("&Fechar"));
-    fixarTamanho(QSize(440, 250));
+    fixarTamanho(QSize(640, 250));
 }
 
 void TfRelOcorrencia::Relatorio()

@@ -58,7 +58,7 @@ TfTrocakmHora::TfTrocakmHora(Contexto& contexto, const QString& nomeVeiculo, con
     barraDeFerramentas()->addAction(actCancelar());
     connect(actOk(), &QAction::triggered, this, &QDialog::accept);
     connect(actCancelar(), &QAction::triggered, this, &QDialog::reject);
-    fixarTamanho(QSize(460, 260));
+    fixarTamanho(QSize(640, 260));
 }
 
 TrocaHodometro TfTrocakmHora::troca(const QString& idveiculo) const
