@@ -58,6 +58,8 @@ int relatorio(const OpcoesGlobais& g, const QString& nome, const QStringList& ar
 // The usage lines of relatorio, with the names of the reports.
 QString usoDoRelatorio();
 int usuario(const OpcoesGlobais& g, const QString& nome, const QStringList& argumentos);
+int enviarConfiguracao(const OpcoesGlobais& g, const QString& nome, const QStringList& argumentos);
+int formatar(const OpcoesGlobais& g, const QString& nome, const QStringList& argumentos);
 QString usoDoUsuario();
 
 } // namespace quarvo

@@ -10,6 +10,9 @@
 // coletar: 7 no answer, 8 port not opened, 9 reception error (the records stay
 // on the terminal), 10 collector not of the unit, 11 imported but not erased,
 // 12 import failure (the terminal was erased; the backup copy holds the records).
+// enviar-configuracao and formatar: 1 the terminal refused, 7 no answer,
+// 8 port not opened; formatar: 2 without --confirmar, 3 the terminal was
+// empty (nothing erased or sent), 9 reception error (nothing erased).
 #include "cli/command_line.h"
 
 #include "core/errors.h"
@@ -30,6 +33,8 @@ const Comando Comandos[] = {
     {"importar", "importar ARQUIVO [--forcar]", comColeta},
     {"coletar", "coletar [--porta N]", comColeta},
     {"datahora", "datahora [--porta N]", comColeta},
+    {"enviar-configuracao", "enviar-configuracao --coletor N [--porta P]", enviarConfiguracao},
+    {"formatar", "formatar --confirmar [--porta P]", formatar},
     {"consistir", "consistir --de dd/mm/aaaa --ate dd/mm/aaaa", consistir},
     {"exportar-sap", "exportar-sap --de dd/mm/aaaa --ate dd/mm/aaaa", exportarSap},
     {"planilha", "planilha --de dd/mm/aaaa --ate dd/mm/aaaa --saida ARQUIVO.xlsx", planilha},
@@ -50,7 +55,10 @@ QString uso()
                                   "6 arquivo já importado antes (nada gravado; importar --forcar grava mesmo assim); "
                                   "coletar: 7 relógio sem resposta, 8 porta não abriu, 9 erro na recepção (os registros ficam no relógio), "
                                   "10 coletor não pertence à unidade, 11 importado mas não apagado, "
-                                  "12 falha na importação (o relógio foi apagado; a cópia de segurança guarda os registros).");
+                                  "12 falha na importação (o relógio foi apagado; a cópia de segurança guarda os registros); "
+                                  "enviar-configuracao e formatar: 1 o coletor recusou, 7 sem resposta, 8 porta não abriu; "
+                                  "formatar: 2 sem --confirmar, 3 coletor vazio (nada apagado nem enviado), "
+                                  "9 erro na recepção (nada apagado).");
 }
 
 // Reports are drawn with Qt Gui's painter, which needs a platform: the

@@ -1,19 +1,23 @@
 #include "core/collection/data_origin.h"
 
-#include <iterator>
-
 namespace quarvo {
+
+const QStringList& nomesOrigemDados()
+{
+    static const QStringList nomes = {
+        QStringLiteral("Valor"), QStringLiteral("Quantidade"), QStringLiteral("Hodometro"), QStringLiteral("Equipamento de carga"),
+        QStringLiteral("Objeto de custo"), QStringLiteral("Operações"), QStringLiteral("Tipos de materiais"),
+        QStringLiteral("Locais de operação"), QStringLiteral("Compartimentos"), QStringLiteral("Tipos de abastecimentos"),
+        QStringLiteral("Veículos"), QStringLiteral("Apontador"), QStringLiteral("Operador"), QStringLiteral("Motorista"),
+        QStringLiteral("Lubrificador"), QStringLiteral("Carreteiro"), QStringLiteral("Mecânico"), QStringLiteral("Tipo de óleo"),
+        QStringLiteral("Ocorrência"),
+    };
+    return nomes;
+}
 
 QString nomeOrigemDados(int origemDados)
 {
-    static const char* const nomes[] = {
-        "Valor", "Quantidade", "Hodometro", "Equipamento de carga", "Objeto de custo", "Operações",
-        "Tipos de materiais", "Locais de operação", "Compartimentos", "Tipos de abastecimentos", "Veículos",
-        "Apontador", "Operador", "Motorista", "Lubrificador", "Carreteiro", "Mecânico", "Tipo de óleo", "Ocorrência",
-    };
-    if (origemDados < 0 || origemDados >= int(std::size(nomes)))
-        return {};
-    return QString::fromUtf8(nomes[origemDados]);
+    return origemDados >= 0 && origemDados < nomesOrigemDados().size() ? nomesOrigemDados()[origemDados] : QString();
 }
 
 QString nomeOrigemColetor(const QString& origemColetor)

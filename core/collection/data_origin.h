@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace quarvo {
 
@@ -28,8 +29,9 @@ enum class OrigemDados {
     Ocorrencia = 18,
 };
 
-// The names users know the data origins by (map windows and reports); an
-// unknown code gives the empty text.
+// The names users know the data origins by (map windows and reports), in
+// code order; an unknown code gives the empty text.
+const QStringList& nomesOrigemDados();
 QString nomeOrigemDados(int origemDados);
 
 // How the terminal takes a step's value: "F" from an iButton, anything else

@@ -72,6 +72,17 @@ int lerPortaIButton(const ArquivoIni& ini)
     return ini.lerInteiro(Config, QStringLiteral("PORTAIBUTTON"), 1);
 }
 
+void gravarPortaIButton(ArquivoIni& ini, int porta)
+{
+    ini.gravarInteiro(Config, QStringLiteral("PORTAIBUTTON"), porta);
+}
+
+QString lerServidorOw(const ArquivoIni& ini)
+{
+    const QString servidor = ini.lerTexto(Config, QStringLiteral("OWSERVER")).trimmed();
+    return servidor.isEmpty() ? QStringLiteral("127.0.0.1:4304") : servidor;
+}
+
 QString lerSenhaInicialAdministrador(const ArquivoIni& ini)
 {
     return ini.lerTexto(Config, QStringLiteral("SENHAINICIAL"), QStringLiteral("BORLAVEX"));

@@ -33,6 +33,10 @@ void copiarParaSessao(const ConfiguracaoBanco& configuracao, SessaoAtual& sessao
 
 // PORTAIBUTTON of section CONFIG, default 1.
 int lerPortaIButton(const ArquivoIni& ini);
+void gravarPortaIButton(ArquivoIni& ini, int porta);
+// OWSERVER of section CONFIG: the owserver the iButton reader asks, default
+// "127.0.0.1:4304".
+QString lerServidorOw(const ArquivoIni& ini);
 
 // The initial password of the administrator of a new database (a setting,
 // CONFIG/SENHAINICIAL, whose default is the installation's traditional one).

@@ -2,7 +2,11 @@
 
 #include "core/data/data_module.h"
 #include "core/db/connection.h"
+#include "core/errors.h"
 #include "core/session.h"
+#include "core/terminal/collectors.h"
+
+#include <memory>
 
 namespace quarvo {
 
@@ -15,7 +19,28 @@ void declararDatasetsTerminal(Dados& dados)
         d.select = u"select * from tbcoletor with (nolock) where idcoletor = :pidcoletor and idunidade =:pidunidade"_s;
         d.excluidos = {u"idcentro"_s};
         d.obrigatorios = {{u"idcoletor"_s, u"Nº Coletor"_s}, {u"descricao"_s, u"Descrição"_s}, {u"idunidade"_s, {}}};
-        dados.adicionar(d);
+        Dataset& coletor = dados.adicionar(d);
+        // The number is unique across units whenever it is typed or changed,
+        // and its responsible people follow a renumbered collector.
+        auto numeroLido = std::make_shared<QVariant>();
+        coletor.antesDeEditar = [numeroLido](Dataset& ds) { *numeroLido = ds.valor(u"idcoletor"_s); };
+        coletor.antesDeGravar = [numeroLido, &dados](Dataset& ds) {
+            if (ds.estado() == Dataset::Estado::Inserindo)
+                *numeroLido = QVariant();
+            const QString numero = ds.valor(u"idcoletor"_s).toString().trimmed();
+            if (numero.isEmpty())
+                throw Recusa(u"Favor informar o código para continuar"_s);
+            const bool novoNumero = ds.estado() == Dataset::Estado::Inserindo || numero.toInt() != numeroLido->toInt();
+            if (novoNumero && coletoresComNumero(dados.conexao(), numero.toInt()) > 0)
+                throw Recusa(u"Já existe coletor cadastrado com o código informado. Favor cadastrar outro número"_s);
+        };
+        coletor.depoisDeGravar = [numeroLido, &dados](Dataset& ds) {
+            const QVariant numero = ds.valor(u"idcoletor"_s);
+            if (!numeroLido->isNull() && numero.toInt() != numeroLido->toInt())
+                dados.conexao().executar(u"update tbresponsavel set idcoletor = :novo where idcoletor = :antigo"_s,
+                                         {{u"novo"_s, numero.toInt()}, {u"antigo"_s, numeroLido->toInt()}});
+            *numeroLido = QVariant();
+        };
     }
     {
         DefinicaoDataset d;
@@ -31,9 +56,26 @@ void declararDatasetsTerminal(Dados& dados)
     {
         auto d = porCodigoNaUnidade(u"tbMapa"_s, u"tbmapa"_s, u"idmapa"_s);
         d.verificaCampos = false;
+        Dataset& mapa = dados.adicionar(d);
         // A map's steps go first, in the same transaction, whatever their unit.
-        dados.adicionar(d).antesDeExcluir = [&dados](Dataset& ds) {
+        mapa.antesDeExcluir = [&dados](Dataset& ds) {
             dados.conexao().executar(u"delete from tbmapaaponta where idmapa = :idmapa"_s, {{u"idmapa"_s, ds.valor(u"idmapa"_s)}});
+        };
+        // A renumbered map takes its steps and group memberships along.
+        auto numeroLido = std::make_shared<QVariant>();
+        mapa.antesDeEditar = [numeroLido](Dataset& ds) { *numeroLido = ds.valor(u"idmapa"_s); };
+        mapa.antesDeGravar = [numeroLido](Dataset& ds) {
+            if (ds.estado() == Dataset::Estado::Inserindo)
+                *numeroLido = QVariant();
+        };
+        mapa.depoisDeGravar = [numeroLido, &dados](Dataset& ds) {
+            const QVariant numero = ds.valor(u"idmapa"_s);
+            if (!numeroLido->isNull() && numero.toInt() != numeroLido->toInt()) {
+                const QVariantMap p = {{u"novo"_s, numero.toInt()}, {u"antigo"_s, numeroLido->toInt()}};
+                dados.conexao().executar(u"update tbmapaaponta set idmapa = :novo where idmapa = :antigo"_s, p);
+                dados.conexao().executar(u"update tbgrupomapaitens set idmapa = :novo where idmapa = :antigo"_s, p);
+            }
+            *numeroLido = QVariant();
         };
     }
     {

@@ -34,6 +34,7 @@ QIcon iconeDaAcao(const QString& legenda, const QStyle* estilo)
         {"Consistir", "tools-check-spelling", QStyle::SP_DialogApplyButton},
         {"Exportar SAP", "go-up", QStyle::SP_ArrowUp},
         {"Visualizar", "view-refresh", QStyle::SP_BrowserReload},
+        {"Formatar", "drive-harddisk", QStyle::SP_DriveHDIcon},
     };
     const QString semAtalho = QString(legenda).remove(QLatin1Char('&'));
     for (const Icone& i : icones)

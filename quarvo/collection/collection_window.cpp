@@ -3,9 +3,8 @@
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/app/button_bar.h"
+#include "quarvo/collection/exported_terminal.h"
 #include "quarvo/review/review_window.h"
-
-#include <vantilink/vantilink.h>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -17,21 +16,6 @@
 #include <QVBoxLayout>
 
 namespace quarvo {
-
-namespace {
-
-// The exchanges through the library's exports, as every host calls them.
-class TerminalExportado : public Terminal {
-public:
-    int coletar(int porta, const QString& arquivo) override { return QV_Coletar(porta, arquivo.toLocal8Bit().constData()); }
-    int apagar(int porta) override { return QV_Apagar(porta); }
-    int acertarDataHora(int porta, const QString& dataHora) override
-    {
-        return QV_Datahora(porta, dataHora.toLocal8Bit().constData());
-    }
-};
-
-} // namespace
 
 TfColeta::TfColeta(Contexto& contexto, QWidget* pai)
     : T_FPai(contexto.sessao, pai), contexto_(contexto), terminal_(std::make_unique<TerminalExportado>()),

@@ -12,6 +12,11 @@
 #include "quarvo/report/collection_report_windows.h"
 #include "quarvo/report/preview_window.h"
 #include "quarvo/users/users_window.h"
+#include "quarvo/terminal/collector_window.h"
+#include "quarvo/terminal/map_group_window.h"
+#include "quarvo/terminal/map_window.h"
+#include "quarvo/terminal/options_window.h"
+#include "core/config/system_ini.h"
 #include "core/report/registration_reports.h"
 #include "core/users/menu_permissions.h"
 #include "quarvo/app/button_bar.h"
@@ -182,6 +187,15 @@ void TfmMain::criarAcoes()
     abrirAoAcionar<TfColeta>(QStringLiteral("acEquipColetar"));
     abrirAoAcionar<TfConsistencia>(QStringLiteral("acEquipConsistencia"));
     abrirAoAcionar<TfExportaSAP>(QStringLiteral("acEquipExportaSap"));
+    abrirAoAcionar<TfColetor>(QStringLiteral("acCadColetores"));
+    abrirAoAcionar<TfMapa>(QStringLiteral("acCadMapasMapeamento"));
+    abrirAoAcionar<TfGrupoMapa>(QStringLiteral("acCadMapasGrupoMapas"));
+    implementar(acao(QStringLiteral("acUtilOpcoes")));
+    connect(acao(QStringLiteral("acUtilOpcoes")), &QAction::triggered, this, [this] {
+        TfConfig opcoes(contexto_, this);
+        opcoes.exec();
+        contexto_.sessao.PortaIButton = lerPortaIButton(contexto_.ini);
+    });
     abrirAoAcionar<TfRelColetasdodia>(QStringLiteral("acRelColetasdodia"));
     abrirAoAcionar<TfRelColetasRealizadas>(QStringLiteral("acRelColetasRealizadas"));
     abrirAoAcionar<TfRelColetasPeriodo>(QStringLiteral("acRelColetasPeriodo"));

@@ -104,6 +104,26 @@ void T_FPaiDB::localizar(bool)
 {
 }
 
+void T_FPaiDB::abrirRegistro(const QString& parametro, const QVariant& valor)
+{
+    tentar(QStringLiteral("Não foi possível abrir o registro."), [&] {
+        dataset_.fechar();
+        dataset_.definirParametro(parametro, valor);
+        dataset_.abrir();
+    });
+    mostrarRegistro();
+}
+
+bool T_FPaiDB::confirmarExclusao()
+{
+    return perguntar(this, QStringLiteral("Confirma a exclusão do registro?"), true);
+}
+
+bool T_FPaiDB::editando() const
+{
+    return dataset_.estado() == Dataset::Estado::Inserindo || dataset_.estado() == Dataset::Estado::Editando;
+}
+
 T_FPaiDB::~T_FPaiDB()
 {
     qApp->removeEventFilter(this);
@@ -151,6 +171,7 @@ void T_FPaiDB::atualizarAcoes()
     const bool editando = a.gravar;
     for (const auto& [campo, nome] : vinculos_)
         permitirEdicao(campo, editando);
+    registroMudou();
 }
 
 void T_FPaiDB::mostrarRegistro()
@@ -217,7 +238,7 @@ void T_FPaiDB::excluir()
         return;
     tentar(QStringLiteral("Não foi possível excluir o registro."), [this] {
         contexto_.dados->IniciarTransacao();
-        if (perguntar(this, QStringLiteral("Confirma a exclusão do registro?"), true)) {
+        if (confirmarExclusao()) {
             dataset_.excluir();
             contexto_.conexao.commit();
         } else {
@@ -232,11 +253,22 @@ bool T_FPaiDB::gravar()
 {
     if (!acoes().gravar)
         return false;
+    mapeador_->submit();
+    if (!verificarAntesDeGravar())
+        return false;
     const bool ok = tentar(QStringLiteral("Não foi possível gravar o registro."), [this] {
-        mapeador_->submit();
         dataset_.gravar();
         contexto_.conexao.commit();
     });
+    // A failure after the row was written (a rule that follows it, the
+    // commit) leaves nothing half done: the whole change is undone and the
+    // record read again.
+    if (!ok && !editando()) {
+        tentar(QStringLiteral("Não foi possível desfazer a gravação."), [this] {
+            contexto_.conexao.rollback();
+            dataset_.reabrir();
+        });
+    }
     mostrarRegistro();
     return ok;
 }

@@ -53,7 +53,17 @@ protected:
     // "Localizar": the base does nothing; pelaCaixa tells that the quick-search
     // box asked, so its text is the search's starting text.
     virtual void localizar(bool pelaCaixa);
+    // Reopens the dataset on the record whose select parameter has this value.
+    void abrirRegistro(const QString& parametro, const QVariant& valor);
     void mostrarRegistro();
+    // After every change of record or state (detail lists follow here).
+    virtual void registroMudou() {}
+    // Checks of the window before Gravar writes; false stops it.
+    virtual bool verificarAntesDeGravar() { return true; }
+    // The question before Excluir.
+    virtual bool confirmarExclusao();
+    bool editando() const;
+    bool tentar(const QString& oQueFalhou, const std::function<void()>& passo);
 
     void showEvent(QShowEvent* evento) override;
     void reject() override;
@@ -69,7 +79,6 @@ private:
     void cancelar();
     void atualizarAcoes();
     AcoesRegistro acoes() const;
-    bool tentar(const QString& oQueFalhou, const std::function<void()>& passo);
 
     Dataset& dataset_;
     QLabel* titulo_;

@@ -9,7 +9,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
+#include <deque>
 
 namespace {
 
@@ -39,7 +41,10 @@ int main(int argc, char** argv)
         {QStringLiteral("link"), QStringLiteral("Cria um link simbólico para o dispositivo."), QStringLiteral("caminho")},
         {QStringLiteral("silencioso"), QStringLiteral("Não responde a nada.")},
         {QStringLiteral("corromper"), QStringLiteral("Inverte um bit do byte K do fluxo de coleta."), QStringLiteral("K")},
-        {QStringLiteral("ritmo"), QStringLiteral("Envia no ritmo real de 9600 baud.")},
+        {QStringLiteral("ritmo"), QStringLiteral("Envia e recebe no ritmo real de 9600 baud: responde só depois do tempo de linha do que recebeu.")},
+        {QStringLiteral("prg-recusa"), QStringLiteral("Responde \"ER\" a toda configuração recebida.")},
+        {QStringLiteral("resposta-dividida"), QStringLiteral("Envia cada resposta em duas partes, com 100 ms entre elas.")},
+        {QStringLiteral("configuracao"), QStringLiteral("Grava neste arquivo o bloco de cada configuração válida recebida."), QStringLiteral("arquivo")},
     });
     opcoes.process(app);
 
@@ -58,6 +63,9 @@ int main(int argc, char** argv)
 
     TerminalSimulado::Opcoes comportamento;
     comportamento.silencioso = opcoes.isSet(QStringLiteral("silencioso"));
+    comportamento.recusarConfiguracao = opcoes.isSet(QStringLiteral("prg-recusa"));
+    comportamento.arquivoConfiguracao = opcoes.value(QStringLiteral("configuracao"));
+    const bool dividida = opcoes.isSet(QStringLiteral("resposta-dividida"));
     if (opcoes.isSet(QStringLiteral("corromper")))
         comportamento.corromperByte = opcoes.value(QStringLiteral("corromper")).toLongLong();
     const bool ritmado = opcoes.isSet(QStringLiteral("ritmo"));
@@ -76,36 +84,56 @@ int main(int argc, char** argv)
     imprimir(QStringLiteral("PORTA %1").arg(pty.caminhoEscravo()));
     imprimir(QStringLiteral("TERMINAL %1 com %2 registros").arg(QString::fromLatin1(memoria.numero)).arg(memoria.registros.size()));
 
-    QByteArray pendente;
-    qsizetype enviados = 0;
-    QElapsedTimer envio;
+    // Answers waiting for the line: each starts at its time, the first one
+    // in the queue going out before the next begins.
+    struct Envio {
+        qint64 inicio;
+        QByteArray bytes;
+        qsizetype enviados = 0;
+    };
+    std::deque<Envio> fila;
+    QElapsedTimer relogio;
+    relogio.start();
+    qint64 fimDaRecepcao = 0;
     while (!paradaPedida()) {
-        const bool temPendente = enviados < pendente.size();
+        const qint64 agora = relogio.elapsed();
+        const bool devido = !fila.empty() && fila.front().inicio <= agora;
         bool podeLer = false, podeEscrever = false;
-        if (!pty.aguardar(temPendente ? (ritmado ? 2 : 50) : 200, temPendente && !ritmado, podeLer, podeEscrever))
+        if (!pty.aguardar(fila.empty() ? 200 : (ritmado || !devido ? 2 : 50), devido && !ritmado, podeLer, podeEscrever))
             continue;
         if (podeLer) {
             QStringList eventos;
-            const QByteArray resposta = terminal.receber(pty.ler(), eventos);
+            const QByteArray recebido = pty.ler();
+            const qint64 chegada = relogio.elapsed();
+            // What came was on the wire for its own line time.
+            fimDaRecepcao = std::max(fimDaRecepcao, chegada) + recebido.size() * 1000 / BytesPorSegundo;
+            const QByteArray resposta = terminal.receber(recebido, eventos);
             for (const QString& e : eventos)
                 imprimir(e);
             if (!resposta.isEmpty()) {
-                if (enviados >= pendente.size()) {
-                    pendente.clear();
-                    enviados = 0;
-                    envio.start();
+                const qint64 inicio = ritmado ? fimDaRecepcao : chegada;
+                if (dividida && resposta.size() > 1) {
+                    fila.push_back({inicio, resposta.left(1)});
+                    fila.push_back({inicio + 100, resposta.mid(1)});
+                } else {
+                    fila.push_back({inicio, resposta});
                 }
-                pendente.append(resposta);
             }
         }
-        if (enviados < pendente.size()) {
-            qsizetype quantos = pendente.size() - enviados;
-            if (ritmado) {
-                const qsizetype noFio = envio.elapsed() * BytesPorSegundo / 1000 - enviados;
-                quantos = noFio >= std::min(quantos, BytesPorRajada) ? std::min(quantos, noFio) : 0;
-            }
-            if (quantos > 0)
-                enviados += pty.escrever(pendente.constData() + enviados, quantos);
+        if (fila.empty() || fila.front().inicio > relogio.elapsed())
+            continue;
+        Envio& envio = fila.front();
+        qsizetype quantos = envio.bytes.size() - envio.enviados;
+        if (ritmado) {
+            const qsizetype noFio = (relogio.elapsed() - envio.inicio) * BytesPorSegundo / 1000 - envio.enviados;
+            quantos = noFio >= std::min(quantos, BytesPorRajada) ? std::min(quantos, noFio) : 0;
+        }
+        if (quantos > 0)
+            envio.enviados += pty.escrever(envio.bytes.constData() + envio.enviados, quantos);
+        if (envio.enviados >= envio.bytes.size()) {
+            fila.pop_front();
+            if (!fila.empty())
+                fila.front().inicio = std::max(fila.front().inicio, relogio.elapsed());
         }
     }
     if (!link.isEmpty())

@@ -1,5 +1,7 @@
 #include "tools/vantilo-sim/terminal.h"
 
+#include <QFile>
+
 #include <bit>
 
 namespace {
@@ -189,5 +191,10 @@ QByteArray TerminalSimulado::tratarConfiguracao(QStringList& eventos)
         | static_cast<unsigned char>(quadro[i + 1]);
     valido = valido && (soma & 0xFFFF) == recebida;
     eventos << (valido ? QStringLiteral("PRG ok") : QStringLiteral("PRG invalido"));
-    return valido ? QByteArray("OK") : QByteArray("ER");
+    if (valido && !opcoes_.arquivoConfiguracao.isEmpty()) {
+        QFile arquivo(opcoes_.arquivoConfiguracao);
+        if (arquivo.open(QIODevice::WriteOnly))
+            arquivo.write(bloco);
+    }
+    return valido && !opcoes_.recusarConfiguracao ? QByteArray("OK") : QByteArray("ER");
 }

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace quarvo {
+
+class Terminal;
+
+// What the formatting shows and how it lets the window breathe.
+class InterfaceFormatacao {
+public:
+    virtual ~InterfaceFormatacao() = default;
+    virtual void informar(const QString& texto) = 0;
+    virtual void mostrarErro(const QString& texto) = 0;
+    virtual void aguardar(int ms) = 0;
+};
+
+// Empties a terminal, keeping its records: they are collected into
+// "formatar.txt", copied under "FORMATA/" as yymmddhhnnss.txt and the copy
+// read back and compared; only then is the terminal erased and the
+// collected file deleted. Returns true when the blank configuration is to
+// be sent (the terminal is erased, or was empty). A copy that cannot be made
+// stops it before the erase, with an error.
+class Formatacao {
+public:
+    Formatacao(Terminal& terminal, InterfaceFormatacao& interface, QString pastaSistema)
+        : terminal_(terminal), interface_(interface), pastaSistema_(std::move(pastaSistema))
+    {
+    }
+
+    bool apagarTerminal(int porta, const QDateTime& inicio);
+
+    QString arquivoColetado() const;
+    QString pastaDasCopias() const;
+    // The copy made by the last run, empty when there was none.
+    QString ultimaCopia() const { return ultimaCopia_; }
+
+    static const QString Confirmacao;
+    static const QString MensagemSucesso;
+    static const QString MensagemFalha;
+    // Pause between the exchanges, as the terminal needs.
+    int pausa = 2000;
+
+private:
+    bool resultadoOk(int resultado, int operacao);
+    bool guardarCopia(const QString& destino);
+
+    Terminal& terminal_;
+    InterfaceFormatacao& interface_;
+    QString pastaSistema_;
+    QString ultimaCopia_;
+};
+
+} // namespace quarvo

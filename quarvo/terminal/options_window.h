@@ -1,0 +1,31 @@
+#pragma once
+
+#include "quarvo/app/base_window.h"
+
+class QComboBox;
+class QPushButton;
+
+namespace quarvo {
+
+struct Contexto;
+
+// The system options: the one serial port of the key reader and of every
+// exchange with the terminal, and the way to format a terminal.
+class TfConfig : public T_FPai {
+    Q_OBJECT
+public:
+    TfConfig(Contexto& contexto, QWidget* pai = nullptr);
+
+    QComboBox* cbPortaSerial;
+    QPushButton* btFormatar;
+    // The port chosen in the list (0 with none).
+    int portaEscolhida() const;
+
+private:
+    void gravar();
+    void formatar();
+
+    Contexto& contexto_;
+};
+
+} // namespace quarvo
