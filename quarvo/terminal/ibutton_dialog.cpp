@@ -40,11 +40,11 @@ TfLerIbutton::TfLerIbutton(const QString& servidor, QWidget* pai) : QDialog(pai)
     layout->addWidget(instrucao);
     layout->addWidget(lbIdentificador, 1);
     auto* barra = new BarraDeBotoes(this);
-    auto* ok = barra->addAction(u"&OK"_s);
-    auto* cancelar = barra->addAction(u"&Cancelar"_s);
+    actOk = barra->addAction(u"&OK"_s);
+    actCancelar = barra->addAction(u"&Cancelar"_s);
     layout->addWidget(barra);
-    connect(ok, &QAction::triggered, this, &TfLerIbutton::confirmar);
-    connect(cancelar, &QAction::triggered, this, &QDialog::reject);
+    connect(actOk, &QAction::triggered, this, &TfLerIbutton::confirmar);
+    connect(actCancelar, &QAction::triggered, this, &QDialog::reject);
     setFixedSize(260, 194);
 }
 

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "core/terminal/ibutton.h"
+
 #include <QDialog>
 
 #include <optional>
 
+class QAction;
 class QLabel;
 
 namespace quarvo {
 
 struct Contexto;
-class LeitorIButton;
-struct IdentificadorIButton;
 
 // Waits for a key on the 1-Wire reader and shows the part of its identifier
 // the terminal reports.
@@ -24,6 +25,8 @@ public:
     int TamanhoExibicao = 5;
     QString IdCompleto;
     QLabel* lbIdentificador;
+    QAction* actOk;
+    QAction* actCancelar;
 
 protected:
     void showEvent(QShowEvent* evento) override;

@@ -460,3 +460,54 @@ TEST_F(QuarvoCliNoBanco, PlanilhaDoPeriodoComOsIgnoradosEOsRelatoriosDeColeta)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QuarvoCliNoBanco, EnviarConfiguracaoEFormatarPeloSimulador)
+{
+    executarTodos(conexao, {
+             "insert into tbgrupomapa (idgrupomapa, descricao, idunidade) values (4, 'FROTA', 1)",
+             "insert into tbcoletor (idcoletor, descricao, idgrupomapa, idunidade) values (123, 'RELOGIO', 4, 1), (124, 'SEM GRUPO', NULL, 1)",
+             "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (3, 'INICIO', 'IT', 1)",
+             "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values (3, 1, 'C', 'KM', 2, 1)",
+             "insert into tbgrupomapaitens (idgrupomapa, idmapa, idunidade) values (4, 3, 1)"});
+    const QString recebida = pasta.filePath(QStringLiteral("configuracao.bin"));
+    const QString registros = gravarArquivo(pasta.path(), QStringLiteral("registros.txt"), "terminal 000123\n02/03/2026 06:30 B 00012000\n");
+    Simulador sim({QStringLiteral("--registros"), registros, QStringLiteral("--configuracao"), recebida});
+    {
+        QSettings ini(QFileInfo(QStringLiteral(QUARVO_CLI)).dir().filePath(QStringLiteral("vantilink.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("PORTAS/COM19"), sim.dispositivo());
+    }
+    const QStringList porta = {QStringLiteral("--porta"), QStringLiteral("19")};
+
+    const Execucao enviada = executar(comoAdministrador(QStringList{QStringLiteral("enviar-configuracao"), QStringLiteral("--coletor"), QStringLiteral("123")} + porta),
+                                      "BORLAVEX\n");
+    EXPECT_EQ(enviada.codigo, 0) << enviada.erros.toStdString();
+    EXPECT_TRUE(enviada.saida.contains(QStringLiteral("Configurações enviadas com sucesso!"))) << enviada.saida.toStdString();
+    EXPECT_EQ(lerArquivo(recebida).mid(2 * 10 * 9, 9), QByteArray("CKM      ")) << "map 3, prompt 1";
+
+    const Execucao semGrupo = executar(comoAdministrador(QStringList{QStringLiteral("enviar-configuracao"), QStringLiteral("--coletor"), QStringLiteral("124")} + porta),
+                                       "BORLAVEX\n");
+    EXPECT_EQ(semGrupo.codigo, 1);
+    EXPECT_TRUE(semGrupo.erros.contains(QStringLiteral("O coletor não tem grupo de mapas"))) << semGrupo.erros.toStdString();
+
+    const Execucao semConfirmar = executar(comoAdministrador(QStringList{QStringLiteral("formatar")} + porta), "BORLAVEX\n");
+    EXPECT_EQ(semConfirmar.codigo, 2);
+    EXPECT_TRUE(semConfirmar.erros.contains(QStringLiteral("IRREVERSÍVEL"))) << semConfirmar.erros.toStdString();
+    EXPECT_FALSE(sim.eventos().join(u'|').contains(QStringLiteral("RST")));
+
+    const Execucao formatado = executar(comoAdministrador(QStringList{QStringLiteral("formatar"), QStringLiteral("--confirmar")} + porta),
+                                        "BORLAVEX\n");
+    EXPECT_EQ(formatado.codigo, 0) << formatado.erros.toStdString();
+    EXPECT_TRUE(formatado.saida.contains(QStringLiteral("Coletor formatado com sucesso!"))) << formatado.saida.toStdString();
+    EXPECT_TRUE(formatado.saida.contains(QStringLiteral("FORMATA"))) << formatado.saida.toStdString();
+    EXPECT_TRUE(sim.eventos().contains(QStringLiteral("RST 1 registros apagados")));
+    const QByteArray branco = lerArquivo(recebida);
+    ASSERT_EQ(branco.size(), 1800);
+    EXPECT_EQ(branco.mid(2 * 10 * 9, 9), QByteArray("0        ")) << "the terminal got the blank configuration";
+
+    const Execucao vazio = executar(comoAdministrador(QStringList{QStringLiteral("formatar"), QStringLiteral("--confirmar")} + porta), "BORLAVEX\n");
+    EXPECT_EQ(vazio.codigo, 3) << vazio.erros.toStdString();
+}
+
+} // namespace

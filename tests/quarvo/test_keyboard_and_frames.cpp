@@ -24,6 +24,10 @@
 #include "quarvo/review/review_window.h"
 #include "core/review/grid_layout.h"
 #include "quarvo/sapexport/export_window.h"
+#include "quarvo/terminal/format_window.h"
+#include "quarvo/terminal/ibutton_dialog.h"
+#include "quarvo/terminal/map_item_dialog.h"
+#include "quarvo/terminal/options_window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -72,6 +76,10 @@ protected:
             {"TfRelColetasRealizadas", [](Contexto& c) { return std::make_unique<TfRelColetasRealizadas>(c); }, false},
             {"TfRelColetasPeriodo", [](Contexto& c) { return std::make_unique<TfRelColetasPeriodo>(c); }, true},
             {"TfRelOcorrencia", [](Contexto& c) { return std::make_unique<TfRelOcorrencia>(c); }, true},
+            {"TfAddAponta", [](Contexto& c) { return std::make_unique<TfAddAponta>(c.sessao); }, true},
+            {"TfFormatar", [](Contexto& c) { return std::make_unique<TfFormatar>(c, 250); }, true},
+            {"TfConfig", [](Contexto& c) { return std::make_unique<TfConfig>(c); }, true},
+            {"TfLerIbutton", [](Contexto&) { return std::make_unique<TfLerIbutton>(QStringLiteral("127.0.0.1:1")); }, true},
             {"TfPesquisa", [](Contexto& c) {
                  PedidoPesquisa pedido;
                  pedido.titulos = {QStringLiteral("Código")};
