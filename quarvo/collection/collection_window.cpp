@@ -3,12 +3,11 @@
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/app/button_bar.h"
+#include "quarvo/app/event_wait.h"
 #include "quarvo/collection/exported_terminal.h"
 #include "quarvo/review/review_window.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -74,10 +73,7 @@ void TfColeta::mostrarErro(const QString& texto)
 
 void TfColeta::aguardar(int ms)
 {
-    QElapsedTimer relogio;
-    relogio.start();
-    while (relogio.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    aguardarProcessandoEventos(ms);
 }
 
 QString TfColeta::escolherArquivo()

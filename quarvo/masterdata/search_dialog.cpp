@@ -1,5 +1,7 @@
 #include "quarvo/masterdata/search_dialog.h"
 
+#include "quarvo/app/upper_case.h"
+
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
 #include "core/errors.h"
@@ -24,21 +26,6 @@
 
 namespace quarvo {
 
-namespace {
-
-// Upper-cases what is typed, as the search box always did.
-class Maiusculas : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& texto, int&) const override
-    {
-        texto = texto.toUpper();
-        return Acceptable;
-    }
-};
-
-} // namespace
-
 TfPesquisa::TfPesquisa(Contexto& contexto, PedidoPesquisa pedido, QWidget* pai)
     : QDialog(pai), contexto_(contexto), pedido_(std::move(pedido)), limiteAtual_(pedido_.limitePadrao)
 {
@@ -58,7 +45,7 @@ TfPesquisa::TfPesquisa(Contexto& contexto, PedidoPesquisa pedido, QWidget* pai)
     ckIncremental_->setToolTip(QStringLiteral("Marque esta opção para buscar os registros que contenham o texto indicado no campo pesquisa"));
     EdtIncremental_ = new QLineEdit(this);
     EdtIncremental_->setObjectName(QStringLiteral("EdtIncremental"));
-    EdtIncremental_->setValidator(new Maiusculas(EdtIncremental_));
+    emMaiusculas(EdtIncremental_); // as the search box always did
     EdtIncremental_->setToolTip(QStringLiteral("Digite aqui o texto a pesquisar"));
     edLimite_ = new QLineEdit(QStringLiteral("0"), this);
     edLimite_->setObjectName(QStringLiteral("edLimite"));

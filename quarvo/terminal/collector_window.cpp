@@ -2,6 +2,7 @@
 
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
+#include "quarvo/app/upper_case.h"
 #include "quarvo/masterdata/search_dialog.h"
 #include "quarvo/terminal/detail_grid.h"
 #include "core/data/dataset.h"
@@ -25,21 +26,6 @@ namespace quarvo {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Letters turn upper case as they are typed or pasted.
-class ValidadorMaiusculas : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& texto, int&) const override
-    {
-        texto = texto.toUpper();
-        return Acceptable;
-    }
-};
-
-} // namespace
-
 TfColetor::TfColetor(Contexto& contexto, QWidget* pai)
     : T_FPaiDB(contexto, contexto.dados->dataset(u"tbColetor"_s), pai), envio_(new EnvioConfiguracao(this))
 {
@@ -62,7 +48,7 @@ TfColetor::TfColetor(Contexto& contexto, QWidget* pai)
     edDescricao = new QLineEdit(this);
     edDescricao->setObjectName(u"edDescricao"_s);
     edDescricao->setMaxLength(40);
-    edDescricao->setValidator(new ValidadorMaiusculas(edDescricao));
+    emMaiusculas(edDescricao);
     edDeposito = new QLineEdit(this);
     edDeposito->setObjectName(u"edDeposito"_s);
     edDeposito->setMaxLength(4);
@@ -77,22 +63,14 @@ TfColetor::TfColetor(Contexto& contexto, QWidget* pai)
     vincular(edDescricao, u"descricao"_s);
     vincular(edDeposito, u"iddeposito"_s);
 
-    auto* caixa = new QGroupBox(u"Responsáveis"_s, this);
-    auto* linha = new QHBoxLayout(caixa);
-    grdResponsaveis = new GradeDetalhe({u"Identificador"_s, u"Nome do apontador"_s}, caixa);
+    const CaixaDeDetalhe caixa = criarCaixaDeDetalhe(this, u"Responsáveis"_s, {u"Identificador"_s, u"Nome do apontador"_s},
+                                                     {u"A&diciona"_s, u"&Remove"_s});
+    grdResponsaveis = caixa.grade;
     grdResponsaveis->setObjectName(u"grdResponsaveis"_s);
     grdResponsaveis->setColumnWidth(0, 110);
-    linha->addWidget(grdResponsaveis, 1);
-    auto* botoes = new QVBoxLayout;
-    btAdiciona = new QPushButton(u"A&diciona"_s, caixa);
-    btAdiciona->setObjectName(u"btAdiciona"_s);
-    btRemove = new QPushButton(u"&Remove"_s, caixa);
-    btRemove->setObjectName(u"btRemove"_s);
-    botoes->addWidget(btAdiciona);
-    botoes->addWidget(btRemove);
-    botoes->addStretch();
-    linha->addLayout(botoes);
-    conteudo()->addWidget(caixa, 1);
+    btAdiciona = caixa.botoes[0];
+    btRemove = caixa.botoes[1];
+    conteudo()->addWidget(caixa.caixa, 1);
 
     connect(btAdiciona, &QPushButton::clicked, this, &TfColetor::adicionarResponsavel);
     connect(btRemove, &QPushButton::clicked, this, &TfColetor::removerResponsavel);

@@ -3,7 +3,11 @@
 #include "quarvo/app/messages.h"
 #include "core/errors.h"
 
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QStandardItemModel>
 
 namespace quarvo {
@@ -36,6 +40,8 @@ void GradeDetalhe::preencher(const QList<QStringList>& linhas, const QList<QVari
             // Record numbers count from 1: the first row is odd.
             celula->setBackground(r % 2 == 0 ? QColor(183, 219, 255) : QColor(Qt::white));
             celula->setForeground(Qt::black);
+            if (celulas.size() == colunaFixa_)
+                celula->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
             celulas.append(celula);
         }
         celulas.first()->setData(chaves.value(r), Qt::UserRole);
@@ -63,6 +69,25 @@ void GradeDetalhe::selecionarChave(const QVariant& chave)
 int GradeDetalhe::linhas() const
 {
     return modelo_->rowCount();
+}
+
+CaixaDeDetalhe criarCaixaDeDetalhe(QWidget* pai, const QString& titulo, const QStringList& colunas, const QStringList& botoes)
+{
+    CaixaDeDetalhe d;
+    d.caixa = new QGroupBox(titulo, pai);
+    auto* linha = new QHBoxLayout(d.caixa);
+    d.grade = new GradeDetalhe(colunas, d.caixa);
+    linha->addWidget(d.grade, 1);
+    auto* pilha = new QVBoxLayout;
+    for (const QString& legenda : botoes) {
+        auto* botao = new QPushButton(legenda, d.caixa);
+        botao->setObjectName(QStringLiteral("bt") + QString(legenda).remove(QLatin1Char('&')));
+        pilha->addWidget(botao);
+        d.botoes.append(botao);
+    }
+    pilha->addStretch();
+    linha->addLayout(pilha);
+    return d;
 }
 
 bool executarOperacao(QWidget* pai, const QString& prefixoDoErro, const std::function<void()>& operacao)

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QGroupBox;
+class QPushButton;
 class QStandardItemModel;
 
 namespace quarvo {
@@ -24,10 +26,22 @@ public:
     QVariant chaveAtual() const;
     void selecionarChave(const QVariant& chave);
     int linhas() const;
+    // The column shows its texts in a fixed-pitch font (the terminal's prompts).
+    void usarFonteFixa(int coluna) { colunaFixa_ = coluna; }
 
 private:
     QStandardItemModel* modelo_;
+    int colunaFixa_ = -1;
 };
+
+// A titled box holding a detail list with its buttons stacked beside it;
+// the buttons are named "bt" + their caption without the mnemonic.
+struct CaixaDeDetalhe {
+    QGroupBox* caixa;
+    GradeDetalhe* grade;
+    QList<QPushButton*> botoes;
+};
+CaixaDeDetalhe criarCaixaDeDetalhe(QWidget* pai, const QString& titulo, const QStringList& colunas, const QStringList& botoes);
 
 // Runs one list operation: a refusal of the rules is an information box, a
 // database failure the error box with the operation's text, a line break

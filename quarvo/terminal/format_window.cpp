@@ -2,6 +2,7 @@
 
 #include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
+#include "quarvo/app/event_wait.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/collection/exported_terminal.h"
 #include "core/terminal/configuration_block.h"
@@ -9,9 +10,7 @@
 #include <vantilink/ports.h>
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -99,10 +98,7 @@ void TfFormatar::mostrarErro(const QString& texto)
 
 void TfFormatar::aguardar(int ms)
 {
-    QElapsedTimer relogio;
-    relogio.start();
-    while (relogio.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    aguardarProcessandoEventos(ms);
 }
 
 void TfFormatar::reject()

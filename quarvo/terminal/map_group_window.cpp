@@ -9,7 +9,6 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,22 +28,13 @@ TfGrupoMapa::TfGrupoMapa(Contexto& contexto, QWidget* pai) : T_FPaiDB(contexto, 
     conteudo()->addLayout(form);
     vincular(edDescricao, u"descricao"_s);
 
-    auto* caixa = new QGroupBox(u"Mapas do grupo"_s, this);
-    auto* linha = new QHBoxLayout(caixa);
-    grdMapas = new GradeDetalhe({u"Nº mapa"_s, u"Mapa"_s}, caixa);
+    const CaixaDeDetalhe caixa = criarCaixaDeDetalhe(this, u"Mapas do grupo"_s, {u"Nº mapa"_s, u"Mapa"_s}, {u"Adiciona"_s, u"Remove"_s});
+    grdMapas = caixa.grade;
     grdMapas->setObjectName(u"grdMapas"_s);
     grdMapas->setColumnWidth(0, 90);
-    linha->addWidget(grdMapas, 1);
-    auto* botoes = new QVBoxLayout;
-    btAdiciona = new QPushButton(u"Adiciona"_s, caixa);
-    btAdiciona->setObjectName(u"btAdiciona"_s);
-    btRemove = new QPushButton(u"Remove"_s, caixa);
-    btRemove->setObjectName(u"btRemove"_s);
-    botoes->addWidget(btAdiciona);
-    botoes->addWidget(btRemove);
-    botoes->addStretch();
-    linha->addLayout(botoes);
-    conteudo()->addWidget(caixa, 1);
+    btAdiciona = caixa.botoes[0];
+    btRemove = caixa.botoes[1];
+    conteudo()->addWidget(caixa.caixa, 1);
 
     connect(btAdiciona, &QPushButton::clicked, this, &TfGrupoMapa::adicionar);
     connect(btRemove, &QPushButton::clicked, this, &TfGrupoMapa::remover);

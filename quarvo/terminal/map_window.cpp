@@ -9,11 +9,8 @@
 #include "core/terminal/map_items.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,23 +43,17 @@ TfMapa::TfMapa(Contexto& contexto, QWidget* pai) : T_FPaiDB(contexto, contexto.d
     vincular(edDescricao, u"descricao"_s);
     vincular(cbTipo, u"tipomapa"_s);
 
-    auto* caixa = new QGroupBox(u"Apontamentos do mapa"_s, this);
-    auto* linha = new QHBoxLayout(caixa);
-    grdApontamentos = new GradeDetalhe({u"Ordem"_s, u"Origem coletor"_s, u"Mensagem"_s, u"Origem dos dados"_s}, caixa);
+    const CaixaDeDetalhe caixa = criarCaixaDeDetalhe(this, u"Apontamentos do mapa"_s,
+                                                     {u"Ordem"_s, u"Origem coletor"_s, u"Mensagem"_s, u"Origem dos dados"_s},
+                                                     {u"Adicionar"_s, u"Remover"_s, u"Acima"_s, u"Abaixo"_s});
+    grdApontamentos = caixa.grade;
     grdApontamentos->setObjectName(u"grdApontamentos"_s);
-    linha->addWidget(grdApontamentos, 1);
-    auto* botoes = new QVBoxLayout;
-    btAdicionar = new QPushButton(u"Adicionar"_s, caixa);
-    btRemover = new QPushButton(u"Remover"_s, caixa);
-    btAcima = new QPushButton(u"Acima"_s, caixa);
-    btAbaixo = new QPushButton(u"Abaixo"_s, caixa);
-    for (QPushButton* b : {btAdicionar, btRemover, btAcima, btAbaixo}) {
-        b->setObjectName(u"bt"_s + b->text());
-        botoes->addWidget(b);
-    }
-    botoes->addStretch();
-    linha->addLayout(botoes);
-    conteudo()->addWidget(caixa, 1);
+    grdApontamentos->usarFonteFixa(2);
+    btAdicionar = caixa.botoes[0];
+    btRemover = caixa.botoes[1];
+    btAcima = caixa.botoes[2];
+    btAbaixo = caixa.botoes[3];
+    conteudo()->addWidget(caixa.caixa, 1);
 
     connect(btAdicionar, &QPushButton::clicked, this, &TfMapa::adicionar);
     connect(btRemover, &QPushButton::clicked, this, &TfMapa::remover);
