@@ -1,11 +1,40 @@
 #include "core/masterdata/places_datasets.h"
 
 #include "core/data/data_module.h"
+#include "core/errors.h"
 #include "core/session.h"
+
+#include <memory>
 
 namespace quarvo {
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A new company or unit is read again on the key the database gave it, so
+// that Alterar and Excluir act on it at once; the one the session works in
+// cannot be deleted.
+void regrasDaChaveGerada(Dataset& ds, const QString& chave, std::function<int()> emUso, const QString& recusa)
+{
+    auto nova = std::make_shared<bool>(false);
+    ds.antesDeGravar = [nova](Dataset& d) { *nova = d.estado() == Dataset::Estado::Inserindo; };
+    ds.depoisDeGravar = [nova, chave](Dataset& d) {
+        if (!*nova)
+            return;
+        *nova = false;
+        const QVariant gerada = d.valor(chave);
+        d.fechar();
+        d.definirParametro(u"p"_s + chave, gerada);
+        d.abrir();
+    };
+    ds.antesDeExcluir = [chave, emUso = std::move(emUso), recusa](Dataset& d) {
+        if (d.valor(chave).toInt() == emUso())
+            throw Recusa(recusa);
+    };
+}
+
+} // namespace
 
 void declararDatasetsLocais(Dados& dados)
 {
@@ -22,7 +51,8 @@ void declararDatasetsLocais(Dados& dados)
         d.chaveAutomatica = u"idempresa"_s;
         d.verificaCampos = true;
         d.obrigatorios = {{u"ie"_s, u"Inscrição Estadual"_s}, {u"cnpj"_s, u"CNPJ"_s}, {u"idcidade"_s, u"Cidade"_s}};
-        dados.adicionar(d);
+        regrasDaChaveGerada(dados.adicionar(d), u"idempresa"_s, [&dados] { return dados.sessao().IdEmpresa; },
+                            u"A empresa em uso nesta sessão não pode ser excluída."_s);
     }
     {
         DefinicaoDataset d;
@@ -79,7 +109,10 @@ void declararDatasetsLocais(Dados& dados)
         d.chaveNula = d.chave;
         d.chaveAutomatica = u"idunidade"_s;
         d.obrigatorios = {{u"idempresa"_s, {}}, {u"nomeunidade"_s, u"Descrição"_s}};
-        dados.adicionar(d).aoNovoRegistro = [&dados](Dataset& ds) { ds.definirValor(u"idempresa"_s, dados.sessao().IdEmpresa); };
+        Dataset& unidade = dados.adicionar(d);
+        unidade.aoNovoRegistro = [&dados](Dataset& ds) { ds.definirValor(u"idempresa"_s, dados.sessao().IdEmpresa); };
+        regrasDaChaveGerada(unidade, u"idunidade"_s, [&dados] { return dados.sessao().IdUnidade; },
+                            u"A unidade em uso nesta sessão não pode ser excluída."_s);
     }
     dados.adicionarConsulta(u"tbVerEmpresa"_s,
                             u"Select u.idunidade,  d.nomeunidade, e.*, c.nomecidade, c.idestado, c.idpais from tbempresa e "

@@ -1,5 +1,7 @@
 #include "quarvo/app/field_binding.h"
 
+#include "core/masterdata/registration_forms.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -33,7 +35,7 @@ void DelegadoDeCampos::setEditorData(QWidget* campo, const QModelIndex& indice) 
 {
     const QVariant valor = indice.data(Qt::EditRole);
     if (auto* e = qobject_cast<QLineEdit*>(campo))
-        e->setText(valor.toString());
+        e->setText(valor.isNull() ? QString() : e->property("aparar").toBool() ? valor.toString().trimmed() : valor.toString());
     else if (auto* m = qobject_cast<QPlainTextEdit*>(campo))
         m->setPlainText(valor.toString());
     else if (auto* c = qobject_cast<QComboBox*>(campo))
@@ -52,7 +54,7 @@ void DelegadoDeCampos::setModelData(QWidget* campo, QAbstractItemModel* modelo, 
 {
     QVariant valor;
     if (auto* e = qobject_cast<QLineEdit*>(campo))
-        valor = textoOuNulo(e->text());
+        valor = textoOuNulo(e->property("semPontuacao").toBool() ? semPontuacao(e->text(), e->inputMask()) : e->text());
     else if (auto* m = qobject_cast<QPlainTextEdit*>(campo))
         valor = textoOuNulo(m->toPlainText());
     else if (auto* c = qobject_cast<QComboBox*>(campo))

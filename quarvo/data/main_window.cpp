@@ -13,6 +13,8 @@
 #include "quarvo/report/preview_window.h"
 #include "quarvo/users/users_window.h"
 #include "quarvo/terminal/collector_window.h"
+#include "quarvo/masterdata/places_window.h"
+#include "quarvo/masterdata/registration_window.h"
 #include "quarvo/terminal/map_group_window.h"
 #include "quarvo/terminal/map_window.h"
 #include "quarvo/terminal/options_window.h"
@@ -187,6 +189,15 @@ void TfmMain::criarAcoes()
     abrirAoAcionar<TfColeta>(QStringLiteral("acEquipColetar"));
     abrirAoAcionar<TfConsistencia>(QStringLiteral("acEquipConsistencia"));
     abrirAoAcionar<TfExportaSAP>(QStringLiteral("acEquipExportaSap"));
+    for (const DefinicaoCadastro* cadastro : todosOsCadastros()) {
+        QAction* a = acao(cadastro->acao);
+        implementar(a);
+        connect(a, &QAction::triggered, this, [this, cadastro] {
+            TfCadastro janela(contexto_, *cadastro, this);
+            janela.exec();
+        });
+    }
+    abrirAoAcionar<TfCidade>(QStringLiteral("acCadCidade"));
     abrirAoAcionar<TfColetor>(QStringLiteral("acCadColetores"));
     abrirAoAcionar<TfMapa>(QStringLiteral("acCadMapasMapeamento"));
     abrirAoAcionar<TfGrupoMapa>(QStringLiteral("acCadMapasGrupoMapas"));

@@ -40,8 +40,9 @@ T_FPaiDB::T_FPaiDB(Contexto& contexto, Dataset& dataset, QWidget* pai)
     edPesquisa_->setToolTip(QStringLiteral("Digite aqui um texto e tecle ENTER para iniciar a pesquisa do texto digitado"));
     edPesquisa_->setMaximumWidth(200);
     static_cast<QHBoxLayout*>(cabecalho->layout())->addWidget(edPesquisa_);
+    // A search while a record is edited would drop the edit: Enter waits.
     connect(edPesquisa_, &QLineEdit::returnPressed, this, [this] {
-        if (!edPesquisa_->text().isEmpty())
+        if (!edPesquisa_->text().isEmpty() && !editando())
             localizar(true);
     });
     layout->addWidget(cabecalho);
@@ -213,10 +214,9 @@ void T_FPaiDB::incluir()
     });
     mostrarRegistro();
     for (const auto& [campo, nome] : vinculos_) {
-        if (campo->isEnabled()) {
+        if (campo->isEnabled() && campo->focusPolicy() != Qt::NoFocus) {
             campo->setFocus();
-            if (campo->hasFocus() || !isVisible())
-                break;
+            break;
         }
     }
 }

@@ -103,9 +103,6 @@ int TfColetor::coletorAtual() const
 
 void TfColetor::registroMudou()
 {
-    // A new collector starts without a number, not with the column's 0.
-    if (dataset().estado() == Dataset::Estado::Inserindo && edColetor->text() == u"0"_s)
-        edColetor->clear();
     const bool salvo = !editando() && coletorAtual() > 0;
     btAdiciona->setEnabled(salvo);
     btRemove->setEnabled(salvo);

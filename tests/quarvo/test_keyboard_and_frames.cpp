@@ -13,6 +13,7 @@
 #include "quarvo/data/unit_dialog.h"
 #include "quarvo/mail/mail_config_dialog.h"
 #include "quarvo/mail/report_email_dialog.h"
+#include "quarvo/masterdata/places_window.h"
 #include "quarvo/masterdata/search_dialog.h"
 #include "quarvo/users/password_dialog.h"
 #include "quarvo/users/users_window.h"
@@ -76,6 +77,7 @@ protected:
             {"TfRelColetasRealizadas", [](Contexto& c) { return std::make_unique<TfRelColetasRealizadas>(c); }, false},
             {"TfRelColetasPeriodo", [](Contexto& c) { return std::make_unique<TfRelColetasPeriodo>(c); }, true},
             {"TfRelOcorrencia", [](Contexto& c) { return std::make_unique<TfRelOcorrencia>(c); }, true},
+            {"TfCidade", [](Contexto& c) { return std::make_unique<TfCidade>(c); }, false},
             {"TfAddAponta", [](Contexto& c) { return std::make_unique<TfAddAponta>(c.sessao); }, true},
             {"TfFormatar", [](Contexto& c) { return std::make_unique<TfFormatar>(c, 250); }, true},
             {"TfConfig", [](Contexto& c) { return std::make_unique<TfConfig>(c); }, true},

@@ -1,6 +1,7 @@
 // The terminal configuration windows on the private MariaDB: maps and their
 // prompts, map groups, collectors, the options, formatting and the key reader.
 #include "tests/quarvo/gui_script.h"
+#include "tests/quarvo/owserver.h"
 #include "tests/quarvo/window_context.h"
 
 #include "quarvo/app/context.h"
@@ -272,33 +273,11 @@ TEST_F(JanelasDoColetor, FormatarPerguntaAntes)
     r.esperarFim(30000);
 }
 
-namespace {
-
-QString servidorOwComUmaChave(QProcess& processo)
-{
-    QTcpServer livre;
-    livre.listen(QHostAddress::LocalHost);
-    const quint16 porta = livre.serverPort();
-    livre.close();
-    processo.start(QStringLiteral("/usr/bin/owserver"),
-                   {QStringLiteral("--foreground"), QStringLiteral("-p"), QStringLiteral("127.0.0.1:%1").arg(porta), QStringLiteral("--tester=01")});
-    EXPECT_TRUE(processo.waitForStarted(5000));
-    for (int i = 0; i < 50; ++i) {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, porta);
-        if (s.waitForConnected(100))
-            break;
-        QTest::qWait(100);
-    }
-    return QStringLiteral("127.0.0.1:%1").arg(porta);
-}
-
-} // namespace
 
 TEST_F(JanelasDoColetor, LeituraDoIButton)
 {
     QProcess owserver;
-    contexto.ini.gravarTexto(QStringLiteral("CONFIG"), QStringLiteral("OWSERVER"), servidorOwComUmaChave(owserver));
+    contexto.ini.gravarTexto(QStringLiteral("CONFIG"), QStringLiteral("OWSERVER"), iniciarOwserverComUmaChave(owserver));
     Roteiro r;
     r.quando<TfLerIbutton>([](TfLerIbutton* d) {
         for (int i = 0; i < 100 && d->lbIdentificador->text().isEmpty(); ++i)

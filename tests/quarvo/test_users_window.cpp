@@ -5,6 +5,8 @@
 #include "tests/core/query_rows.h"
 
 #include "quarvo/data/main_window.h"
+#include "quarvo/masterdata/registration_window.h"
+#include "core/data/data_module.h"
 #include "quarvo/users/password_dialog.h"
 #include "quarvo/users/users_window.h"
 #include "core/users/user_management.h"
@@ -152,7 +154,15 @@ TEST_F(JanelaDeUsuarios, MenuReplicaConcedeERetiraSemTocarNaJanelaPrincipal)
     roteiro.esperarFim();
     EXPECT_TRUE(MenusDoUsuario(contexto.conexao, login, 1).isEmpty());
 
+    // The main window's action opens the vehicles and toggles nothing.
+    contexto.dados = std::make_unique<Dados>(contexto.conexao, contexto.sessao);
+    contexto.dados->prepararComandos();
+    contexto.dados->AjustarNolock();
+    contexto.dados->ConverterSQLMinusculas();
+    Roteiro cadastro;
+    cadastro.quando<TfCadastro>([](TfCadastro* v) { v->ActSair->trigger(); });
     principal->acao(QStringLiteral("acCadVeiculos"))->trigger();
+    cadastro.esperarFim();
     EXPECT_TRUE(MenusDoUsuario(contexto.conexao, login, 1).isEmpty()) << "the main window's action toggles nothing";
 
     janela.ActAlterar->trigger();

@@ -1,0 +1,411 @@
+#include "quarvo/masterdata/places_window.h"
+
+#include "quarvo/app/button_bar.h"
+#include "quarvo/app/context.h"
+#include "quarvo/app/messages.h"
+#include "quarvo/app/record_actions_bar.h"
+#include "quarvo/app/upper_case.h"
+#include "quarvo/app/window_frame.h"
+#include "quarvo/masterdata/search_dialog.h"
+#include "core/errors.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace quarvo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int PapelNivel = Qt::UserRole;
+constexpr int PapelChave = Qt::UserRole + 1;
+
+} // namespace
+
+TfCidade::TfCidade(Contexto& contexto, QWidget* pai) : QDialog(pai), contexto_(contexto), lugares_(contexto.conexao)
+{
+    setObjectName(u"TfCidade"_s);
+    setWindowTitle(TituloAplicacao);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QLabel* titulo = nullptr;
+    QWidget* cabecalho = criarCabecalho(this, titulo);
+    titulo->setText(u"Cidades"_s);
+    edPesquisa = new QLineEdit(cabecalho);
+    edPesquisa->setObjectName(u"edPesquisa"_s);
+    edPesquisa->setToolTip(u"Digite aqui um texto e tecle ENTER para iniciar a pesquisa do texto digitado"_s);
+    edPesquisa->setMaximumWidth(200);
+    static_cast<QHBoxLayout*>(cabecalho->layout())->addWidget(edPesquisa);
+    layout->addWidget(cabecalho);
+
+    auto* centro = new QWidget(this);
+    auto* lados = new QHBoxLayout(centro);
+    arvore = new QTreeWidget(centro);
+    arvore->setObjectName(u"arvore"_s);
+    arvore->setHeaderHidden(true);
+    arvore->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lados->addWidget(arvore, 1);
+    auto* direita = new QVBoxLayout;
+    const auto caixa = [&](int i, const QString& titulo_, QList<QPair<QString, QLineEdit*>> campos) {
+        caixas_[i] = new QGroupBox(titulo_, centro);
+        auto* form = new QFormLayout(caixas_[i]);
+        for (const auto& [rotulo, campo] : campos) {
+            emMaiusculas(campo);
+            campo->installEventFilter(this);
+            form->addRow(rotulo, campo);
+        }
+        direita->addWidget(caixas_[i]);
+    };
+    edSiglaPais = new QLineEdit(centro);
+    edSiglaPais->setMaxLength(3);
+    edNomePais = new QLineEdit(centro);
+    edNomePais->setMaxLength(35);
+    edSiglaEstado = new QLineEdit(centro);
+    edSiglaEstado->setMaxLength(2);
+    edNomeEstado = new QLineEdit(centro);
+    edNomeEstado->setMaxLength(40);
+    edNomeCidade = new QLineEdit(centro);
+    edNomeCidade->setMaxLength(50);
+    caixa(0, u"Países"_s, {{u"&Sigla"_s, edSiglaPais}, {u"&Nome"_s, edNomePais}});
+    caixa(1, u"Estados"_s, {{u"S&igla"_s, edSiglaEstado}, {u"N&ome"_s, edNomeEstado}});
+    caixa(2, u"Cidades"_s, {{u"No&me"_s, edNomeCidade}});
+    direita->addStretch();
+    lados->addLayout(direita, 1);
+    layout->addWidget(centro, 1);
+
+    auto* barra = new BarraDeBotoes(this);
+    const AcoesDeRegistro a = criarAcoesDeRegistro(this, barra);
+    ActIncluir = a.incluir;
+    ActAlterar = a.alterar;
+    ActExcluir = a.excluir;
+    ActGravar = a.gravar;
+    ActCancelar = a.cancelar;
+    ActLocalizar = a.localizar;
+    ActSair = a.sair;
+    layout->addWidget(barra);
+    layout->addWidget(criarBarraDeStatus(this, contexto.sessao));
+
+    connect(ActIncluir, &QAction::triggered, this, &TfCidade::incluir);
+    connect(ActAlterar, &QAction::triggered, this, &TfCidade::alterar);
+    connect(ActExcluir, &QAction::triggered, this, &TfCidade::excluir);
+    connect(ActGravar, &QAction::triggered, this, [this] { gravar(); });
+    connect(ActCancelar, &QAction::triggered, this, &TfCidade::cancelar);
+    connect(ActLocalizar, &QAction::triggered, this, [this] { localizar(false); });
+    connect(ActSair, &QAction::triggered, this, &QDialog::reject);
+    connect(edPesquisa, &QLineEdit::returnPressed, this, [this] {
+        if (!edPesquisa->text().isEmpty() && !editando_)
+            localizar(true);
+    });
+    connect(arvore, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* no) { mostrarNo(no); });
+    resize(760, 520);
+    carregarArvore();
+}
+
+QList<QLineEdit*> TfCidade::camposDoNivel(Nivel nivel) const
+{
+    switch (nivel) {
+    case Nivel::Pais:
+        return {edSiglaPais, edNomePais};
+    case Nivel::Estado:
+        return {edSiglaEstado, edNomeEstado};
+    case Nivel::Cidade:
+        break;
+    }
+    return {edNomeCidade};
+}
+
+void TfCidade::carregarArvore()
+{
+    QList<Pais> paises;
+    QList<Estado> estados;
+    QList<Cidade> cidades;
+    try {
+        paises = lugares_.paises();
+        estados = lugares_.estados();
+        cidades = lugares_.cidades();
+    } catch (const Erro& erro) {
+        quarvo::mostrarErro(this, u"Falha ao abrir as Tabelas e Carregar a árvore"_s, erro);
+        return;
+    }
+    const QSignalBlocker bloqueio(arvore);
+    arvore->clear();
+    QHash<QString, QTreeWidgetItem*> nosDosEstados;
+    for (const Pais& p : paises) {
+        auto* noPais = new QTreeWidgetItem(arvore, {p.nome});
+        noPais->setData(0, PapelNivel, int(Nivel::Pais));
+        noPais->setData(0, PapelChave, p.idpais);
+        for (const Estado& e : estados) {
+            if (e.idpais != p.idpais)
+                continue;
+            auto* noEstado = new QTreeWidgetItem(noPais, {e.idestado});
+            noEstado->setData(0, PapelNivel, int(Nivel::Estado));
+            noEstado->setData(0, PapelChave, e.idestado);
+            nosDosEstados.insert(e.idestado, noEstado);
+        }
+    }
+    for (const Cidade& c : cidades) {
+        QTreeWidgetItem* noEstado = nosDosEstados.value(c.idestado);
+        if (!noEstado)
+            continue;
+        auto* noCidade = new QTreeWidgetItem(noEstado, {c.nomecidade});
+        noCidade->setData(0, PapelNivel, int(Nivel::Cidade));
+        noCidade->setData(0, PapelChave, c.idcidade);
+    }
+    atualizarAcoes();
+}
+
+void TfCidade::selecionar(Nivel nivel, const QString& chave)
+{
+    for (QTreeWidgetItemIterator it(arvore); *it; ++it)
+        if ((*it)->data(0, PapelNivel).toInt() == int(nivel) && (*it)->data(0, PapelChave).toString() == chave) {
+            arvore->setCurrentItem(*it);
+            arvore->scrollToItem(*it);
+            return;
+        }
+}
+
+// The boxes show the node's row and its ancestors'; the node's level becomes the active one.
+void TfCidade::mostrarNo(QTreeWidgetItem* no)
+{
+    pais_ = {};
+    estado_ = {};
+    cidade_ = {};
+    if (no) {
+        const auto nivel = Nivel(no->data(0, PapelNivel).toInt());
+        QTreeWidgetItem* noPais = no;
+        while (noPais->parent())
+            noPais = noPais->parent();
+        pais_ = {noPais->data(0, PapelChave).toString(), noPais->text(0)};
+        if (nivel != Nivel::Pais) {
+            QTreeWidgetItem* noEstado = nivel == Nivel::Estado ? no : no->parent();
+            estado_.idestado = noEstado->data(0, PapelChave).toString();
+            estado_.idpais = pais_.idpais;
+            try {
+                for (const Estado& e : lugares_.estados())
+                    if (e.idestado == estado_.idestado)
+                        estado_.nome = e.nome;
+            } catch (const Erro& erro) {
+                quarvo::mostrarErro(this, u"Não foi possível ler o estado."_s, erro);
+            }
+        }
+        if (nivel == Nivel::Cidade)
+            cidade_ = {no->data(0, PapelChave).toInt(), estado_.idestado, pais_.idpais, no->text(0)};
+        nivel_ = nivel;
+    }
+    edSiglaPais->setText(pais_.idpais);
+    edNomePais->setText(pais_.nome);
+    edSiglaEstado->setText(estado_.idestado);
+    edNomeEstado->setText(estado_.nome);
+    edNomeCidade->setText(cidade_.nomecidade);
+    atualizarAcoes();
+}
+
+void TfCidade::atualizarAcoes()
+{
+    const bool temRegistro = nivel_ == Nivel::Pais ? !pais_.idpais.isEmpty()
+                           : nivel_ == Nivel::Estado ? !estado_.idestado.isEmpty()
+                                                     : cidade_.idcidade > 0;
+    ActIncluir->setEnabled(!editando_);
+    ActAlterar->setEnabled(!editando_ && temRegistro);
+    ActExcluir->setEnabled(!editando_ && temRegistro);
+    ActGravar->setEnabled(editando_);
+    ActCancelar->setEnabled(editando_);
+    ActLocalizar->setEnabled(!editando_);
+    arvore->setEnabled(!editando_);
+    for (Nivel n : {Nivel::Pais, Nivel::Estado, Nivel::Cidade})
+        for (QLineEdit* campo : camposDoNivel(n))
+            campo->setReadOnly(!(editando_ && n == nivel_));
+    for (int i = 0; i < 3; ++i)
+        caixas_[i]->setStyleSheet(i == int(nivel_) ? u"QGroupBox { font-weight: bold; }"_s : QString());
+}
+
+// Entering another level's box saves the level being edited first.
+void TfCidade::entrarNoNivel(Nivel nivel)
+{
+    if (nivel == nivel_)
+        return;
+    if (editando_ && !gravar())
+        return;
+    nivel_ = nivel;
+    atualizarAcoes();
+}
+
+bool TfCidade::eventFilter(QObject* alvo, QEvent* evento)
+{
+    if (evento->type() == QEvent::FocusIn)
+        for (Nivel n : {Nivel::Pais, Nivel::Estado, Nivel::Cidade})
+            if (camposDoNivel(n).contains(qobject_cast<QLineEdit*>(alvo))) {
+                if (editando_ && n != nivel_ && !gravar()) {
+                    camposDoNivel(nivel_).first()->setFocus();
+                    return false;
+                }
+                entrarNoNivel(n);
+            }
+    return QDialog::eventFilter(alvo, evento);
+}
+
+void TfCidade::incluir()
+{
+    if (editando_)
+        return;
+    if (nivel_ == Nivel::Estado && pais_.idpais.isEmpty()) {
+        informar(this, u"Selecione um país para cadastrar um estado."_s);
+        return;
+    }
+    if (nivel_ == Nivel::Cidade && estado_.idestado.isEmpty()) {
+        informar(this, u"Selecione um estado para cadastrar uma cidade."_s);
+        return;
+    }
+    editando_ = true;
+    incluindo_ = true;
+    for (QLineEdit* campo : camposDoNivel(nivel_))
+        campo->clear();
+    atualizarAcoes();
+    camposDoNivel(nivel_).first()->setFocus();
+}
+
+void TfCidade::alterar()
+{
+    if (editando_ || !ActAlterar->isEnabled())
+        return;
+    editando_ = true;
+    incluindo_ = false;
+    atualizarAcoes();
+    camposDoNivel(nivel_).first()->setFocus();
+}
+
+bool TfCidade::gravar()
+{
+    if (!editando_)
+        return true;
+    QString chave;
+    try {
+        switch (nivel_) {
+        case Nivel::Pais:
+            lugares_.gravarPais(incluindo_ ? QString() : pais_.idpais, {edSiglaPais->text(), edNomePais->text()});
+            chave = edSiglaPais->text().trimmed();
+            break;
+        case Nivel::Estado:
+            lugares_.gravarEstado(incluindo_ ? QString() : estado_.idestado, {edSiglaEstado->text(), pais_.idpais, edNomeEstado->text()});
+            chave = edSiglaEstado->text().trimmed();
+            break;
+        case Nivel::Cidade:
+            chave = QString::number(lugares_.gravarCidade({incluindo_ ? 0 : cidade_.idcidade, estado_.idestado, pais_.idpais, edNomeCidade->text()}));
+            break;
+        }
+    } catch (const Recusa& recusa) {
+        alertar(this, recusa.mensagem());
+        const QList<QLineEdit*> campos = camposDoNivel(nivel_);
+        const bool falta1 = campos.size() > 1 && campos.first()->text().trimmed().isEmpty();
+        (falta1 || campos.size() == 1 ? campos.first() : campos.last())->setFocus();
+        return false;
+    } catch (const Erro& erro) {
+        quarvo::mostrarErro(this, u"Não foi possível gravar o registro."_s, erro);
+        return false;
+    }
+    editando_ = false;
+    incluindo_ = false;
+    const Nivel nivel = nivel_;
+    carregarArvore();
+    selecionar(nivel, chave);
+    return true;
+}
+
+void TfCidade::cancelar()
+{
+    if (!editando_)
+        return;
+    editando_ = false;
+    incluindo_ = false;
+    const Nivel nivel = nivel_;
+    mostrarNo(arvore->currentItem());
+    nivel_ = nivel;
+    atualizarAcoes();
+}
+
+void TfCidade::excluir()
+{
+    if (editando_ || !ActExcluir->isEnabled() || !perguntar(this, u"Confirma a exclusão do registro?"_s, true))
+        return;
+    try {
+        switch (nivel_) {
+        case Nivel::Pais:
+            lugares_.excluirPais(pais_.idpais);
+            break;
+        case Nivel::Estado:
+            lugares_.excluirEstado(estado_.idestado);
+            break;
+        case Nivel::Cidade:
+            lugares_.excluirCidade(cidade_.idcidade);
+            break;
+        }
+    } catch (const Recusa& recusa) {
+        informar(this, recusa.mensagem());
+        return;
+    } catch (const Erro& erro) {
+        quarvo::mostrarErro(this, u"Não foi possível excluir o registro."_s, erro);
+        return;
+    }
+    carregarArvore();
+    mostrarNo(arvore->currentItem());
+}
+
+void TfCidade::localizar(bool pelaCaixa)
+{
+    PedidoPesquisa pedido;
+    int chave = 0;
+    switch (nivel_) {
+    case Nivel::Pais:
+        pedido.cabecalho = u"Pesquisa de Países"_s;
+        pedido.titulos = {u"Código"_s, u"País"_s};
+        pedido.campos = {u"idpais"_s, u"nome"_s};
+        pedido.tabela = u"tbpais"_s;
+        break;
+    case Nivel::Estado:
+        pedido.cabecalho = u"Pesquisa de Estados"_s;
+        pedido.titulos = {u"Estado"_s, u"País"_s};
+        pedido.campos = {u"idestado"_s, u"idpais"_s};
+        pedido.tabela = u"tbestado"_s;
+        break;
+    case Nivel::Cidade:
+        pedido.cabecalho = u"Pesquisa de Cidades"_s;
+        pedido.titulos = {u"Cidade"_s, u"Estado"_s};
+        pedido.campos = {u"nomecidade"_s, u"idestado"_s, u"idcidade"_s, u"idpais"_s};
+        pedido.tabela = u"tbcidade"_s;
+        pedido.limitePadrao = u"30"_s;
+        chave = 2;
+        break;
+    }
+    if (pelaCaixa)
+        pedido.textoInicial = edPesquisa->text();
+    const Nivel nivel = nivel_;
+    const auto v = Pesquisar(contexto_, pedido, this);
+    if (v[0].isNull() || v[0].toString().isEmpty())
+        return;
+    selecionar(nivel, v[chave].toString());
+}
+
+void TfCidade::reject()
+{
+    if (editando_) {
+        if (perguntar(this, u"Salvar as alterações ?"_s)) {
+            if (!gravar())
+                return;
+        } else {
+            cancelar();
+        }
+    }
+    QDialog::reject();
+}
+
+} // namespace quarvo
