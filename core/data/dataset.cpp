@@ -57,6 +57,15 @@ void Dataset::prepararComandos()
                              .arg(t, colunasGravadas_.join(QStringLiteral(", ")), marcadores.join(QStringLiteral(", ")));
     comandos_.alteracao = QStringLiteral("update %1 set %2 where %3").arg(t, atribuicoes.join(QStringLiteral(", ")), onde);
     comandos_.exclusao = QStringLiteral("delete from %1 where %2").arg(t, onde);
+    comandos_.existe = QStringLiteral("select count(*) from %1 where %2").arg(t, onde);
+}
+
+void Dataset::verificarQueExiste() const
+{
+    QSqlQuery q = conexao_.executar(comandos_.existe, parametrosDeEscrita(nullptr, &linhas_[atual_]));
+    if (!q.next() || q.value(0).toInt() == 0)
+        throw Erro(QStringLiteral("O registro não está mais no banco de dados: outro usuário o alterou ou excluiu. "
+                                  "Nada foi gravado; localize o registro de novo."));
 }
 
 void Dataset::definirParametro(const QString& nome, const QVariant& valor)
@@ -255,6 +264,7 @@ void Dataset::gravar()
         linhas_.append(edicao_);
         atual_ = int(linhas_.size()) - 1;
     } else {
+        verificarQueExiste();
         conexao_.executar(comandos_.alteracao, parametrosDeEscrita(&edicao_, &linhas_[atual_]));
         linhas_[atual_] = edicao_;
     }
@@ -280,6 +290,7 @@ void Dataset::excluir()
         throw Erro(QStringLiteral("Não há registro para excluir."));
     if (colunasGravadas_.isEmpty())
         prepararComandos();
+    verificarQueExiste();
     if (antesDeExcluir)
         antesDeExcluir(*this);
     conexao_.executar(comandos_.exclusao, parametrosDeEscrita(nullptr, &linhas_[atual_]));

@@ -40,6 +40,7 @@ public:
 
     struct Comandos {
         QString select, insercao, alteracao, exclusao;
+        QString existe; // counts the row by its key as read
     };
 
     Dataset(DefinicaoDataset definicao, Conexao& conexao);
@@ -97,6 +98,9 @@ private:
     // The new values of the written columns and/or the key as it was read.
     QVariantMap parametrosDeEscrita(const QSqlRecord* novo, const QSqlRecord* antigo) const;
     QVariantMap parametrosDoSelect() const;
+    // Erro when the row as read is no longer in the table (another user
+    // changed its key or deleted it): nothing would be written.
+    void verificarQueExiste() const;
     QVariantMap::const_iterator acharParametro(const QString& nome) const;
 
     DefinicaoDataset definicao_;

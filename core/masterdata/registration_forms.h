@@ -51,6 +51,9 @@ struct DefinicaoCadastro {
     int valorDoNome = 1;     // the value that must not be empty for a choice to count
     bool filtroEmpresa = false; // the search lists the current company's rows only
     QString nota;
+    // Where else the key is written ("tabela.coluna"): collected records and
+    // other registrations, which keep a code when it changes here.
+    QStringList usos;
 };
 
 // The registration windows but the company's, which has a city picker of
@@ -59,6 +62,12 @@ const QList<DefinicaoCadastro>& cadastros();
 const DefinicaoCadastro& cadastroEmpresa();
 // All thirteen declarations, the company's included.
 QList<const DefinicaoCadastro*> todosOsCadastros();
+
+class Conexao;
+
+// How many rows of the unit (collected records, other registrations) hold
+// this code of the window's key.
+int usosDoCodigo(Conexao& conexao, const DefinicaoCadastro& definicao, const QVariant& codigo, int idunidade);
 
 // The stored digits of a masked text: the mask's punctuation removed.
 QString semPontuacao(const QString& texto, const QString& mascara);

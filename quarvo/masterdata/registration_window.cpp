@@ -1,6 +1,7 @@
 #include "quarvo/masterdata/registration_window.h"
 
 #include "quarvo/app/context.h"
+#include "quarvo/app/messages.h"
 #include "quarvo/app/upper_case.h"
 #include "quarvo/masterdata/search_dialog.h"
 #include "quarvo/terminal/ibutton_dialog.h"
@@ -214,6 +215,10 @@ void TfCadastro::carregarConsultas()
 
 void TfCadastro::registroMudou()
 {
+    if (dataset().estado() != Dataset::Estado::Editando)
+        chaveLida_ = QVariant();
+    else if (chaveLida_.isNull())
+        chaveLida_ = dataset().valor(definicao_.chave);
     if (btIButton)
         btIButton->setEnabled(editando());
     if (!btCidade)
@@ -226,6 +231,26 @@ void TfCadastro::registroMudou()
     edNumeroCidade->setText(temRegistro ? dataset().valor(u"idcidade"_s).toString() : QString());
     edUF->setText(temRegistro ? dataset().valor(u"idestado"_s).toString() : QString());
     edPais->setText(temRegistro ? dataset().valor(u"idpais"_s).toString() : QString());
+}
+
+// A typed code that changes while collected records or other registrations
+// hold the old one: they keep it, so the user is asked first.
+bool TfCadastro::verificarAntesDeGravar()
+{
+    if (dataset().estado() != Dataset::Estado::Editando || definicao_.usos.isEmpty() || chaveLida_.isNull())
+        return true;
+    const QVariant nova = dataset().valor(definicao_.chave);
+    if (nova.toString().trimmed() == chaveLida_.toString().trimmed())
+        return true;
+    int usos = 0;
+    if (!tentar(u"Não foi possível verificar onde o código é usado."_s,
+                [&] { usos = usosDoCodigo(contexto_.conexao, definicao_, chaveLida_, contexto_.sessao.IdUnidade); }))
+        return false;
+    return usos == 0
+        || perguntar(this,
+                     u"O código %1 é usado em %2 registro(s) (apontamentos coletados ou outros cadastros), que continuarão com o código %1. "
+                     "Deseja alterar o código para %3?"_s.arg(chaveLida_.toString().trimmed()).arg(usos).arg(nova.toString().trimmed()),
+                     true);
 }
 
 void TfCadastro::lerIButton()

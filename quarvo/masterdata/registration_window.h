@@ -31,6 +31,7 @@ public:
 protected:
     void localizar(bool pelaCaixa) override;
     void registroMudou() override;
+    bool verificarAntesDeGravar() override;
     void showEvent(QShowEvent* evento) override;
 
 private:
@@ -42,6 +43,7 @@ private:
 
     const DefinicaoCadastro& definicao_;
     QMap<QString, QWidget*> campos_;
+    QVariant chaveLida_; // the key as the edit began
 };
 
 } // namespace quarvo

@@ -115,7 +115,7 @@ TEST_F(PermissoesDoMenu, TodosOsMenusMostraTudoDeNovo)
     EXPECT_EQ(visiveis(janela->menuBar()->actions()).size(), 6);
     EXPECT_EQ(botoesVisiveis(*janela).size(), 2);
     EXPECT_TRUE(janela->acao(QStringLiteral("acEquipColetar"))->isEnabled());
-    EXPECT_FALSE(janela->acao(QStringLiteral("acCadCidade"))->isEnabled()) << "a window not in the program yet stays disabled";
+    EXPECT_TRUE(janela->acao(QStringLiteral("acCadCidade"))->isEnabled());
 }
 
 } // namespace

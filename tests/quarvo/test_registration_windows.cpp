@@ -297,3 +297,55 @@ TEST_F(JanelasDeCadastro, OcorrenciaMostraANota)
     EXPECT_EQ(nota->text(), QStringLiteral("Ao registrar o apontamento, use 1 para Sim e 2 para Não."));
     capturarTela(QStringLiteral("cadastro-ocorrencias.png"), {&janela});
 }
+
+TEST_F(JanelasDeCadastro, CodigoEmUsoPerguntaERegistroSumidoEhErro)
+{
+    executarTodos(contexto.conexao, {
+             "insert into tboperacao (idoperacao, descricao, idunidade) values (5, 'COLHEITA', 1), (8, 'PLANTIO', 1)",
+             "insert into tbcoleta (tipocoleta, idoperacao, idunidade) values ('PR', 5, 1), ('PR', 5, 1), ('PR', 5, 2)"});
+    contexto.conexao.commit();
+    Dataset& operacoes = contexto.dados->dataset(QStringLiteral("tbOperacao"));
+    operacoes.definirParametro(QStringLiteral("pidoperacao"), 5);
+    TfCadastro janela(contexto, declaracao("TfOperacao"));
+    janela.show();
+    ASSERT_EQ(edit(janela, "descricao")->text(), QStringLiteral("COLHEITA"));
+
+    janela.ActAlterar->trigger();
+    edit(janela, "idoperacao")->setText(QStringLiteral("6"));
+    Roteiro r;
+    r.quando<QMessageBox>([](QMessageBox* m) {
+        EXPECT_TRUE(m->text().startsWith(QStringLiteral("O código 5 é usado em 2 registro(s)"))) << m->text().toStdString();
+        m->button(QMessageBox::No)->click();
+    });
+    janela.ActGravar->trigger();
+    r.esperarFim();
+    EXPECT_TRUE(janela.ActGravar->isEnabled()) << "still in edit";
+    EXPECT_EQ(linhas(QStringLiteral("select idoperacao from tboperacao where descricao = 'COLHEITA'")), QStringList{"5"});
+    r.quando<QMessageBox>([](QMessageBox* m) { m->button(QMessageBox::Yes)->click(); });
+    janela.ActGravar->trigger();
+    r.esperarFim();
+    EXPECT_EQ(linhas(QStringLiteral("select idoperacao from tboperacao where descricao = 'COLHEITA'")), QStringList{"6"});
+    EXPECT_EQ(linhas(QStringLiteral("select count(*) from tbcoleta where idoperacao = 5")), QStringList{"3"}) << "records keep the old code";
+
+    // Another user deletes the row: the change is refused, never reported as done.
+    Conexao outra(QStringLiteral("outro_usuario"));
+    outra.abrir(banco.parametros());
+    outra.executar(QStringLiteral("delete from tboperacao where idoperacao = 6"));
+    janela.ActAlterar->trigger();
+    edit(janela, "descricao")->setText(QStringLiteral("COLHEITA MECANIZADA"));
+    r.quando<QMessageBox>([](QMessageBox* m) {
+        EXPECT_TRUE(m->text().contains(QStringLiteral("não está mais no banco de dados"))) << m->text().toStdString();
+        m->accept();
+    });
+    janela.ActGravar->trigger();
+    r.esperarFim();
+    EXPECT_TRUE(janela.ActGravar->isEnabled());
+    janela.ActCancelar->trigger();
+    r.mensagem(QStringLiteral("Confirma a exclusão do registro?"), QMessageBox::Yes);
+    r.quando<QMessageBox>([](QMessageBox* m) {
+        EXPECT_TRUE(m->text().contains(QStringLiteral("não está mais no banco de dados"))) << m->text().toStdString();
+        m->accept();
+    });
+    janela.ActExcluir->trigger();
+    r.esperarFim();
+}

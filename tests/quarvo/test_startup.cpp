@@ -140,8 +140,8 @@ TEST_F(Inicio, PrimeiroInicioConfiguraCriaOBancoEEntraNaJanelaPrincipal)
     EXPECT_TRUE(janela.acao(QStringLiteral("acEquipColetar"))->isEnabled());
     EXPECT_TRUE(janela.acao(QStringLiteral("acEquipExportaSap"))->isEnabled());
     EXPECT_TRUE(janela.acao(QStringLiteral("acConfUsuario"))->isEnabled());
-    EXPECT_FALSE(janela.acao(QStringLiteral("acCadCidade"))->isEnabled()) << "its window is not part of the program yet";
-    EXPECT_TRUE(janela.acao(QStringLiteral("acCadCidade"))->isVisible());
+    for (QAction* a : janela.acoes())
+        EXPECT_TRUE(a->isEnabled() && a->isVisible()) << a->objectName().toStdString() << ": every entry opens its window";
     auto* logo = janela.findChild<QLabel*>(QStringLiteral("imgLogoKelvaram"));
     ASSERT_NE(logo, nullptr);
     EXPECT_EQ(logo->x(), janela.width() - logo->width() - 20);
