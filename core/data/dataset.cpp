@@ -160,6 +160,11 @@ QStringList Dataset::campos() const
     return nomes;
 }
 
+QVariant Dataset::valorLido(const QString& campo) const
+{
+    return lido_.isEmpty() ? QVariant() : lido_.value(campo);
+}
+
 QVariant Dataset::valor(const QString& campo) const
 {
     if (estado_ == Estado::Inserindo || estado_ == Estado::Editando)
@@ -195,6 +200,7 @@ void Dataset::inserir()
         modelo_ = filtrar(conexao_.banco().record(definicao_.tabela));
     edicao_ = modelo_;
     edicao_.clearValues();
+    lido_ = QSqlRecord();
     estado_ = Estado::Inserindo;
     if (aoNovoRegistro)
         aoNovoRegistro(*this);
@@ -209,6 +215,7 @@ void Dataset::editar()
     if (antesDeEditar)
         antesDeEditar(*this);
     edicao_ = linhas_[atual_];
+    lido_ = edicao_;
     estado_ = Estado::Editando;
 }
 

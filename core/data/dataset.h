@@ -73,6 +73,9 @@ public:
     // The field's display label: the required-field label, or its name.
     QString rotulo(const QString& campo) const;
     void definirValor(const QString& campo, const QVariant& valor);
+    // A field as the row was read when the current edit began, kept through
+    // the write for the rules that follow it; null for a new row.
+    QVariant valorLido(const QString& campo) const;
 
     void inserir();
     void editar();
@@ -113,6 +116,7 @@ private:
     int atual_ = -1;
     Estado estado_ = Estado::Fechado;
     QSqlRecord edicao_;
+    QSqlRecord lido_;
 };
 
 } // namespace quarvo

@@ -14,14 +14,12 @@ const QString JaVeiculo = u"Já existe veículo cadastrado com esse identificado
 
 // People and vehicles share one identifier space, across every unit: a new
 // identifier, or one changed in an edit, must not be a person's (nor, for a
-// person, a vehicle's). The identifier as the edit began is remembered.
+// person, a vehicle's).
 void identificadorUnico(Dados& dados, Dataset& ds, const QString& coluna, bool tambemVeiculos)
 {
-    auto lembrado = std::make_shared<QVariant>();
-    ds.antesDeEditar = [lembrado, coluna](Dataset& d) { *lembrado = d.valor(coluna); };
-    ds.antesDeGravar = [lembrado, coluna, tambemVeiculos, &dados](Dataset& d) {
+    ds.antesDeGravar = [coluna, tambemVeiculos, &dados](Dataset& d) {
         const QVariant id = d.valor(coluna);
-        if (d.estado() == Dataset::Estado::Editando && id == *lembrado)
+        if (d.estado() == Dataset::Estado::Editando && id == d.valorLido(coluna))
             return;
         if (contarPorIdentificador(dados, u"tbapontador"_s, u"idapontador"_s, id) > 0)
             throw Recusa(JaApontador);

@@ -4,7 +4,8 @@
 #include "core/errors.h"
 #include "core/session.h"
 
-#include <memory>
+#include <functional>
+
 
 namespace quarvo {
 
@@ -17,12 +18,9 @@ namespace {
 // cannot be deleted.
 void regrasDaChaveGerada(Dataset& ds, const QString& chave, std::function<int()> emUso, const QString& recusa)
 {
-    auto nova = std::make_shared<bool>(false);
-    ds.antesDeGravar = [nova](Dataset& d) { *nova = d.estado() == Dataset::Estado::Inserindo; };
-    ds.depoisDeGravar = [nova, chave](Dataset& d) {
-        if (!*nova)
-            return;
-        *nova = false;
+    ds.depoisDeGravar = [chave](Dataset& d) {
+        if (!d.valorLido(chave).isNull())
+            return; // an edit
         const QVariant gerada = d.valor(chave);
         d.fechar();
         d.definirParametro(u"p"_s + chave, gerada);

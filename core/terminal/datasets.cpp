@@ -6,11 +6,28 @@
 #include "core/session.h"
 #include "core/terminal/collectors.h"
 
-#include <memory>
 
 namespace quarvo {
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// After a saved edit changed the number, the rows that refer to it follow,
+// in the same transaction; the write of the row itself went first, so a
+// number refused by the table moves nothing.
+void moverAoRenumerar(Dados& dados, const Dataset& ds, const QString& coluna, const QStringList& tabelas)
+{
+    const QVariant lido = ds.valorLido(coluna);
+    const QVariant numero = ds.valor(coluna);
+    if (lido.isNull() || numero.toInt() == lido.toInt())
+        return;
+    for (const QString& tabela : tabelas)
+        dados.conexao().executar(u"update %1 set %2 = :novo where %2 = :antigo"_s.arg(tabela, coluna),
+                                 {{u"novo"_s, numero.toInt()}, {u"antigo"_s, lido.toInt()}});
+}
+
+} // namespace
 
 void declararDatasetsTerminal(Dados& dados)
 {
@@ -22,24 +39,16 @@ void declararDatasetsTerminal(Dados& dados)
         Dataset& coletor = dados.adicionar(d);
         // The number is unique across units whenever it is typed or changed,
         // and its responsible people follow a renumbered collector.
-        auto numeroLido = std::make_shared<QVariant>();
-        coletor.antesDeEditar = [numeroLido](Dataset& ds) { *numeroLido = ds.valor(u"idcoletor"_s); };
-        coletor.antesDeGravar = [numeroLido, &dados](Dataset& ds) {
-            if (ds.estado() == Dataset::Estado::Inserindo)
-                *numeroLido = QVariant();
+        coletor.antesDeGravar = [&dados](Dataset& ds) {
             const QString numero = ds.valor(u"idcoletor"_s).toString().trimmed();
             if (numero.isEmpty())
                 throw Recusa(u"Favor informar o código para continuar"_s);
-            const bool novoNumero = ds.estado() == Dataset::Estado::Inserindo || numero.toInt() != numeroLido->toInt();
-            if (novoNumero && coletoresComNumero(dados.conexao(), numero.toInt()) > 0)
+            const QVariant lido = ds.valorLido(u"idcoletor"_s);
+            if ((lido.isNull() || numero.toInt() != lido.toInt()) && coletoresComNumero(dados.conexao(), numero.toInt()) > 0)
                 throw Recusa(u"Já existe coletor cadastrado com o código informado. Favor cadastrar outro número"_s);
         };
-        coletor.depoisDeGravar = [numeroLido, &dados](Dataset& ds) {
-            const QVariant numero = ds.valor(u"idcoletor"_s);
-            if (!numeroLido->isNull() && numero.toInt() != numeroLido->toInt())
-                dados.conexao().executar(u"update tbresponsavel set idcoletor = :novo where idcoletor = :antigo"_s,
-                                         {{u"novo"_s, numero.toInt()}, {u"antigo"_s, numeroLido->toInt()}});
-            *numeroLido = QVariant();
+        coletor.depoisDeGravar = [&dados](Dataset& ds) {
+            moverAoRenumerar(dados, ds, u"idcoletor"_s, {u"tbresponsavel"_s});
         };
     }
     {
@@ -62,20 +71,8 @@ void declararDatasetsTerminal(Dados& dados)
             dados.conexao().executar(u"delete from tbmapaaponta where idmapa = :idmapa"_s, {{u"idmapa"_s, ds.valor(u"idmapa"_s)}});
         };
         // A renumbered map takes its steps and group memberships along.
-        auto numeroLido = std::make_shared<QVariant>();
-        mapa.antesDeEditar = [numeroLido](Dataset& ds) { *numeroLido = ds.valor(u"idmapa"_s); };
-        mapa.antesDeGravar = [numeroLido](Dataset& ds) {
-            if (ds.estado() == Dataset::Estado::Inserindo)
-                *numeroLido = QVariant();
-        };
-        mapa.depoisDeGravar = [numeroLido, &dados](Dataset& ds) {
-            const QVariant numero = ds.valor(u"idmapa"_s);
-            if (!numeroLido->isNull() && numero.toInt() != numeroLido->toInt()) {
-                const QVariantMap p = {{u"novo"_s, numero.toInt()}, {u"antigo"_s, numeroLido->toInt()}};
-                dados.conexao().executar(u"update tbmapaaponta set idmapa = :novo where idmapa = :antigo"_s, p);
-                dados.conexao().executar(u"update tbgrupomapaitens set idmapa = :novo where idmapa = :antigo"_s, p);
-            }
-            *numeroLido = QVariant();
+        mapa.depoisDeGravar = [&dados](Dataset& ds) {
+            moverAoRenumerar(dados, ds, u"idmapa"_s, {u"tbmapaaponta"_s, u"tbgrupomapaitens"_s});
         };
     }
     {
@@ -85,12 +82,9 @@ void declararDatasetsTerminal(Dados& dados)
         d.verificaCampos = false;
         Dataset& grupo = dados.adicionar(d);
         // A new group is read back by the highest number, so it shows its automatic key.
-        auto novo = std::make_shared<bool>(false);
-        grupo.antesDeGravar = [novo](Dataset& ds) { *novo = ds.estado() == Dataset::Estado::Inserindo; };
-        grupo.depoisDeGravar = [novo, &dados](Dataset& ds) {
-            if (!*novo)
+        grupo.depoisDeGravar = [&dados](Dataset& ds) {
+            if (!ds.valorLido(u"idgrupomapa"_s).isNull())
                 return;
-            *novo = false;
             QSqlQuery q = dados.conexao().executar(u"select max(idgrupomapa) as maximo from tbgrupomapa %1"_s.arg(dados.sessao().HintNolock));
             const QVariant maximo = q.next() ? q.value(0) : QVariant();
             ds.fechar();

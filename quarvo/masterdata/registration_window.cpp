@@ -215,10 +215,6 @@ void TfCadastro::carregarConsultas()
 
 void TfCadastro::registroMudou()
 {
-    if (dataset().estado() != Dataset::Estado::Editando)
-        chaveLida_ = QVariant();
-    else if (chaveLida_.isNull())
-        chaveLida_ = dataset().valor(definicao_.chave);
     if (btIButton)
         btIButton->setEnabled(editando());
     if (!btCidade)
@@ -237,19 +233,20 @@ void TfCadastro::registroMudou()
 // hold the old one: they keep it, so the user is asked first.
 bool TfCadastro::verificarAntesDeGravar()
 {
-    if (dataset().estado() != Dataset::Estado::Editando || definicao_.usos.isEmpty() || chaveLida_.isNull())
+    const QVariant lida = dataset().valorLido(definicao_.chave);
+    if (dataset().estado() != Dataset::Estado::Editando || definicao_.usos.isEmpty() || lida.isNull())
         return true;
     const QVariant nova = dataset().valor(definicao_.chave);
-    if (nova.toString().trimmed() == chaveLida_.toString().trimmed())
+    if (nova.toString().trimmed() == lida.toString().trimmed())
         return true;
     int usos = 0;
     if (!tentar(u"Não foi possível verificar onde o código é usado."_s,
-                [&] { usos = usosDoCodigo(contexto_.conexao, definicao_, chaveLida_, contexto_.sessao.IdUnidade); }))
+                [&] { usos = usosDoCodigo(contexto_.conexao, definicao_, lida, contexto_.sessao.IdUnidade); }))
         return false;
     return usos == 0
         || perguntar(this,
                      u"O código %1 é usado em %2 registro(s) (apontamentos coletados ou outros cadastros), que continuarão com o código %1. "
-                     "Deseja alterar o código para %3?"_s.arg(chaveLida_.toString().trimmed()).arg(usos).arg(nova.toString().trimmed()),
+                     "Deseja alterar o código para %3?"_s.arg(lida.toString().trimmed()).arg(usos).arg(nova.toString().trimmed()),
                      true);
 }
 

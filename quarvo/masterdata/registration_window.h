@@ -43,7 +43,6 @@ private:
 
     const DefinicaoCadastro& definicao_;
     QMap<QString, QWidget*> campos_;
-    QVariant chaveLida_; // the key as the edit began
 };
 
 } // namespace quarvo
