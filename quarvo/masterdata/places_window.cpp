@@ -28,6 +28,7 @@ namespace {
 
 constexpr int PapelNivel = Qt::UserRole;
 constexpr int PapelChave = Qt::UserRole + 1;
+constexpr int PapelNome = Qt::UserRole + 2; // a state's name (its node shows the code)
 
 } // namespace
 
@@ -150,6 +151,7 @@ void TfCidade::carregarArvore()
             auto* noEstado = new QTreeWidgetItem(noPais, {e.idestado});
             noEstado->setData(0, PapelNivel, int(Nivel::Estado));
             noEstado->setData(0, PapelChave, e.idestado);
+            noEstado->setData(0, PapelNome, e.nome);
             nosDosEstados.insert(e.idestado, noEstado);
         }
     }
@@ -187,16 +189,8 @@ void TfCidade::mostrarNo(QTreeWidgetItem* no)
             noPais = noPais->parent();
         pais_ = {noPais->data(0, PapelChave).toString(), noPais->text(0)};
         if (nivel != Nivel::Pais) {
-            QTreeWidgetItem* noEstado = nivel == Nivel::Estado ? no : no->parent();
-            estado_.idestado = noEstado->data(0, PapelChave).toString();
-            estado_.idpais = pais_.idpais;
-            try {
-                for (const Estado& e : lugares_.estados())
-                    if (e.idestado == estado_.idestado)
-                        estado_.nome = e.nome;
-            } catch (const Erro& erro) {
-                quarvo::mostrarErro(this, u"Não foi possível ler o estado."_s, erro);
-            }
+            const QTreeWidgetItem* noEstado = nivel == Nivel::Estado ? no : no->parent();
+            estado_ = {noEstado->data(0, PapelChave).toString(), pais_.idpais, noEstado->data(0, PapelNome).toString()};
         }
         if (nivel == Nivel::Cidade)
             cidade_ = {no->data(0, PapelChave).toInt(), estado_.idestado, pais_.idpais, no->text(0)};

@@ -42,7 +42,7 @@ public:
 
     Nivel nivel() const { return nivel_; }
     void entrarNoNivel(Nivel nivel);
-    // Builds the tree again and selects the node of the given level and key.
+    // Builds the tree again from the tables.
     void carregarArvore();
 
 protected:
@@ -59,7 +59,6 @@ private:
     void mostrarNo(QTreeWidgetItem* no);
     void selecionar(Nivel nivel, const QString& chave);
     void atualizarAcoes();
-    bool editando() const { return editando_; }
     QList<QLineEdit*> camposDoNivel(Nivel nivel) const;
 
     Contexto& contexto_;
