@@ -4,7 +4,7 @@
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/app/record_actions_bar.h"
-#include "quarvo/app/upper_case.h"
+#include "quarvo/app/field_filters.h"
 #include "quarvo/app/window_frame.h"
 #include "quarvo/masterdata/search_dialog.h"
 #include "core/errors.h"

@@ -2,7 +2,7 @@
 
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
-#include "quarvo/app/upper_case.h"
+#include "quarvo/app/field_filters.h"
 #include "quarvo/masterdata/search_dialog.h"
 #include "quarvo/terminal/ibutton_dialog.h"
 #include "core/data/dataset.h"
@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,34 +38,6 @@ QString mascaraQt(const QString& mascara)
     }
     return qt + u";_"_s;
 }
-
-class MinusculasValidador : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& texto, int&) const override
-    {
-        texto = texto.toLower();
-        return Acceptable;
-    }
-};
-
-// Only the expression's characters are typed (letters upper-cased first).
-class FiltroValidador : public QRegularExpressionValidator {
-public:
-    FiltroValidador(const QString& expressao, bool maiusculas, QObject* pai)
-        : QRegularExpressionValidator(QRegularExpression(expressao), pai), maiusculas_(maiusculas)
-    {
-    }
-    State validate(QString& texto, int& pos) const override
-    {
-        if (maiusculas_)
-            texto = texto.toUpper();
-        return QRegularExpressionValidator::validate(texto, pos);
-    }
-
-private:
-    bool maiusculas_;
-};
 
 } // namespace
 
@@ -125,19 +96,19 @@ QWidget* TfCadastro::criarCampo(const CampoCadastro& c)
         e->setMaxLength(c.tamanho);
     switch (c.tipo) {
     case Tipo::Inteiro:
-        e->setValidator(new FiltroValidador(u"-?[0-9]{0,9}"_s, false, e));
+        aceitarSomente(e, u"-?[0-9]{0,9}"_s);
         break;
     case Tipo::Digitos:
-        e->setValidator(new FiltroValidador(u"[0-9]{0,9}"_s, false, e));
+        aceitarSomente(e, u"[0-9]{0,9}"_s);
         break;
     case Tipo::Hexadecimal:
-        e->setValidator(new FiltroValidador(u"[0-9A-F]*"_s, true, e));
+        aceitarSomente(e, u"[0-9A-F]*"_s, true);
         break;
     default:
         if (c.maiusculas)
             emMaiusculas(e);
         else if (c.minusculas)
-            e->setValidator(new MinusculasValidador(e));
+            emMinusculas(e);
         break;
     }
     if (c.tipo == Tipo::Inteiro || c.tipo == Tipo::Digitos || c.tipo == Tipo::Hexadecimal || !c.mascara.isEmpty())

@@ -1,6 +1,6 @@
 #include "quarvo/masterdata/search_dialog.h"
 
-#include "quarvo/app/upper_case.h"
+#include "quarvo/app/field_filters.h"
 
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -51,7 +50,7 @@ TfPesquisa::TfPesquisa(Contexto& contexto, PedidoPesquisa pedido, QWidget* pai)
     edLimite_->setObjectName(QStringLiteral("edLimite"));
     edLimite_->setMaxLength(4);
     edLimite_->setMaximumWidth(60);
-    edLimite_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edLimite_));
+    aceitarSomente(edLimite_, QStringLiteral("[0-9]*"));
     edLimite_->setToolTip(QStringLiteral("Este campo limita a quantidade de registros exibidos abaixo"));
     busca->addWidget(ckIncremental_);
     busca->addWidget(EdtIncremental_, 1);

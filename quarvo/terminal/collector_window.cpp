@@ -2,7 +2,7 @@
 
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
-#include "quarvo/app/upper_case.h"
+#include "quarvo/app/field_filters.h"
 #include "quarvo/masterdata/search_dialog.h"
 #include "quarvo/terminal/detail_grid.h"
 #include "core/data/dataset.h"
@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -33,7 +32,7 @@ TfColetor::TfColetor(Contexto& contexto, QWidget* pai)
     auto* form = new QFormLayout;
     edColetor = new QLineEdit(this);
     edColetor->setObjectName(u"edColetor"_s);
-    edColetor->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,9}"_s), edColetor));
+    aceitarSomente(edColetor, u"[0-9]{0,9}"_s);
     edColetor->setMaximumWidth(120);
     cbGrupoMapa = new QComboBox(this);
     cbGrupoMapa->setObjectName(u"cbGrupoMapa"_s);

@@ -1,6 +1,7 @@
 #include "quarvo/terminal/map_item_dialog.h"
 
 #include "quarvo/app/button_bar.h"
+#include "quarvo/app/field_filters.h"
 #include "quarvo/app/messages.h"
 
 #include <QAction>
@@ -8,28 +9,8 @@
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QValidator>
 
 namespace quarvo {
-
-namespace {
-
-// The terminal shows A to Z, space, "-" and "/"; letters turn upper case as
-// they are typed or pasted, anything else is refused.
-class ValidadorMensagem : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& texto, int&) const override
-    {
-        texto = texto.toUpper();
-        for (QChar c : std::as_const(texto))
-            if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('/')))
-                return Invalid;
-        return Acceptable;
-    }
-};
-
-} // namespace
 
 TfAddAponta::TfAddAponta(const SessaoAtual& sessao, QWidget* pai) : T_FPai(sessao, pai)
 {
@@ -43,7 +24,8 @@ TfAddAponta::TfAddAponta(const SessaoAtual& sessao, QWidget* pai) : T_FPai(sessa
     edMensagem = new QLineEdit(this);
     edMensagem->setObjectName(QStringLiteral("edMensagem"));
     edMensagem->setMaxLength(8);
-    edMensagem->setValidator(new ValidadorMensagem(edMensagem));
+    // The terminal shows A to Z, space, "-" and "/".
+    aceitarSomente(edMensagem, QStringLiteral("[A-Z /-]*"), true);
     edMensagem->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     edMensagem->setMaximumWidth(edMensagem->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWWWW")) + 12);
     cbOrigemSistema = new QComboBox(this);
