@@ -77,8 +77,9 @@ QList<DefinicaoCadastro> montar()
                            {u"Lubrificador"_s, u"LUBRIFICADOR"_s}, {u"Carreteiro"_s, u"CARRETEIRO"_s}, {u"Mecânico"_s, u"MECANICO"_s}}),
                     texto(u"Nome"_s, u"nome"_s, 50, true)};
         pesquisa(d, {u"Identificador"_s, u"Nome"_s, u"Tipo"_s}, {u"idapontador"_s, u"nome"_s, u"tipo"_s}, 0, 0);
-        d.usos = {u"tbcoleta.idapontador"_s, u"tbcoleta.idmotorista"_s, u"tbcoleta.idoperador"_s, u"tbcoleta.idlubrificador"_s,
-                  u"tbcoleta.idcarreteiro"_s, u"tbcoleta.idmecanico"_s, u"tbresponsavel.idapontador"_s};
+        d.usos = {{u"tbcoleta"_s, u"idapontador"_s},    {u"tbcoleta"_s, u"idmotorista"_s},  {u"tbcoleta"_s, u"idoperador"_s},
+                  {u"tbcoleta"_s, u"idlubrificador"_s}, {u"tbcoleta"_s, u"idcarreteiro"_s}, {u"tbcoleta"_s, u"idmecanico"_s},
+                  {u"tbresponsavel"_s, u"idapontador"_s, false}};
         todos.append(d);
     }
     {
@@ -86,7 +87,7 @@ QList<DefinicaoCadastro> montar()
         d.campos = {deTipo(u"Código da operação"_s, u"idoperacao"_s, Tipo::Inteiro), deTipo(u"Fator"_s, u"fator"_s, Tipo::Inteiro),
                     texto(u"Descrição"_s, u"descricao"_s, 40)};
         pesquisa(d, {u"Código operação"_s, u"Descrição"_s}, {u"idoperacao"_s, u"descricao"_s}, 0, 1);
-        d.usos = {u"tbcoleta.idoperacao"_s};
+        d.usos = {{u"tbcoleta"_s, u"idoperacao"_s}};
         todos.append(d);
     }
     {
@@ -94,7 +95,7 @@ QList<DefinicaoCadastro> montar()
                           u"tbtipoabastece"_s, u"idabastece"_s);
         d.campos = {deTipo(u"Código de abastecimento"_s, u"idabastece"_s, Tipo::Inteiro), texto(u"Descrição"_s, u"descricao"_s, 35)};
         pesquisa(d, {u"Descrição"_s, u"Código"_s}, {u"descricao"_s, u"idabastece"_s}, 1, 0);
-        d.usos = {u"tbcoleta.idtipoabastece"_s};
+        d.usos = {{u"tbcoleta"_s, u"idtipoabastece"_s}};
         todos.append(d);
     }
     {
@@ -103,7 +104,7 @@ QList<DefinicaoCadastro> montar()
         d.campos = {deTipo(u"Código do compartimento"_s, u"idcompartimento"_s, Tipo::Inteiro),
                     texto(u"Nome do compartimento"_s, u"nomecompartimento"_s, 45), texto(u"Capacidade"_s, u"capacidade"_s, 5)};
         pesquisa(d, {u"Descrição"_s, u"Código"_s}, {u"nomecompartimento"_s, u"idcompartimento"_s}, 1, 0);
-        d.usos = {u"tbcoleta.idcompartimento"_s};
+        d.usos = {{u"tbcoleta"_s, u"idcompartimento"_s}};
         todos.append(d);
     }
     {
@@ -111,7 +112,7 @@ QList<DefinicaoCadastro> montar()
                           u"idtipomaterial"_s);
         d.campos = {deTipo(u"Código Tipo de Material"_s, u"idtipomaterial"_s, Tipo::Inteiro), texto(u"Descrição"_s, u"descricao"_s, 70, true)};
         pesquisa(d, {u"Código material"_s, u"Descrição"_s}, {u"idtipomaterial"_s, u"descricao"_s}, 0, 1);
-        d.usos = {u"tbcoleta.idtipomaterial"_s};
+        d.usos = {{u"tbcoleta"_s, u"idtipomaterial"_s}};
         todos.append(d);
     }
     {
@@ -120,7 +121,7 @@ QList<DefinicaoCadastro> montar()
         d.campos = {texto(u"Código"_s, u"codarg"_s, 20), texto(u"Descrição"_s, u"descricao"_s, 50),
                     deTipo(u"Código a digitar no relógio"_s, u"codkelv"_s, Tipo::Digitos, 9)};
         pesquisa(d, {u"Código"_s, u"Código relógio"_s, u"Descrição"_s}, {u"codarg"_s, u"codkelv"_s, u"descricao"_s}, 0, 0);
-        d.usos = {u"tbcoleta.codarg"_s};
+        d.usos = {{u"tbcoleta"_s, u"codarg"_s}};
         todos.append(d);
     }
     {
@@ -128,7 +129,7 @@ QList<DefinicaoCadastro> montar()
                           u"idlocal"_s);
         d.campos = {deTipo(u"Código do local"_s, u"idlocal"_s, Tipo::Inteiro), texto(u"Nome do local"_s, u"nomelocal"_s, 35)};
         pesquisa(d, {u"Código local"_s, u"Descrição"_s}, {u"idlocal"_s, u"nomelocal"_s}, 0, 1);
-        d.usos = {u"tbcoleta.idlocal"_s};
+        d.usos = {{u"tbcoleta"_s, u"idlocal"_s}};
         todos.append(d);
     }
     {
@@ -140,7 +141,7 @@ QList<DefinicaoCadastro> montar()
                     lista(u"Propriedade"_s, u"formapropriedade"_s, {{u"Carreteiro"_s, u"CT"_s}, {u"Equipamento próprio"_s, u"EP"_s}}),
                     texto(u"Nome do veículo"_s, u"nomeveiculo"_s, 30), deTipo(u"Código manual"_s, u"codigo"_s, Tipo::Digitos, 9)};
         pesquisa(d, {u"Nome do Veículo"_s, u"Identificador"_s, u"Código manual"_s}, {u"nomeveiculo"_s, u"idveiculo"_s, u"codigo"_s}, 1, 0);
-        d.usos = {u"tbcoleta.idveiculo"_s, u"tbcoleta.idveiculocarga"_s, u"tbtrocakmhora.idveiculo"_s};
+        d.usos = {{u"tbcoleta"_s, u"idveiculo"_s}, {u"tbcoleta"_s, u"idveiculocarga"_s}, {u"tbtrocakmhora"_s, u"idveiculo"_s, false}};
         todos.append(d);
     }
     {
@@ -148,7 +149,7 @@ QList<DefinicaoCadastro> montar()
                           u"idtipoveiculo"_s);
         d.campos = {deTipo(u"Código"_s, u"idtipoveiculo"_s, Tipo::Inteiro), texto(u"Descrição"_s, u"descricao"_s, 35)};
         pesquisa(d, {u"Código tipo de veículo"_s, u"Descrição"_s}, {u"idtipoveiculo"_s, u"descricao"_s}, 0, 1);
-        d.usos = {u"tbveiculo.idtipoveiculo"_s};
+        d.usos = {{u"tbveiculo"_s, u"idtipoveiculo"_s}};
         todos.append(d);
     }
     {
@@ -157,14 +158,14 @@ QList<DefinicaoCadastro> montar()
         CampoCadastro sap = texto(u"Código SAP"_s, u"codigosap"_s, 20, true);
         d.campos = {codigo, texto(u"Descrição"_s, u"descricao"_s, 40), sap};
         pesquisa(d, {u"Descrição"_s, u"Código"_s}, {u"descricao"_s, u"idtipooleo"_s}, 1, 0);
-        d.usos = {u"tbcoleta.idtipooleo"_s};
+        d.usos = {{u"tbcoleta"_s, u"idtipooleo"_s}};
         todos.append(d);
     }
     {
         auto d = cadastro(u"TfOcorrencia"_s, u"Ocorrências"_s, u"acCadOcorrencias"_s, u"tbOcorrencia"_s, u"tbocorrencia"_s, u"idocorrencia"_s);
         d.campos = {deTipo(u"Nº da ocorrência"_s, u"idocorrencia"_s, Tipo::Inteiro), texto(u"Descrição"_s, u"descricao"_s, 50)};
         pesquisa(d, {u"Código"_s, u"Descrição"_s}, {u"idocorrencia"_s, u"descricao"_s}, 0, 1);
-        d.usos = {u"tbcoleta.idocorrencia"_s};
+        d.usos = {{u"tbcoleta"_s, u"idocorrencia"_s}};
         d.nota = u"Ao registrar o apontamento, use 1 para Sim e 2 para Não."_s;
         todos.append(d);
     }
@@ -225,14 +226,14 @@ QList<const DefinicaoCadastro*> todosOsCadastros()
 
 int usosDoCodigo(Conexao& conexao, const DefinicaoCadastro& definicao, const QVariant& codigo, int idunidade)
 {
-    // Tables of the program's own declarations: those with a unit count the session's only.
     int total = 0;
-    for (const QString& uso : definicao.usos) {
-        const QString tabela = uso.section(u'.', 0, 0);
-        const QString coluna = uso.section(u'.', 1);
-        const bool porUnidade = tabela != u"tbresponsavel"_s && tabela != u"tbtrocakmhora"_s;
-        QSqlQuery q = conexao.executar(u"select count(*) from %1 where %2 = :codigo%3"_s.arg(tabela, coluna, porUnidade ? u" and idunidade = :idunidade"_s : QString()),
-                                       porUnidade ? QVariantMap{{u"codigo"_s, codigo}, {u"idunidade"_s, idunidade}} : QVariantMap{{u"codigo"_s, codigo}});
+    for (const UsoDoCodigo& uso : definicao.usos) {
+        QVariantMap parametros = {{u"codigo"_s, codigo}};
+        if (uso.porUnidade)
+            parametros.insert(u"idunidade"_s, idunidade);
+        QSqlQuery q = conexao.executar(u"select count(*) from %1 where %2 = :codigo%3"_s.arg(uso.tabela, uso.coluna,
+                                                                                            uso.porUnidade ? u" and idunidade = :idunidade"_s : QString()),
+                                       parametros);
         if (q.next())
             total += q.value(0).toInt();
     }

@@ -33,6 +33,13 @@ struct CampoCadastro {
     bool leitorIButton = false; // a reader button fills this field and ibutton12
 };
 
+// A place where a window's key is written too.
+struct UsoDoCodigo {
+    QString tabela;
+    QString coluna;
+    bool porUnidade = true; // counted in the session's unit only
+};
+
 // One registration window: the dataset it edits, its fields, its search and
 // how the chosen row gives the key.
 struct DefinicaoCadastro {
@@ -51,9 +58,9 @@ struct DefinicaoCadastro {
     int valorDoNome = 1;     // the value that must not be empty for a choice to count
     bool filtroEmpresa = false; // the search lists the current company's rows only
     QString nota;
-    // Where else the key is written ("tabela.coluna"): collected records and
-    // other registrations, which keep a code when it changes here.
-    QStringList usos;
+    // Where else the key is written: collected records and other
+    // registrations, which keep a code when it changes here.
+    QList<UsoDoCodigo> usos;
 };
 
 // The registration windows but the company's, which has a city picker of
