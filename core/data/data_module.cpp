@@ -68,6 +68,15 @@ void Dados::SetarIdUnidade(Dataset& dataset)
     dataset.definirParametro(QStringLiteral("pidunidade"), sessao_.IdUnidade);
 }
 
+std::unique_ptr<Dados> abrirModuloDeDados(Conexao& conexao, SessaoAtual& sessao)
+{
+    auto dados = std::make_unique<Dados>(conexao, sessao);
+    dados->prepararComandos();
+    dados->AjustarNolock();
+    dados->ConverterSQLMinusculas();
+    return dados;
+}
+
 void Dados::IniciarTransacao()
 {
     conexao_.iniciarTransacao();

@@ -58,6 +58,10 @@ private:
     QMap<QString, QString> consultas_;
 };
 
+// The module as the program uses it after signing in: its statements built
+// from the connected database and adapted to the server.
+std::unique_ptr<Dados> abrirModuloDeDados(Conexao& conexao, SessaoAtual& sessao);
+
 // A unit-scoped table read by its own code and the session's unit, with the
 // required-field check: "select * from <tabela> with (nolock) where <coluna>
 // = :p<coluna> and idunidade = :pidunidade".

@@ -95,10 +95,7 @@ void executarInicializacao(Contexto& c, QWidget* splash)
     EfetuarLogin(c, splash);
     ouTermina(QStringLiteral("Não foi possível preparar o banco de dados."), [&] {
         c.conexao.definirAutoCommit(false);
-        c.dados = std::make_unique<Dados>(c.conexao, c.sessao);
-        c.dados->prepararComandos();
-        c.dados->AjustarNolock();
-        c.dados->ConverterSQLMinusculas();
+        c.dados = abrirModuloDeDados(c.conexao, c.sessao);
         c.sessao.PortaIButton = lerPortaIButton(c.ini);
         AtualizarVersaoBanco(c.conexao);
     });

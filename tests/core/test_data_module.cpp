@@ -29,10 +29,7 @@ protected:
         sessao.Login = QStringLiteral("ADMINISTRADOR");
         sessao.IdEmpresa = 1;
         sessao.IdUnidade = 1;
-        dados = std::make_unique<Dados>(conexao, sessao);
-        dados->prepararComandos();
-        dados->AjustarNolock();
-        dados->ConverterSQLMinusculas();
+        dados = abrirModuloDeDados(conexao, sessao);
     }
 
     Dataset& ds(const char* nome) { return dados->dataset(QString::fromLatin1(nome)); }

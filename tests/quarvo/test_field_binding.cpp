@@ -67,10 +67,7 @@ protected:
     void SetUp() override
     {
         ComContextoAposLogin::SetUp();
-        contexto.dados = std::make_unique<Dados>(contexto.conexao, contexto.sessao);
-        contexto.dados->prepararComandos();
-        contexto.dados->AjustarNolock();
-        contexto.dados->ConverterSQLMinusculas();
+        contexto.dados = abrirModuloDeDados(contexto.conexao, contexto.sessao);
     }
 
     // The stored record as another connection reads it: committed rows only.

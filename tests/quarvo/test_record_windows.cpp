@@ -58,10 +58,7 @@ protected:
     {
         ComContextoAposLogin::SetUp();
         contexto.sessao.NomeEmpresa = QStringLiteral("Empresa inicial");
-        contexto.dados = std::make_unique<Dados>(contexto.conexao, contexto.sessao);
-        contexto.dados->prepararComandos();
-        contexto.dados->AjustarNolock();
-        contexto.dados->ConverterSQLMinusculas();
+        contexto.dados = abrirModuloDeDados(contexto.conexao, contexto.sessao);
     }
 
     // What another user of the database sees: only committed rows.

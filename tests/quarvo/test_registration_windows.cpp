@@ -46,10 +46,7 @@ protected:
                  "insert into tbcidade (idestado, idpais, nomecidade) values ('MG', 'BRA', 'Uberaba')",
              });
         contexto.conexao.commit();
-        contexto.dados = std::make_unique<Dados>(contexto.conexao, contexto.sessao);
-        contexto.dados->prepararComandos();
-        contexto.dados->AjustarNolock();
-        contexto.dados->ConverterSQLMinusculas();
+        contexto.dados = abrirModuloDeDados(contexto.conexao, contexto.sessao);
     }
 
     QStringList linhas(const QString& sql) { return linhasDaConsulta(contexto.conexao, sql); }

@@ -45,10 +45,7 @@ protected:
                  "insert into tbapontador (idapontador, nome, tipo, idunidade) values ('AB123', 'JOAO DA SILVA', 'APONTADOR', 1)",
              });
         contexto.conexao.commit();
-        contexto.dados = std::make_unique<Dados>(contexto.conexao, contexto.sessao);
-        contexto.dados->prepararComandos();
-        contexto.dados->AjustarNolock();
-        contexto.dados->ConverterSQLMinusculas();
+        contexto.dados = abrirModuloDeDados(contexto.conexao, contexto.sessao);
     }
 
     QStringList linhas(const QString& sql) { return linhasDaConsulta(contexto.conexao, sql); }

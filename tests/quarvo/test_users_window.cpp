@@ -155,10 +155,7 @@ TEST_F(JanelaDeUsuarios, MenuReplicaConcedeERetiraSemTocarNaJanelaPrincipal)
     EXPECT_TRUE(MenusDoUsuario(contexto.conexao, login, 1).isEmpty());
 
     // The main window's action opens the vehicles and toggles nothing.
-    contexto.dados = std::make_unique<Dados>(contexto.conexao, contexto.sessao);
-    contexto.dados->prepararComandos();
-    contexto.dados->AjustarNolock();
-    contexto.dados->ConverterSQLMinusculas();
+    contexto.dados = abrirModuloDeDados(contexto.conexao, contexto.sessao);
     Roteiro cadastro;
     cadastro.quando<TfCadastro>([](TfCadastro* v) { v->ActSair->trigger(); });
     principal->acao(QStringLiteral("acCadVeiculos"))->trigger();

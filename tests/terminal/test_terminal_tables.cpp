@@ -30,10 +30,7 @@ protected:
         sessao.Login = QStringLiteral("ADMINISTRADOR");
         sessao.IdEmpresa = 1;
         sessao.IdUnidade = 1;
-        dados = std::make_unique<Dados>(conexao, sessao);
-        dados->prepararComandos();
-        dados->AjustarNolock();
-        dados->ConverterSQLMinusculas();
+        dados = abrirModuloDeDados(conexao, sessao);
     }
 
     QStringList itens(int mapa) { return linhasDaConsulta(conexao, QStringLiteral("select ordem, mensagem from tbmapaaponta where idmapa = %1 order by ordem").arg(mapa)); }
