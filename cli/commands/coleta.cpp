@@ -1,7 +1,7 @@
 // quarvo-cli importar, coletar and datahora: the collection window's three
 // buttons, its messages as lines of text.
 #include "cli/command_line.h"
-#include "cli/terminal_link.h"
+#include "core/collection/terminal_link.h"
 
 #include "core/collection/workflow.h"
 #include "core/db/connection.h"

@@ -1,7 +1,7 @@
 // quarvo-cli enviar-configuracao and formatar: the collector window's
 // "Enviar" and the formatting window, their messages as lines of text.
 #include "cli/command_line.h"
-#include "cli/terminal_link.h"
+#include "core/collection/terminal_link.h"
 
 #include "core/db/connection.h"
 #include "core/errors.h"

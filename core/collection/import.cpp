@@ -4,6 +4,7 @@
 #include "core/db/connection.h"
 #include "core/db/transaction.h"
 #include "core/errors.h"
+#include "core/files/verified_copy.h"
 #include "core/session.h"
 #include "core/text/numbers.h"
 #include "core/collection/import_parser.h"
@@ -22,11 +23,6 @@
 namespace quarvo {
 
 namespace {
-
-bool copiar(const QString& origem, const QString& destino)
-{
-    return QFile::copy(origem, destino) && QFileInfo(destino).size() == QFileInfo(origem).size();
-}
 
 // Only a collector code of six digits goes into a file name: the code comes
 // from the file's own bytes ("../../" must not leave the folder).
@@ -138,14 +134,6 @@ private:
 
 // A copy never replaces another: two imports in the same second each keep
 // theirs ("_2", "_3", … when the name is taken).
-QString nomeLivre(const QDir& pasta, const QString& base)
-{
-    QString nome = pasta.filePath(base + QStringLiteral(".txt"));
-    for (int n = 2; QFile::exists(nome); ++n)
-        nome = pasta.filePath(QStringLiteral("%1_%2.txt").arg(base).arg(n));
-    return nome;
-}
-
 } // namespace
 
 QDateTime TextoParaDataHora(const QString& texto)
@@ -172,10 +160,10 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
     ResultadoImportacao resultado;
     // The copy comes first: nothing is read or written without it.
     pastaCopias.mkpath(QStringLiteral("."));
-    resultado.copiaDeSeguranca = nomeLivre(pastaCopias, primeiraBase);
-    if (!copiar(caminho, resultado.copiaDeSeguranca))
+    resultado.copiaDeSeguranca = nomeLivre(pastaCopias, primeiraBase, QStringLiteral(".txt"));
+    if (const QString motivo = copiarConferindo(caminho, resultado.copiaDeSeguranca); !motivo.isEmpty())
         throw Erro(QStringLiteral("Não foi possível gravar a cópia de segurança do arquivo de coleta em: \n") + resultado.copiaDeSeguranca
-                   + QStringLiteral("\nO arquivo não foi importado e continua em: ") + caminho);
+                   + QStringLiteral("\nO arquivo não foi importado e continua em: ") + caminho + QStringLiteral("\nMotivo: ") + motivo);
 
     // The rows come from the copy: complete by size, and it cannot change
     // under the import as the original can.
@@ -206,7 +194,7 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
         auto moverParaCopias = [&] {
             arquivo.close();
             if (baseDaCopia() != primeiraBase) {
-                const QString outra = nomeLivre(pastaCopias, baseDaCopia());
+                const QString outra = nomeLivre(pastaCopias, baseDaCopia(), QStringLiteral(".txt"));
                 if (!QFile::rename(resultado.copiaDeSeguranca, outra))
                     return;
                 resultado.copiaDeSeguranca = outra;

@@ -12,10 +12,6 @@
 
 namespace quarvo {
 
-const QString FluxoColeta::MensagemPorta = QStringLiteral(
-    "Não foi possível abrir a porta de comunicação. Veja se o relógio está conectado na porta serial selecionada");
-const QString FluxoColeta::MensagemVazio = QStringLiteral("Coleta realizada com sucesso. Não há registros a serem coletados");
-
 FluxoColeta::FluxoColeta(Conexao& conexao, const SessaoAtual& sessao, Terminal& terminal, InterfaceColeta& interface)
     : conexao_(conexao), sessao_(sessao), terminal_(terminal), interface_(interface)
 {
@@ -26,22 +22,15 @@ QString FluxoColeta::arquivoPendente() const
     return QDir(sessao_.PastaSistema).filePath(QStringLiteral("COLETA.txt"));
 }
 
-void FluxoColeta::AvisarRelogioSemResposta()
-{
-    for (const char* linha : {"O relógio não está respondendo. Possíveis erros: ", "", "- relógio desligado", "- cabo não conectado",
-                              "- mau contato no conector do relógio", "- bateria do relógio com carga baixa",
-                              "- porta de comunicação não está funcional"})
-        interface_.mostrarStatus(QString::fromUtf8(linha));
-}
-
 void FluxoColeta::avisarResultado(int resultado, bool semRegistrosEmMenosUm)
 {
     if (resultado == 1)
-        AvisarRelogioSemResposta();
+        for (const QString& linha : RelogioSemResposta)
+            interface_.mostrarStatus(linha);
     else if (resultado == 2)
-        interface_.mostrarStatus(MensagemPorta);
+        interface_.mostrarStatus(MensagemPortaNaoAbriu);
     else if (resultado == -1 && semRegistrosEmMenosUm)
-        interface_.mostrarStatus(MensagemVazio);
+        interface_.mostrarStatus(MensagemTerminalVazio);
 }
 
 bool FluxoColeta::importarPendente()

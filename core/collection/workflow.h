@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/collection/import.h"
+#include "core/collection/terminal.h"
 
 #include <QString>
 
@@ -8,20 +9,6 @@ namespace quarvo {
 
 class Conexao;
 struct SessaoAtual;
-
-// The terminal exchanges of the link library, by outcome number
-// (-1 none, 0 done, 1 no answer, 2 port not opened).
-class Terminal {
-public:
-    virtual ~Terminal() = default;
-    virtual int coletar(int porta, const QString& arquivo) = 0;
-    virtual int apagar(int porta) = 0;
-    virtual int acertarDataHora(int porta, const QString& dataHora) = 0;
-    // Whether the last collection's stream was refused (checksum, incomplete,
-    // file not written): the records stayed on the terminal. A terminal that
-    // cannot tell says no.
-    virtual bool recepcaoFalhou() const { return false; }
-};
 
 // How the last collection ended, for callers that report it (quarvo-cli's
 // exit codes).
@@ -72,16 +59,12 @@ public:
     ResultadoImportacao::Fim ultimoFim = ResultadoImportacao::Fim::Concluida;
     FimDaColeta fimDaColeta = FimDaColeta::Concluida;
 
-    static const QString MensagemPorta;
-    static const QString MensagemVazio;
-
 private:
     bool coletarEApagar(bool verificarColetor);
     bool importarPendente();
     bool verificarColetor(const QString& arquivo);
     bool importar(const QString& arquivo);
     void avisarResultado(int resultado, bool semRegistrosEmMenosUm);
-    void AvisarRelogioSemResposta();
 
     Conexao& conexao_;
     const SessaoAtual& sessao_;

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -165,6 +166,17 @@ void ArquivoIni::gravarVarios(const QString& secao, const QList<QPair<QString, Q
         }
     }
     gravarLinhas(linhas);
+}
+
+QString arquivoNaPasta(const QString& pasta, const QString& nome)
+{
+    const QDir dir(pasta);
+    if (dir.exists(nome))
+        return dir.filePath(nome);
+    for (const QString& entrada : dir.entryList(QDir::Files | QDir::Hidden))
+        if (mesmoNome(entrada, nome))
+            return dir.filePath(entrada);
+    return dir.filePath(nome);
 }
 
 } // namespace quarvo

@@ -39,4 +39,9 @@ private:
     bool somenteDono_;
 };
 
+// The path of a file named nome in pasta: that exact spelling when it
+// exists, otherwise an entry whose name differs only in case ("sistema.ini"
+// for "SISTEMA.INI"), otherwise the exact spelling, for a file to create.
+QString arquivoNaPasta(const QString& pasta, const QString& nome);
+
 } // namespace quarvo

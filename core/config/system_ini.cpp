@@ -3,7 +3,6 @@
 #include "core/session.h"
 #include "core/text/base64.h"
 
-#include <QDir>
 
 namespace quarvo {
 
@@ -14,7 +13,7 @@ const QString Config = QStringLiteral("CONFIG");
 
 ArquivoIni abrirSistemaIni(const QString& pastaSistema)
 {
-    return ArquivoIni(QDir(pastaSistema).filePath(QStringLiteral("SISTEMA.INI")), true);
+    return ArquivoIni(arquivoNaPasta(pastaSistema, QStringLiteral("SISTEMA.INI")), true);
 }
 
 ParametrosConexao ConfiguracaoBanco::parametros() const

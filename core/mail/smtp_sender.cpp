@@ -93,6 +93,12 @@ QString urlDoServidor(const QString& servidor)
     return QStringLiteral("smtp://") + (numero ? s : s + QStringLiteral(":25"));
 }
 
+int informarProgresso(void* dados, curl_off_t, curl_off_t, curl_off_t total, curl_off_t enviados)
+{
+    (*static_cast<const std::function<void(qint64, qint64)>*>(dados))(qint64(enviados), qint64(total));
+    return 0;
+}
+
 } // namespace
 
 QStringList separarDestinatarios(const QString& texto)
@@ -183,6 +189,11 @@ void EnviarEmail(const MensagemEmail& m)
         curl_mime_encoder(parte, "base64");
     }
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+    if (m.progresso) {
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &informarProgresso);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &m.progresso);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    }
 
     const CURLcode resultado = curl_easy_perform(c);
     if (resultado != CURLE_OK)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace quarvo {
 
 // One message for the SMTP server (port 25 unless the server text ends in
@@ -20,6 +22,9 @@ struct MensagemEmail {
     QStringList corpo;
     QStringList anexos; // paths; each attached under its own file name
     int tempoLimite = 30; // seconds to connect, and without an answer or progress
+    // Called now and then from the sending thread with the bytes uploaded so
+    // far and the whole upload's size (0 while it is not known).
+    std::function<void(qint64 enviados, qint64 total)> progresso;
 };
 
 // The addresses of a recipients text, trimmed; throws Erro naming the first

@@ -1,10 +1,10 @@
 #include "core/terminal/formatting.h"
 
-#include "core/collection/workflow.h"
+#include "core/collection/terminal.h"
+#include "core/files/verified_copy.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace quarvo {
 
@@ -46,24 +46,9 @@ bool Formatacao::resultadoOk(int resultado, int operacao)
 // compares the copy with the original.
 bool Formatacao::guardarCopia(const QString& destino)
 {
-    QFile origem(arquivoColetado());
-    QByteArray conteudo;
-    QString erro;
-    if (!origem.open(QIODevice::ReadOnly)) {
-        erro = origem.errorString();
-    } else {
-        conteudo = origem.readAll();
-        QSaveFile copia(destino);
-        if (!QDir().mkpath(pastaDasCopias()))
-            erro = u"não foi possível criar a pasta %1"_s.arg(QDir::toNativeSeparators(pastaDasCopias()));
-        else if (!copia.open(QIODevice::WriteOnly) || copia.write(conteudo) != conteudo.size() || !copia.commit())
-            erro = copia.errorString();
-        else {
-            QFile lida(destino);
-            if (!lida.open(QIODevice::ReadOnly) || lida.readAll() != conteudo)
-                erro = u"a cópia gravada não confere com os registros coletados"_s;
-        }
-    }
+    const QString erro = QDir().mkpath(pastaDasCopias())
+                             ? copiarConferindo(arquivoColetado(), destino)
+                             : u"não foi possível criar a pasta %1"_s.arg(QDir::toNativeSeparators(pastaDasCopias()));
     if (erro.isEmpty()) {
         ultimaCopia_ = destino;
         return true;

@@ -10,6 +10,11 @@ namespace quarvo {
 // "Sexta, 11 de Dezembro de 2026": weekday, two-digit day, month name, year.
 QString DataPorExtenso(const QDate& data);
 
+// "Sexta, 05 de Março  de 2010 as 14:30:05": the moment of a kept
+// collection file as its lists show it (two spaces after the month, as the
+// field program has always written it).
+QString DataPorExtensoHora(const QDateTime& momento);
+
 // Reads a typed day from its decimal digits alone: day (1-2), month (3-4)
 // and year (5-8), so "01/02/2026", "01022026" and "01-02-2026" agree.
 // Throws Erro when they do not make a valid date.

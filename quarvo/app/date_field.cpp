@@ -50,9 +50,15 @@ void CampoData::definirData(const QDate& data)
     campo_->setText(data.toString(FormatoDia));
 }
 
+void CampoData::definirTituloDoCalendario(const QString& titulo)
+{
+    calendario_->setToolTip(titulo);
+}
+
 void CampoData::abrirCalendario()
 {
     auto* calendario = new QCalendarWidget(this);
+    calendario->setWindowTitle(calendario_->toolTip());
     calendario->setWindowFlags(Qt::Popup);
     calendario->setAttribute(Qt::WA_DeleteOnClose);
     const QDate digitada = QDate::fromString(campo_->text(), FormatoDia);

@@ -19,6 +19,8 @@ public:
     // The typed day; throws Erro naming the text when it is no real day.
     QDate data() const;
     void definirData(const QDate& data);
+    // The calendar pop-up's title, also the hint of its button.
+    void definirTituloDoCalendario(const QString& titulo);
 
     QLineEdit* campo() const { return campo_; }
     QToolButton* botaoCalendario() const { return calendario_; }

@@ -29,6 +29,8 @@ QIcon iconeDaAcao(const QString& legenda, const QStyle* estilo)
         {"Exportar", "document-send", QStyle::SP_ArrowUp},
         {"Configurar", "preferences-system", QStyle::SP_FileDialogListView},
         {"Enviar", "mail-send", QStyle::SP_ArrowRight},
+        {"Enviar email", "mail-send", QStyle::SP_ArrowRight},
+        {"Filtrar", "view-filter", QStyle::SP_FileDialogContentsView},
         {"Inserir", "list-add", QStyle::SP_FileIcon},
         {"Relatório", "document-print-preview", QStyle::SP_FileDialogContentsView},
         {"Consistir", "tools-check-spelling", QStyle::SP_DialogApplyButton},

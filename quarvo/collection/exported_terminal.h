@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/collection/workflow.h"
+#include "core/collection/terminal.h"
 
 #include <vantilink/vantilink.h>
 

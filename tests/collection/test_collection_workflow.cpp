@@ -8,7 +8,7 @@
 #include "core/config/system_ini.h"
 #include "core/schema/schema_version.h"
 #include "core/session.h"
-#include "cli/terminal_link.h"
+#include "core/collection/terminal_link.h"
 
 #include <QTemporaryDir>
 
@@ -165,9 +165,9 @@ TEST_F(Fluxo, DataHoraSemNadaConectadoEPortaAusente)
     }
     mapearPorta(Porta, pasta.filePath(QStringLiteral("sem-porta")));
     EXPECT_FALSE(fluxo.DataHora());
-    EXPECT_EQ(tela.status.last(), FluxoColeta::MensagemPorta);
+    EXPECT_EQ(tela.status.last(), MensagemPortaNaoAbriu);
     EXPECT_FALSE(fluxo.Coletar());
-    EXPECT_EQ(tela.status.last(), FluxoColeta::MensagemPorta);
+    EXPECT_EQ(tela.status.last(), MensagemPortaNaoAbriu);
 }
 
 TEST_F(Fluxo, DataHoraAcertaORelogio)

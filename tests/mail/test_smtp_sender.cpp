@@ -41,6 +41,25 @@ QString anexoAleatorio(const QTemporaryDir& pasta, QByteArray& bytes)
     return caminho;
 }
 
+TEST(EnvioDeEmail, ProgressoContaOEnvioInteiro)
+{
+    ServidorSmtp servidor;
+    QTemporaryDir pasta;
+    QByteArray bytes;
+    MensagemEmail m = mensagemPara(servidor);
+    m.anexos = {anexoAleatorio(pasta, bytes)};
+    QList<QPair<qint64, qint64>> avisos;
+    m.progresso = [&](qint64 enviados, qint64 total) { avisos.append({enviados, total}); };
+    EnviarEmail(m);
+
+    ASSERT_FALSE(avisos.isEmpty());
+    const auto [enviados, total] = avisos.last();
+    EXPECT_GT(enviados, bytes.size() * 4 / 3) << "the last report counts the whole Base64 upload";
+    EXPECT_TRUE(total == 0 || total == enviados) << "the size is either unknown or the whole upload";
+    for (qsizetype i = 1; i < avisos.size(); ++i)
+        EXPECT_GE(avisos[i].first, avisos[i - 1].first);
+}
+
 TEST(EnvioDeEmail, ComLoginEntregaATodosComAssuntoCorpoEAnexoIntactos)
 {
     ServidorSmtp servidor({QStringLiteral("usuario1"), QStringLiteral("s3nh@"), {}});

@@ -1,4 +1,4 @@
-#include "cli/terminal_link.h"
+#include "core/collection/terminal_link.h"
 
 #include <vantilink/exchange.h>
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quarvo {
+
+// The terminal exchanges of the link library, by outcome number
+// (-1 none, 0 done, 1 no answer, 2 port not opened).
+class Terminal {
+public:
+    virtual ~Terminal() = default;
+    virtual int coletar(int porta, const QString& arquivo) = 0;
+    virtual int apagar(int porta) = 0;
+    virtual int acertarDataHora(int porta, const QString& dataHora) = 0;
+    // Whether the last collection's stream was refused (checksum, incomplete,
+    // file not written): the records stayed on the terminal. A terminal that
+    // cannot tell says no.
+    virtual bool recepcaoFalhou() const { return false; }
+};
+
+// What both programs show for the outcomes of an exchange.
+inline const QString MensagemPortaNaoAbriu = QStringLiteral(
+    "Não foi possível abrir a porta de comunicação. Veja se o relógio está conectado na porta serial selecionada");
+inline const QString MensagemTerminalVazio = QStringLiteral("Coleta realizada com sucesso. Não há registros a serem coletados");
+// The no-answer checklist, one status line each.
+inline const QStringList RelogioSemResposta = {
+    QStringLiteral("O relógio não está respondendo. Possíveis erros: "),
+    QString(),
+    QStringLiteral("- relógio desligado"),
+    QStringLiteral("- cabo não conectado"),
+    QStringLiteral("- mau contato no conector do relógio"),
+    QStringLiteral("- bateria do relógio com carga baixa"),
+    QStringLiteral("- porta de comunicação não está funcional"),
+};
+
+} // namespace quarvo
