@@ -1,0 +1,224 @@
+#include "fieldutil/field_collection.h"
+
+#include "core/collection/terminal.h"
+#include "core/files/verified_copy.h"
+#include "core/text/numbers.h"
+#include "fieldutil/backup_files.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace fieldcol {
+
+using quarvo::copiarConferindo;
+
+const QString ColetaDeCampo::MensagemSalvo = QStringLiteral("Arquivo de dados da coleta foi salvo com sucesso!");
+
+namespace {
+
+QString primeiraLinha(const QString& arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readLine()) : QString();
+}
+
+QByteArray conteudo(const QString& arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool codigoValido(const QString& codigo)
+{
+    return quarvo::inteiro(codigo).has_value();
+}
+
+bool mesmoArquivo(const QString& a, const QString& b)
+{
+    const QFileInfo fa(a), fb(b);
+    const QString ca = fa.exists() ? fa.canonicalFilePath() : fa.absoluteFilePath();
+    const QString cb = fb.exists() ? fb.canonicalFilePath() : fb.absoluteFilePath();
+    return ca == cb;
+}
+
+} // namespace
+
+ColetaDeCampo::ColetaDeCampo(QString pastaPrograma, quarvo::Terminal& terminal, InterfaceCampo& interface)
+    : pastaPrograma_(std::move(pastaPrograma)), terminal_(terminal), interface_(interface)
+{
+}
+
+QString ColetaDeCampo::arquivoColeta() const
+{
+    return QDir(pastaPrograma_).filePath(QStringLiteral("COLETA.txt"));
+}
+
+void ColetaDeCampo::avisarResultado(int resultado)
+{
+    if (resultado == 1)
+        for (const QString& linha : quarvo::RelogioSemResposta)
+            interface_.mostrarStatus(linha);
+    else if (resultado == 2)
+        interface_.mostrarStatus(quarvo::MensagemPortaNaoAbriu);
+    else if (resultado == -1)
+        interface_.mostrarStatus(quarvo::MensagemTerminalVazio);
+}
+
+// A COLETA.txt already there belongs to an earlier run (a save that was
+// given up, a stream that failed its checksum, a program that was killed):
+// it is kept in BACKUP/ under its own collector, so that it can never pass
+// for the terminal collected now. One that holds nothing, or that BACKUP/
+// already holds byte for byte, is simply removed.
+bool ColetaDeCampo::guardarSobra()
+{
+    const QString arquivo = arquivoColeta();
+    if (!QFile::exists(arquivo))
+        return true;
+    const QByteArray bytes = conteudo(arquivo);
+    const QString codigo = codigoDoColetor(primeiraLinha(arquivo));
+    const QDir backup(pastaDeBackup(pastaPrograma_));
+    bool jaGuardada = bytes.trimmed().isEmpty();
+    if (!jaGuardada && codigoValido(codigo))
+        for (const QString& nome : backup.entryList({codigo + QStringLiteral("_*.apo")}, QDir::Files))
+            if (conteudo(backup.filePath(nome)) == bytes) {
+                jaGuardada = true;
+                break;
+            }
+    if (jaGuardada) {
+        if (QFile::remove(arquivo))
+            return true;
+        interface_.mostrarErro(QStringLiteral("Não foi possível remover a coleta anterior %1. A coleta não foi feita.")
+                                   .arg(QDir::toNativeSeparators(arquivo)));
+        return false;
+    }
+
+    const QString base = codigoValido(codigo) ? nomeDeBackup(codigo, QDateTime::currentDateTime())
+                                              : QStringLiteral("COLETA_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QString extensao = codigoValido(codigo) ? QStringLiteral(".APO") : QStringLiteral(".txt");
+    QString motivo;
+    QString destino;
+    if (!backup.mkpath(QStringLiteral(".")))
+        motivo = QStringLiteral("não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(backup.path()));
+    else {
+        destino = quarvo::nomeLivre(backup, base, extensao);
+        motivo = copiarConferindo(arquivo, destino);
+        if (motivo.isEmpty() && !QFile::remove(arquivo))
+            motivo = QStringLiteral("não foi possível remover %1").arg(QDir::toNativeSeparators(arquivo));
+    }
+    if (!motivo.isEmpty()) {
+        interface_.mostrarErro(QStringLiteral("Existe uma coleta anterior que não foi salva (%1) e não foi possível guardá-la em BACKUP (%2).\n"
+                                              "A coleta não foi feita.")
+                                   .arg(QDir::toNativeSeparators(arquivo), motivo));
+        return false;
+    }
+    interface_.mostrarStatus(QStringLiteral("Coleta anterior guardada em: ") + QDir::toNativeSeparators(destino));
+    interface_.mostrarStatus(QString());
+    return true;
+}
+
+bool ColetaDeCampo::guardarNoBackup(const QString& coletor)
+{
+    const QDir backup(pastaDeBackup(pastaPrograma_));
+    QString motivo;
+    QString destino;
+    if (!backup.mkpath(QStringLiteral(".")))
+        motivo = QStringLiteral("não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(backup.path()));
+    else {
+        destino = quarvo::nomeLivre(backup, nomeDeBackup(coletor, QDateTime::currentDateTime()), QStringLiteral(".APO"));
+        motivo = copiarConferindo(arquivoColeta(), destino);
+    }
+    if (!motivo.isEmpty()) {
+        interface_.mostrarErro(QStringLiteral("Não foi possível guardar a cópia da coleta em BACKUP (%1).\n"
+                                              "O coletor não foi apagado; os dados continuam nele e em %2.")
+                                   .arg(motivo, QDir::toNativeSeparators(arquivoColeta())));
+        return false;
+    }
+    ultimaCopia_ = destino;
+    return true;
+}
+
+void ColetaDeCampo::salvarCopia()
+{
+    for (;;) {
+        QString destino = interface_.escolherDestino();
+        if (destino.isEmpty()) {
+            if (interface_.escolherOutraVez(arquivoColeta()))
+                continue;
+            interface_.mostrarStatus(QStringLiteral("Coleta não salva em outro local. Ela continua em: ")
+                                     + QDir::toNativeSeparators(arquivoColeta()));
+            return;
+        }
+        if (QFileInfo(destino).suffix().isEmpty())
+            destino += QStringLiteral(".apo");
+        if (mesmoArquivo(destino, arquivoColeta())) {
+            interface_.informar(QStringLiteral("Escolha outro nome: este é o arquivo de trabalho da coleta."));
+            continue;
+        }
+        const QString motivo = copiarConferindo(arquivoColeta(), destino);
+        if (!motivo.isEmpty()) {
+            interface_.mostrarErro(QStringLiteral("Não foi possível salvar o arquivo %1 (%2).\nEscolha outro local.")
+                                       .arg(QDir::toNativeSeparators(destino), motivo));
+            continue;
+        }
+        QFile::remove(arquivoColeta());
+        interface_.mostrarStatus(QStringLiteral("Arquivo salvo com sucesso: ") + QDir::toNativeSeparators(destino));
+        interface_.informar(MensagemSalvo);
+        return;
+    }
+}
+
+void ColetaDeCampo::Coletar(int porta)
+{
+    interface_.limparStatus();
+    ultimaCopia_.clear();
+    if (!guardarSobra())
+        return;
+    const int resultado = terminal_.coletar(porta, arquivoColeta());
+    if (resultado != 0) {
+        avisarResultado(resultado);
+        return;
+    }
+    interface_.mostrarStatus(QStringLiteral("Dados coletados com sucesso!"));
+    interface_.mostrarStatus(QString());
+    if (terminal_.recepcaoFalhou()) {
+        interface_.mostrarStatus(QStringLiteral("A coleta não foi gravada (erro na recepção ou na gravação do arquivo). "
+                                                "Os registros continuam no coletor: colete novamente."));
+        return;
+    }
+    if (!QFile::exists(arquivoColeta()))
+        return;
+    const QString primeira = primeiraLinha(arquivoColeta());
+    if (primeira.trimmed().isEmpty()) {
+        interface_.informar(QStringLiteral("Sem dados para coletar!"));
+        return;
+    }
+    const QString coletor = codigoDoColetor(primeira);
+    if (!codigoValido(coletor)) {
+        interface_.informar(QStringLiteral("Codigo do relógio inválido. \nCódigo lido: \"%1\"\nFavor verificar").arg(coletor));
+        QFile::remove(arquivoColeta());
+        return;
+    }
+    if (!guardarNoBackup(coletor))
+        return;
+    interface_.aguardar(2000);
+    const int apagado = terminal_.apagar(porta);
+    if (apagado == 0)
+        interface_.mostrarStatus(QStringLiteral("Coletor limpo"));
+    else
+        avisarResultado(apagado);
+    salvarCopia();
+}
+
+void ColetaDeCampo::DataHora(int porta)
+{
+    interface_.limparStatus();
+    const int resultado = terminal_.acertarDataHora(porta, QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    if (resultado == 0)
+        interface_.mostrarStatus(QStringLiteral("Envio de data/hora realizado com sucesso!"));
+    else if (resultado != -1)
+        avisarResultado(resultado);
+}
+
+} // namespace fieldcol

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+namespace quarvo {
+class Terminal;
+}
+
+namespace fieldcol {
+
+// What the main window shows and asks during a collection.
+class InterfaceCampo {
+public:
+    virtual ~InterfaceCampo() = default;
+    virtual void limparStatus() = 0;
+    virtual void mostrarStatus(const QString& linha) = 0;
+    virtual void informar(const QString& texto) = 0;
+    virtual void mostrarErro(const QString& texto) = 0;
+    // Lets the window breathe for ms milliseconds.
+    virtual void aguardar(int ms) = 0;
+    // Where to save a copy of the collection; empty when the user cancelled.
+    virtual QString escolherDestino() = 0;
+    // After a cancelled save: whether to show the save dialog again
+    // (arquivoMantido is where the collection stays otherwise).
+    virtual bool escolherOutraVez(const QString& arquivoMantido) = 0;
+};
+
+// The field program's collection: the terminal's records go to COLETA.txt,
+// a verified copy of it to BACKUP/, and only then is the terminal erased;
+// the user finally saves a copy wherever he wants.
+class ColetaDeCampo {
+public:
+    ColetaDeCampo(QString pastaPrograma, quarvo::Terminal& terminal, InterfaceCampo& interface);
+
+    void Coletar(int porta);
+    void DataHora(int porta);
+
+    QString arquivoColeta() const;
+    // The BACKUP copy of the last collection (empty when none was made).
+    const QString& ultimaCopia() const { return ultimaCopia_; }
+
+    static const QString MensagemSalvo;
+
+private:
+    bool guardarSobra();
+    bool guardarNoBackup(const QString& coletor);
+    void salvarCopia();
+    void avisarResultado(int resultado);
+
+    QString pastaPrograma_;
+    quarvo::Terminal& terminal_;
+    InterfaceCampo& interface_;
+    QString ultimaCopia_;
+};
+
+} // namespace fieldcol
