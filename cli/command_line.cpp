@@ -10,15 +10,28 @@
 
 namespace quarvo {
 
+namespace {
+
+// The whole text and a line break: a NUL inside (a value read from a file)
+// shows as "\0" instead of ending the line there.
+void escreverLinha(FILE* saida, const QString& texto)
+{
+    QByteArray bytes = texto.toLocal8Bit().replace('\0', QByteArrayLiteral("\\0"));
+    bytes.append('\n');
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), saida);
+}
+
+} // namespace
+
 void escrever(FILE* saida, const QString& texto)
 {
-    std::fprintf(saida, "%s\n", texto.toLocal8Bit().constData());
+    escreverLinha(saida, texto);
     std::fflush(saida);
 }
 
 void escreverStatus(const QString& texto)
 {
-    std::fprintf(stdout, "%s\n", texto.toLocal8Bit().constData());
+    escreverLinha(stdout, texto);
 }
 
 QString proximaLinhaDaEntrada()

@@ -1,7 +1,7 @@
 #include "fieldutil/field_collection.h"
 
 #include "core/collection/terminal.h"
-#include "core/files/verified_copy.h"
+#include "core/files/file_writing.h"
 #include "core/text/numbers.h"
 #include "fieldutil/backup_files.h"
 

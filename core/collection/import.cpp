@@ -4,7 +4,7 @@
 #include "core/db/connection.h"
 #include "core/db/transaction.h"
 #include "core/errors.h"
-#include "core/files/verified_copy.h"
+#include "core/files/file_writing.h"
 #include "core/session.h"
 #include "core/text/numbers.h"
 #include "core/collection/import_parser.h"

@@ -1,6 +1,7 @@
 #include "core/config/ini_file.h"
 
 #include "core/errors.h"
+#include "core/files/file_writing.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,7 +93,8 @@ void ArquivoIni::gravarLinhas(const QStringList& linhas) const
     QString texto;
     for (const QString& linha : linhas)
         texto += linha + QLatin1String("\r\n");
-    arquivo.write(texto.toLatin1());
+    if (const QString erro = gravarTudo(arquivo, texto.toLatin1()); !erro.isEmpty())
+        throw Erro(QStringLiteral("Não foi possível gravar %1: %2").arg(caminho_, erro));
     if (!arquivo.commit())
         throw Erro(QStringLiteral("Não foi possível gravar %1: %2").arg(caminho_, arquivo.errorString()));
 }

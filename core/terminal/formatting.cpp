@@ -1,7 +1,7 @@
 #include "core/terminal/formatting.h"
 
 #include "core/collection/terminal.h"
-#include "core/files/verified_copy.h"
+#include "core/files/file_writing.h"
 
 #include <QDir>
 #include <QFile>

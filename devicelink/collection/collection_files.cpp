@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+
 namespace vantilink {
 
 namespace {
@@ -15,19 +17,34 @@ namespace {
 constexpr char ArquivoDump[] = "TempCol.qtv";
 constexpr char ArquivoErros[] = "COLETA.ERR";
 
+// Qt reports a write that the system took only in part as "Unknown error";
+// the system's own reason is in errno then.
+QString motivoDaFalha(const QFileDevice& arquivo)
+{
+    return errno != 0 ? qt_error_string(errno) : arquivo.errorString();
+}
+
 // Replaces a file as a whole: the old content stays until the new one is on disk.
 QString gravarDuravel(const QString& caminho, const QByteArray& conteudo)
 {
     QSaveFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly))
         return arquivo.errorString();
-    if (arquivo.write(conteudo) != conteudo.size() || !sincronizarArquivo(arquivo)) {
-        const QString erro = arquivo.errorString();
+    errno = 0;
+    qint64 gravados = 0;
+    while (gravados < conteudo.size()) {
+        const qint64 n = arquivo.write(conteudo.constData() + gravados, conteudo.size() - gravados);
+        if (n <= 0)
+            break;
+        gravados += n;
+    }
+    if (gravados < conteudo.size() || !sincronizarArquivo(arquivo)) {
+        const QString erro = motivoDaFalha(arquivo);
         arquivo.cancelWriting();
         return erro;
     }
     if (!arquivo.commit())
-        return arquivo.errorString();
+        return motivoDaFalha(arquivo);
     sincronizarPasta(QFileInfo(caminho).absolutePath());
     return {};
 }

@@ -215,6 +215,16 @@ TEST_F(QuarvoCliNoBanco, ImportarComColetaPendenteDizQualArquivoEntrou)
               (QStringList{QStringLiteral("12000"), QStringLiteral("13000")}));
 }
 
+TEST_F(QuarvoCliNoBanco, MensagemComNulDoArquivoSaiInteira)
+{
+    const QString dado = gravarArquivo(pasta.path(), QStringLiteral("nul.txt"),
+                                       QByteArray(" 20260302063000 31 A0000000000003 00\0" "123\r\n", 43));
+    const Execucao r = executar(comoAdministrador({QStringLiteral("importar"), dado}), "BORLAVEX\n");
+    EXPECT_NE(r.codigo, 0);
+    const QString mensagens = r.saida + r.erros;
+    EXPECT_TRUE(mensagens.contains(QStringLiteral("Código do relógio: \"00\\0123\""))) << mensagens.toStdString();
+}
+
 TEST_F(QuarvoCliNoBanco, ImportarDeNovoSai6EForcarImportaSemDobrar)
 {
     executarTodos(conexao, {"insert into tbcoletor (idcoletor, descricao, idunidade) values (123, 'RELOGIO', 1)"});

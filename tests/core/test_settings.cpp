@@ -1,5 +1,6 @@
 // SISTEMA.INI as the original program wrote it, and Base64 credentials.
 #include "tests/test_files.h"
+#include "tests/file_size_limit.h"
 #include "core/config/ini_file.h"
 #include "core/config/system_ini.h"
 #include "core/errors.h"
@@ -105,6 +106,20 @@ TEST_F(Ini, GravarEmPastaInexistenteFalhaComMensagem)
 {
     ArquivoIni ini(pasta.filePath(QStringLiteral("nao/existe/SISTEMA.INI")));
     EXPECT_THROW(ini.gravarInteiro(QStringLiteral("CONFIG"), QStringLiteral("PORTAIBUTTON"), 2), Erro);
+}
+
+TEST_F(Ini, DiscoCheioMantemOArquivoEDizOMotivo)
+{
+    escrever("[BANCO]\r\nHOST=servidor\r\n");
+    ArquivoIni ini(caminho());
+    try {
+        LimiteDeTamanho disco(4096);
+        ini.gravarTexto(QStringLiteral("CONFIG"), QStringLiteral("NOTA"), QString(8000, QLatin1Char('x')));
+        ADD_FAILURE() << "a write cut short must fail";
+    } catch (const Erro& erro) {
+        EXPECT_TRUE(erro.mensagem().endsWith(QStringLiteral(": File too large"))) << erro.mensagem().toStdString();
+    }
+    EXPECT_EQ(conteudo(), QByteArray("[BANCO]\r\nHOST=servidor\r\n")) << "the file as it was";
 }
 
 TEST(Base64, IdaEVoltaEEntradasInvalidas)

@@ -1,6 +1,7 @@
 // Collection streams as the terminal sends them, decoded into the lines of
 // the collection file; and the files and verdict at the end of a collection.
 #include "tests/test_files.h"
+#include "tests/file_size_limit.h"
 #include "devicelink/collection/collection_files.h"
 #include "devicelink/collection/stream_decoder.h"
 
@@ -309,6 +310,20 @@ TEST_F(ArquivosColeta, FluxoCurtoOuIncompletoRejeita)
     saida.eventos.clear();
     processar(comChecksum(hex("00000E" "303030313233" "A000000012" "3014")));
     EXPECT_EQ(saida.eventos.first(), QStringLiteral("enviar 00"));
+    EXPECT_EQ(ler("COLETA.txt"), QByteArray("<ausente>"));
+}
+
+TEST_F(ArquivosColeta, DiscoCheioDizOMotivoERecusaOFluxo)
+{
+    const QByteArray fluxo = comChecksum(hex("000007" "303030313233" "A000000012" "3014"));
+    {
+        // Room for part of the 43-byte collection file only.
+        LimiteDeTamanho disco(30);
+        processar(fluxo);
+    }
+    EXPECT_TRUE(saida.eventos.contains(QStringLiteral("ERRO AO GRAVAR O ARQUIVO DE COLETA: File too large")))
+        << saida.eventos.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(saida.eventos.contains(QStringLiteral("enviar 00"))) << "the terminal keeps its records";
     EXPECT_EQ(ler("COLETA.txt"), QByteArray("<ausente>"));
 }
 

@@ -1,8 +1,10 @@
 // The field program's files: the BACKUP/ names and their listing, the port
 // settings of sistema.ini, and the date in words of its lists.
 #include "tests/test_files.h"
+#include "tests/file_size_limit.h"
 
 #include "core/config/ini_file.h"
+#include "core/files/file_writing.h"
 #include "core/text/dates.h"
 #include "fieldutil/backup_files.h"
 #include "fieldutil/field_settings.h"
@@ -85,6 +87,25 @@ TEST_F(ListaDeColetas, EscolhidosNaOrdemDadaSemFiltro)
     ASSERT_EQ(linhas.size(), 2);
     EXPECT_EQ(linhas[0].coletor, QStringLiteral("000456"));
     EXPECT_EQ(linhas[1].caminho, caminhos[1]);
+}
+
+TEST(CopiaConferida, DiscoCheioDizOMotivoENaoSubstituiODestino)
+{
+    QTemporaryDir pasta;
+    const QString origem = gravarArquivo(pasta.path(), QStringLiteral("COLETA.txt"), QByteArray(10000, 'r'));
+    const QString destino = gravarArquivo(pasta.path(), QStringLiteral("antes.apo"), "anterior");
+    EXPECT_EQ(quarvo::copiarConferindo(origem, QDir(pasta.path()).filePath(QStringLiteral("nova.apo"))), QString());
+    QString motivo;
+    {
+        LimiteDeTamanho disco(4096);
+        motivo = quarvo::copiarConferindo(origem, destino);
+    }
+    EXPECT_EQ(motivo, QStringLiteral("File too large"));
+    QFile f(destino);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("anterior"));
+    EXPECT_EQ(quarvo::nomeLivre(QDir(pasta.path()), QStringLiteral("antes"), QStringLiteral(".apo")),
+              QDir(pasta.path()).filePath(QStringLiteral("antes_2.apo")));
 }
 
 TEST(PortasDoCampo, ListaFixaNaoEscolheNenhuma)

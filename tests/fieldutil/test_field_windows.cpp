@@ -14,8 +14,10 @@
 #include "fieldutil/send_window.h"
 #include "core/text/dates.h"
 #include "quarvo/app/date_field.h"
+#include "quarvo/mail/field_mail_dialog.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -154,6 +156,30 @@ TEST_F(EnvioDeColetas, FiltrarEMoverEntreAsListasSemRepetir)
     roteiro.mensagem(QStringLiteral("Selecione pelo menos um arquivo para enviar!"));
     janela.actEnviar->trigger();
     roteiro.esperarFim();
+}
+
+TEST_F(EnvioDeColetas, ConfigurarGravaOServidorQueOEnvioUsa)
+{
+    TfEnviaColetas janela(pasta.path(), ini);
+    janela.show();
+    Roteiro roteiro;
+    roteiro.quando<quarvo::TfConfigEmail>([](quarvo::TfConfigEmail* config) {
+        EXPECT_EQ(config->windowTitle(), TituloPrograma);
+        config->edServidor->setText(QStringLiteral("smtp.fazenda.example"));
+        config->edEmail->setText(QStringLiteral("campo@fazenda.example"));
+        config->mmPara->setPlainText(QStringLiteral("escritorio@fazenda.example"));
+        config->ckAutenticar->setChecked(true);
+        config->actGravar->trigger();
+    });
+    janela.actConfigurar->trigger();
+    roteiro.esperarFim();
+
+    const quarvo::ConfiguracaoEmailCampo lida = quarvo::lerMailDoCampo(ini);
+    EXPECT_EQ(lida.servidor, QStringLiteral("smtp.fazenda.example"));
+    EXPECT_EQ(lida.para, QStringLiteral("escritorio@fazenda.example"));
+    EXPECT_TRUE(lida.autenticar);
+    EXPECT_EQ(ini.lerTexto(QStringLiteral("MAIL"), QStringLiteral("HOST")), QStringLiteral("c210cC5mYXplbmRhLmV4YW1wbGU="))
+        << "texts are kept Base64-encoded";
 }
 
 TEST_F(EnvioDeColetas, EnviaOsEscolhidosComoAnexos)

@@ -3,8 +3,15 @@
 #include <QString>
 
 class QDir;
+class QFileDevice;
 
 namespace quarvo {
+
+// Writes all of conteudo to an open file and flushes it to the system.
+// Returns the system's reason when that fails ("No space left on device"),
+// empty when all of it was written. A short write on a full disk counts as
+// a failure: the next write names the reason.
+QString gravarTudo(QFileDevice& arquivo, const QByteArray& conteudo);
 
 // Copies origem to destino through a temporary file that is on disk before
 // it takes destino's name, then reads the copy back and compares it with the

@@ -1,10 +1,38 @@
-#include "core/files/verified_copy.h"
+#include "core/files/file_writing.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
+#include <cerrno>
+
 namespace quarvo {
+
+namespace {
+
+// Qt reports a write that the system took only in part as "Unknown error";
+// the system's own reason is in errno then.
+QString motivoDaFalha(const QFileDevice& arquivo)
+{
+    return errno != 0 ? qt_error_string(errno) : arquivo.errorString();
+}
+
+} // namespace
+
+QString gravarTudo(QFileDevice& arquivo, const QByteArray& conteudo)
+{
+    errno = 0;
+    qint64 gravados = 0;
+    while (gravados < conteudo.size()) {
+        const qint64 n = arquivo.write(conteudo.constData() + gravados, conteudo.size() - gravados);
+        if (n <= 0)
+            return motivoDaFalha(arquivo);
+        gravados += n;
+    }
+    if (!arquivo.flush())
+        return motivoDaFalha(arquivo);
+    return {};
+}
 
 QString copiarConferindo(const QString& origem, const QString& destino)
 {
@@ -18,8 +46,11 @@ QString copiarConferindo(const QString& origem, const QString& destino)
     QSaveFile copia(destino);
     if (!copia.open(QIODevice::WriteOnly))
         return copia.errorString();
-    if (copia.write(conteudo) != conteudo.size() || !copia.commit())
-        return copia.errorString();
+    if (const QString erro = gravarTudo(copia, conteudo); !erro.isEmpty())
+        return erro;
+    errno = 0;
+    if (!copia.commit())
+        return motivoDaFalha(copia);
 
     QFile lida(destino);
     if (!lida.open(QIODevice::ReadOnly))
