@@ -16,6 +16,9 @@
 #include "cli/command_line.h"
 
 #include "core/errors.h"
+#include "core/version.h"
+
+#include <vantilink/ports.h>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -44,7 +47,7 @@ const Comando Comandos[] = {
 
 QString uso()
 {
-    QString texto = QStringLiteral("uso: quarvo-cli [--pasta DIR] [--login LOGIN] [--empresa N] [--unidade N] COMANDO\n");
+    QString texto = QStringLiteral("uso: quarvo-cli [--versao] [--pasta DIR] [--login LOGIN] [--empresa N] [--unidade N] COMANDO\n");
     for (const Comando& c : Comandos)
         texto += QStringLiteral("  ") + (c.uso ? QString::fromLatin1(c.uso) : c.usoLongo()) + QLatin1Char('\n');
     return texto + QStringLiteral("A senha (do banco em configurar, do usuário nos demais) vem na primeira linha da entrada.\n"
@@ -81,12 +84,18 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QStringList argumentos = QCoreApplication::arguments().mid(1);
     OpcoesGlobais g;
-    g.pasta = QCoreApplication::applicationDirPath();
+    // Beside the program when it may write there, else the data folder
+    // that quarvo uses too (the same SISTEMA.INI and pending collection).
+    g.pasta = QDir(vantilink::pastaPadraoDoPrograma(QCoreApplication::applicationDirPath())).absolutePath();
     try {
         while (!argumentos.isEmpty() && argumentos.first().startsWith(QLatin1String("--"))) {
             const QString opcao = argumentos.takeFirst();
             if (opcao == QLatin1String("--help") || opcao == QLatin1String("--ajuda")) {
                 escrever(stdout, uso());
+                return Sucesso;
+            }
+            if (opcao == QLatin1String("--version") || opcao == QLatin1String("--versao")) {
+                escrever(stdout, QStringLiteral("quarvo-cli ") + versaoDoPrograma());
                 return Sucesso;
             }
             const QString valor = argumentos.isEmpty() ? QString() : argumentos.takeFirst();
@@ -104,6 +113,8 @@ int main(int argc, char** argv)
             if (!ok)
                 throw Erro(QStringLiteral("%1 precisa de um número: %2").arg(opcao, valor));
         }
+        // The link library looks up vantilink.ini in the same folder.
+        vantilink::definirPastaDoPrograma(g.pasta);
         if (argumentos.isEmpty()) {
             escrever(stderr, uso());
             return UsoIncorreto;

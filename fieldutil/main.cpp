@@ -2,7 +2,9 @@
 // every collection in BACKUP/ and mails chosen ones to the office.
 #include "core/collection/terminal_link.h"
 #include "fieldutil/main_window.h"
+#include "core/version.h"
 #include "quarvo/app/application.h"
+#include "quarvo/app/command_line_options.h"
 
 #include <vantilink/ports.h>
 
@@ -11,10 +13,16 @@
 int main(int argc, char** argv)
 {
     quarvo::prepararAmbiente();
+    quarvo::dispensarTelaSeSoPedeTexto(argc, argv);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("fieldcol"));
     quarvo::prepararAplicacao(app);
-    fieldcol::TfmMain janela(vantilink::pastaDoPrograma(), std::make_unique<quarvo::TerminalVantilink>(nullptr));
+    QApplication::setApplicationName(QStringLiteral("fieldcol"));
+    QApplication::setApplicationVersion(quarvo::versaoDoPrograma());
+    // Its own data folder when installed: quarvo's pending collection file is not its own.
+    const QString pasta = quarvo::pastaDaLinhaDeComando(
+        app, vantilink::pastaPadraoDoPrograma(QCoreApplication::applicationDirPath(), QStringLiteral("fieldcol")));
+    vantilink::definirPastaDoPrograma(pasta);
+    fieldcol::TfmMain janela(pasta, std::make_unique<quarvo::TerminalVantilink>(nullptr));
     janela.show();
     return app.exec();
 }

@@ -1,21 +1,28 @@
 // quarvo: collection, checking and SAP export of the field terminals' records.
 #include "quarvo/app/application.h"
+#include "quarvo/app/command_line_options.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/single_instance.h"
 #include "quarvo/data/main_window.h"
 #include "quarvo/data/splash.h"
 #include "quarvo/data/startup.h"
 
+#include <vantilink/ports.h>
+
 #include <QApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QTimer>
 
 int main(int argc, char** argv)
 {
     quarvo::prepararAmbiente();
+    quarvo::dispensarTelaSeSoPedeTexto(argc, argv);
     QApplication app(argc, argv);
+    quarvo::prepararAplicacao(app);
     QApplication::setApplicationName(QStringLiteral("quarvo"));
+    QApplication::setApplicationVersion(quarvo::VersaoExecutavel());
+    const QString pasta = quarvo::pastaDaLinhaDeComando(app, vantilink::pastaPadraoDoPrograma(QCoreApplication::applicationDirPath()));
+    vantilink::definirPastaDoPrograma(pasta);
     quarvo::InstanciaUnica instancia(quarvo::TituloAplicacao);
     if (!instancia.primeira())
         return 0;
@@ -26,8 +33,7 @@ int main(int argc, char** argv)
     QTimer::singleShot(3000, &espera, &QEventLoop::quit);
     espera.exec();
 
-    quarvo::prepararAplicacao(app);
-    quarvo::Contexto contexto(QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/')));
+    quarvo::Contexto contexto(pasta);
     try {
         quarvo::executarInicializacao(contexto, &splash);
         quarvo::TfmMain janela(contexto);

@@ -4,6 +4,7 @@
 
 #include "core/db/connection.h"
 #include "core/errors.h"
+#include "core/version.h"
 #include "core/mail/mail_settings.h"
 #include "core/mail/smtp_sender.h"
 #include "core/report/collection_reports.h"
@@ -94,7 +95,7 @@ int relatorio(const OpcoesGlobais& g, const QString&, const QStringList& argumen
     SessaoAtual sessao;
     Conexao conexao;
     entrar(g, conexao, sessao);
-    sessao.VersaoPrograma = QStringLiteral(QUARVO_VERSAO);
+    sessao.VersaoPrograma = versaoDoPrograma();
     const DefinicaoRelatorio definicao =
         cadastro ? cadastro->definir(sessao)
         : doDia  ? definicaoColetasDoDia(conexao.dialeto(), sessao.IdUnidade, TextoParaData(dia))

@@ -54,7 +54,7 @@ QString gravarDuravel(const QString& caminho, const QByteArray& conteudo)
 DesfechoColeta processarColeta(const QByteArray& recebido, const DestinoColeta& destino, int seculo, SaidaColeta& saida)
 {
     using Situacao = ColetaDecodificada::Situacao;
-    const QDir pasta(destino.pastaPrograma);
+    const QDir pasta(destino.pastaDiagnostico);
 
     // The dump is for diagnosis only; failing to write it does not stop the collection.
     const QString erroDump = gravarDuravel(pasta.filePath(ArquivoDump), textoRecebido(recebido));

@@ -9,7 +9,7 @@ namespace vantilink {
 
 struct DestinoColeta {
     QString arquivoDados;  // where the collection file goes (the caller's COLETA.txt)
-    QString pastaPrograma; // host program folder: TempCol.qtv and COLETA.ERR
+    QString pastaDiagnostico; // TempCol.qtv and COLETA.ERR: the collection file's folder
 };
 
 // What the end of a collection does to the outside: status lines and the

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QThread>
 
@@ -188,7 +189,10 @@ void LinkSession::processarColeta(const QByteArray& recebido)
     SaidaDaSessao saida([this](const QString& t) { mostrarMensagem(removerAcentos(t)); },
                         [this](const QByteArray& b) { enviar(b); });
     const int seculo = agora().date().year() / 100;
-    desfechoColeta_ = vantilink::processarColeta(recebido, {pedido_.arquivo, pedido_.pastaPrograma}, seculo, saida);
+    // The dump and the error file go beside the collection file: a folder
+    // the host can write, which its executable's folder may not be.
+    const QString pastaDiagnostico = QFileInfo(pedido_.arquivo).absolutePath();
+    desfechoColeta_ = vantilink::processarColeta(recebido, {pedido_.arquivo, pastaDiagnostico}, seculo, saida);
 }
 
 QDateTime LinkSession::agora() const

@@ -8,6 +8,7 @@
 #include "core/schema/schema_version.h"
 #include "core/startup/sign_in.h"
 #include "core/startup/unit_selection.h"
+#include "core/version.h"
 #include "quarvo/data/login_dialog.h"
 #include "quarvo/data/unit_dialog.h"
 #include "quarvo/users/users_window.h"
@@ -63,7 +64,7 @@ private:
 
 QString VersaoExecutavel()
 {
-    return QStringLiteral(QUARVO_VERSAO);
+    return versaoDoPrograma();
 }
 
 void EfetuarLogin(Contexto& c, QWidget* splash)

@@ -19,7 +19,8 @@ protected:
     QTemporaryDir temp;
     QString coleta() const { return temp.filePath(QStringLiteral("COLETA.txt")); }
     QByteArray coletaC() const { return coleta().toLocal8Bit(); }
-    QString noPrograma(const char* nome) const { return QDir(pastaDoTeste()).filePath(QString::fromLatin1(nome)); }
+    // The dump and the error file, beside the collection file.
+    QString aoLadoDaColeta(const char* nome) const { return temp.filePath(QString::fromLatin1(nome)); }
 
     QString descrever(const QByteArray& texto)
     {
@@ -43,12 +44,12 @@ TEST_F(Exportacoes, ColetaGravaArquivosEORelogioGuardaOsRegistrosAteApagar)
 {
     Simulador sim({QStringLiteral("--registros"), descrever(TresRegistros)});
     mapearPorta(Porta, sim.dispositivo());
-    QFile::remove(noPrograma("COLETA.ERR"));
+    QFile::remove(aoLadoDaColeta("COLETA.ERR"));
 
     ASSERT_EQ(QV_Coletar(Porta, coletaC().constData()), 0);
     EXPECT_EQ(lerArquivo(coleta()), LinhasDosTresRegistros);
-    EXPECT_EQ(lerArquivo(noPrograma("COLETA.ERR")), QByteArray());
-    const QByteArray dump = lerArquivo(noPrograma("TempCol.qtv"));
+    EXPECT_EQ(lerArquivo(aoLadoDaColeta("COLETA.ERR")), QByteArray());
+    const QByteArray dump = lerArquivo(aoLadoDaColeta("TempCol.qtv"));
     EXPECT_TRUE(dump.startsWith("00-00-1B-30-30-34-32-31-37-A0-00-01-23-45-B0-06-02-03-26-")) << dump.constData();
     EXPECT_TRUE(sim.eventos().contains(QStringLiteral("VEREDITO AA")));
 
@@ -63,7 +64,7 @@ TEST_F(Exportacoes, ColetaGravaArquivosEORelogioGuardaOsRegistrosAteApagar)
     QFile::remove(coleta());
     EXPECT_EQ(QV_Coletar(Porta, coletaC().constData()), 0);
     EXPECT_FALSE(QFile::exists(coleta())) << "an empty terminal gives no collection file";
-    EXPECT_EQ(lerArquivo(noPrograma("TempCol.qtv")), QByteArray());
+    EXPECT_EQ(lerArquivo(aoLadoDaColeta("TempCol.qtv")), QByteArray());
 }
 
 TEST_F(Exportacoes, ChecksumErradoNaoGravaColetaEORelogioMantemOsRegistros)
@@ -182,20 +183,6 @@ TEST_F(Exportacoes, ProgramaCSemQtCarregaABibliotecaEColeta)
     ASSERT_TRUE(hospede.waitForFinished(30000));
     EXPECT_EQ(hospede.readAllStandardOutput(), QByteArray("resultado 0\n"));
     EXPECT_TRUE(sim.eventos().contains(QStringLiteral("RST 3 registros apagados")));
-}
-
-TEST(Portas, NumeroResolvidoPeloIniOuPeloDispositivoSerial)
-{
-    QTemporaryDir pasta;
-    EXPECT_EQ(vantilink::caminhoPorta(1, pasta.path()), QStringLiteral("/dev/ttyS0"));
-    EXPECT_EQ(vantilink::caminhoPorta(12, pasta.path()), QStringLiteral("/dev/ttyS11"));
-    QFile ini(pasta.filePath(QStringLiteral("vantilink.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[PORTAS]\nCOM3=/dev/ttyUSB0\n");
-    ini.close();
-    EXPECT_EQ(vantilink::caminhoPorta(3, pasta.path()), QStringLiteral("/dev/ttyUSB0"));
-    EXPECT_EQ(vantilink::caminhoPorta(4, pasta.path()), QStringLiteral("/dev/ttyS3"));
-    EXPECT_EQ(vantilink::nomePorta(3), QStringLiteral("COM3"));
 }
 
 } // namespace

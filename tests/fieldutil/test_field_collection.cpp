@@ -208,6 +208,11 @@ struct CasoSemColeta {
     QStringList esperado;   // the window's own status lines
 };
 
+void PrintTo(const CasoSemColeta& caso, std::ostream* saida)
+{
+    *saida << caso.nome;
+}
+
 class ColetaQueNaoChega : public ColetaNoCampo, public ::testing::WithParamInterface<CasoSemColeta> {};
 
 TEST_P(ColetaQueNaoChega, NadaEGuardadoNemApagado)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devicelink/include/vantilink/export.h"
+#include "export.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "devicelink/include/vantilink/export.h"
-#include "devicelink/include/vantilink/modes.h"
+#include "export.h"
+#include "modes.h"
 
 #include <QString>
 
@@ -13,7 +13,7 @@ struct Pedido {
     Modo modo;
     int porta = 1;
     QString arquivo;       // collection file to write, or list file to send
-    QString pastaPrograma; // empty: the folder of the running program
+    QString pastaPrograma; // where vantilink.ini is looked up first; empty: pastaDoPrograma()
 };
 
 // Receives every status line of the exchange (accents already replaced).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devicelink/include/vantilink/export.h"
+#include "export.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,18 +11,34 @@ namespace vantilink {
 VANTILINK_API QString nomePorta(int numero);
 
 // The device behind port number N: key COM<N> of section [PORTAS] in
-// vantilink.ini inside pastaPrograma when present, otherwise /dev/ttyS<N-1>.
+// vantilink.ini (see arquivoDePortas) when present, otherwise /dev/ttyS<N-1>.
 VANTILINK_API QString caminhoPorta(int numero, const QString& pastaPrograma);
 
 // The ports a user can choose, as "COM<N>" names in ascending number: every
-// COM<N> key of [PORTAS] in vantilink.ini inside pastaPrograma, plus each
+// COM<N> key of [PORTAS] in vantilink.ini (see arquivoDePortas), plus each
 // serial device the system reports whose name is ttyS<k> (COM<k+1>).
 VANTILINK_API QStringList listaDePortas(const QString& pastaPrograma);
 
 // The number of a "COM<N>" name (all its digits), or 0 when it is not one.
 VANTILINK_API int numeroDaPorta(const QString& nome);
 
-// The folder of the running program file, ending in the separator.
+// The vantilink.ini that maps ports: the one inside pastaPrograma, else the
+// one beside the library; empty when neither exists.
+VANTILINK_API QString arquivoDePortas(const QString& pastaPrograma);
+
+// The folder where a program keeps its files, ending in the separator: the
+// executable's folder when the program may write there and it is not under
+// /usr (a copied, portable installation); otherwise the data folder,
+// /var/lib/quarvo when it exists and is writable, else
+// $XDG_DATA_HOME/quarvo (~/.local/share/quarvo), with subpasta below it
+// when given. The data folder is created when missing.
+VANTILINK_API QString pastaPadraoDoPrograma(const QString& pastaDoExecutavel, const QString& subpasta = {});
+
+// The running program's folder: the one the host fixed with
+// definirPastaDoPrograma (its --pasta option, or its own data folder), else
+// pastaPadraoDoPrograma of the executable's folder. The exports, which take
+// no folder, look up vantilink.ini there.
 VANTILINK_API QString pastaDoPrograma();
+VANTILINK_API void definirPastaDoPrograma(const QString& pasta);
 
 } // namespace vantilink

@@ -11,7 +11,7 @@
 
 #include <stdint.h>
 
-#include "devicelink/include/vantilink/export.h"
+#include "export.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -22,8 +22,7 @@ VANTILINK_API int32_t QV_Datahora(int32_t porta, const char* dataHora);
 VANTILINK_API int32_t QV_Apagar(int32_t porta);
 VANTILINK_API int32_t QV_EnviaLista(int32_t porta, const char* arquivoLista);
 /* Writes the collection file at arquivoColeta only when records arrived
- * with a correct checksum; "TempCol.qtv" and "COLETA.ERR" go into the folder
- * of the calling program. */
+ * with a correct checksum; "TempCol.qtv" and "COLETA.ERR" go beside it. */
 VANTILINK_API int32_t QV_Coletar(int32_t porta, const char* arquivoColeta);
 
 #ifdef __cplusplus

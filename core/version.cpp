@@ -1,0 +1,10 @@
+#include "core/version.h"
+
+namespace quarvo {
+
+QString versaoDoPrograma()
+{
+    return QStringLiteral(QUARVO_VERSAO);
+}
+
+} // namespace quarvo
