@@ -1,23 +1,12 @@
 #pragma once
 
-#include <QString>
-
-namespace quarvo {
-class Terminal;
-}
+#include "core/collection/terminal.h"
 
 namespace fieldcol {
 
 // What the main window shows and asks during a collection.
-class InterfaceCampo {
+class InterfaceCampo : public quarvo::InterfaceDeStatus {
 public:
-    virtual ~InterfaceCampo() = default;
-    virtual void limparStatus() = 0;
-    virtual void mostrarStatus(const QString& linha) = 0;
-    virtual void informar(const QString& texto) = 0;
-    virtual void mostrarErro(const QString& texto) = 0;
-    // Lets the window breathe for ms milliseconds.
-    virtual void aguardar(int ms) = 0;
     // Where to save a copy of the collection; empty when the user cancelled.
     virtual QString escolherDestino() = 0;
     // After a cancelled save: whether to show the save dialog again

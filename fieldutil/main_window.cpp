@@ -5,7 +5,6 @@
 #include "fieldutil/send_window.h"
 #include "fieldutil/white_form.h"
 #include "quarvo/app/button_bar.h"
-#include "quarvo/app/event_wait.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/app/window_frame.h"
 
@@ -18,7 +17,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace fieldcol {
@@ -39,13 +37,9 @@ TfmMain::TfmMain(QString pastaPrograma, std::unique_ptr<quarvo::Terminal> termin
 
     auto* resumo = new QGroupBox(QStringLiteral("Resumo"), this);
     auto* layoutResumo = new QVBoxLayout(resumo);
-    mmStatus = new QPlainTextEdit(resumo);
-    mmStatus->setObjectName(QStringLiteral("mmStatus"));
-    mmStatus->setReadOnly(true);
-    QFont courier(QStringLiteral("Courier New"));
-    courier.setStyleHint(QFont::TypeWriter);
-    mmStatus->setFont(courier);
-    mmStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mmStatus = quarvo::criarMemoDeStatus(resumo);
+    janelaDoStatus = this;
+    memoDoStatus = mmStatus;
     layoutResumo->addWidget(mmStatus);
     auto* meio = new QVBoxLayout;
     meio->setContentsMargins(10, 10, 10, 0);
@@ -137,31 +131,6 @@ void TfmMain::reject()
 {
     if (!ocupado_)
         QDialog::reject();
-}
-
-void TfmMain::limparStatus()
-{
-    mmStatus->clear();
-}
-
-void TfmMain::mostrarStatus(const QString& linha)
-{
-    mmStatus->appendPlainText(linha);
-}
-
-void TfmMain::informar(const QString& texto)
-{
-    quarvo::informar(this, texto);
-}
-
-void TfmMain::mostrarErro(const QString& texto)
-{
-    quarvo::mostrarErro(this, texto);
-}
-
-void TfmMain::aguardar(int ms)
-{
-    quarvo::aguardarProcessandoEventos(ms);
 }
 
 QString TfmMain::escolherDestino()

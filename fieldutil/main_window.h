@@ -3,6 +3,7 @@
 #include "core/config/ini_file.h"
 #include "fieldutil/field_collection.h"
 #include "fieldutil/field_settings.h"
+#include "quarvo/app/status_memo.h"
 
 #include <QDialog>
 
@@ -10,7 +11,6 @@
 
 class QAction;
 class QComboBox;
-class QPlainTextEdit;
 
 namespace quarvo {
 class Terminal;
@@ -20,7 +20,7 @@ namespace fieldcol {
 
 // The field program's one window: collects the terminal on the chosen
 // port into BACKUP/, sets its clock and opens the e-mail window.
-class TfmMain : public QDialog, private InterfaceCampo {
+class TfmMain : public QDialog, private quarvo::StatusNoMemo<InterfaceCampo> {
     Q_OBJECT
 public:
     // pastaPrograma: where sistema.ini, COLETA.txt and BACKUP/ live.
@@ -46,11 +46,6 @@ private:
     void executar(const std::function<void()>& acao);
     void enviarEmail();
 
-    void limparStatus() override;
-    void mostrarStatus(const QString& linha) override;
-    void informar(const QString& texto) override;
-    void mostrarErro(const QString& texto) override;
-    void aguardar(int ms) override;
     QString escolherDestino() override;
     bool escolherOutraVez(const QString& arquivoMantido) override;
 

@@ -19,6 +19,18 @@ public:
     virtual bool recepcaoFalhou() const { return false; }
 };
 
+// What a window shows while it talks to a terminal: status lines, boxes,
+// and pauses that let it repaint.
+class InterfaceDeStatus {
+public:
+    virtual ~InterfaceDeStatus() = default;
+    virtual void limparStatus() = 0;
+    virtual void mostrarStatus(const QString& linha) = 0;
+    virtual void informar(const QString& texto) = 0;
+    virtual void mostrarErro(const QString& texto) = 0;
+    virtual void aguardar(int ms) = 0;
+};
+
 // What both programs show for the outcomes of an exchange.
 inline const QString MensagemPortaNaoAbriu = QStringLiteral(
     "Não foi possível abrir a porta de comunicação. Veja se o relógio está conectado na porta serial selecionada");

@@ -23,15 +23,8 @@ enum class FimDaColeta {
 };
 
 // What the collection window shows and asks.
-class InterfaceColeta {
+class InterfaceColeta : public InterfaceDeStatus {
 public:
-    virtual ~InterfaceColeta() = default;
-    virtual void limparStatus() = 0;
-    virtual void mostrarStatus(const QString& linha) = 0;
-    virtual void informar(const QString& texto) = 0;
-    virtual void mostrarErro(const QString& texto) = 0;
-    // Lets the window breathe for ms milliseconds.
-    virtual void aguardar(int ms) = 0;
     // The file to import; empty when the user gave up.
     virtual QString escolherArquivo() = 0;
     virtual void coletaImportada(const ResultadoImportacao& resultado) = 0;

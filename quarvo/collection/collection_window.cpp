@@ -1,17 +1,13 @@
 #include "quarvo/collection/collection_window.h"
 
 #include "quarvo/app/context.h"
-#include "quarvo/app/messages.h"
 #include "quarvo/app/button_bar.h"
-#include "quarvo/app/event_wait.h"
 #include "quarvo/collection/exported_terminal.h"
 #include "quarvo/review/review_window.h"
 
 #include <QAction>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QGroupBox>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace quarvo {
@@ -23,13 +19,9 @@ TfColeta::TfColeta(Contexto& contexto, QWidget* pai)
     definirTitulo(QStringLiteral("Coletar dados do equipamento"));
     auto* resumo = new QGroupBox(QStringLiteral("Resumo da coleta"), this);
     auto* layout = new QVBoxLayout(resumo);
-    mmStatus = new QPlainTextEdit(resumo);
-    mmStatus->setObjectName(QStringLiteral("mmStatus"));
-    mmStatus->setReadOnly(true);
-    QFont courier(QStringLiteral("Courier New"));
-    courier.setStyleHint(QFont::TypeWriter);
-    mmStatus->setFont(courier);
-    mmStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mmStatus = criarMemoDeStatus(resumo);
+    janelaDoStatus = this;
+    memoDoStatus = mmStatus;
     layout->addWidget(mmStatus);
     conteudo()->addWidget(resumo);
 
@@ -50,31 +42,6 @@ TfColeta::TfColeta(Contexto& contexto, QWidget* pai)
 }
 
 TfColeta::~TfColeta() = default;
-
-void TfColeta::limparStatus()
-{
-    mmStatus->clear();
-}
-
-void TfColeta::mostrarStatus(const QString& linha)
-{
-    mmStatus->appendPlainText(linha);
-}
-
-void TfColeta::informar(const QString& texto)
-{
-    quarvo::informar(this, texto);
-}
-
-void TfColeta::mostrarErro(const QString& texto)
-{
-    quarvo::mostrarErro(this, texto);
-}
-
-void TfColeta::aguardar(int ms)
-{
-    aguardarProcessandoEventos(ms);
-}
 
 QString TfColeta::escolherArquivo()
 {

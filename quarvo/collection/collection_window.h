@@ -2,10 +2,9 @@
 
 #include "core/collection/workflow.h"
 #include "quarvo/app/base_window.h"
+#include "quarvo/app/status_memo.h"
 
 #include <memory>
-
-class QPlainTextEdit;
 
 namespace quarvo {
 
@@ -13,7 +12,7 @@ struct Contexto;
 
 // "Coletar dados do equipamento": collect, erase, import and set the clock of
 // the terminal, every step written to the status memo.
-class TfColeta : public T_FPai, private InterfaceColeta {
+class TfColeta : public T_FPai, private StatusNoMemo<InterfaceColeta> {
     Q_OBJECT
 public:
     explicit TfColeta(Contexto& contexto, QWidget* pai = nullptr);
@@ -26,11 +25,6 @@ public:
     QAction* actImportar;
 
 private:
-    void limparStatus() override;
-    void mostrarStatus(const QString& linha) override;
-    void informar(const QString& texto) override;
-    void mostrarErro(const QString& texto) override;
-    void aguardar(int ms) override;
     QString escolherArquivo() override;
     void coletaImportada(const ResultadoImportacao& resultado) override;
 
