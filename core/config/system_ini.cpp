@@ -18,11 +18,7 @@ ArquivoIni abrirSistemaIni(const QString& pastaSistema)
 
 ParametrosConexao ConfiguracaoBanco::parametros() const
 {
-    ParametrosConexao p{tipo, host, porta, banco, usuario, senha, tempoLimite};
-    p.sslCa = sslCa;
-    p.sslCert = sslCert;
-    p.sslKey = sslKey;
-    return p;
+    return {tipo, host, porta, banco, usuario, senha, tempoLimite, sslCa, sslCert, sslKey};
 }
 
 ConfiguracaoBanco lerConfiguracaoBanco(const ArquivoIni& ini)
