@@ -1,6 +1,11 @@
-// The consistency engine on 100,000 records over 500 vehicles, against the
-// plain per-record implementation of the same rules on a 2,000-record slice,
-// with the slice's results compared between the two.
+// The consistency engine on 100,000 records over 500 vehicles (or
+// --registros N), against two yardsticks:
+// - its floor: the same reads and writes done the fastest way this server
+//   can (one ordered SELECT, the verdicts through a temporary table and one
+//   UPDATE…JOIN, the findings by LOAD DATA), ending in the same state,
+//   checked by checksums; engine and floor alternate, medians of three;
+// - the plain per-record implementation of the same rules on a 2,000-record
+//   slice, with the slice's results compared (at 100,000 records only).
 // Needs the private server: eval "$(scripts/db-start | sed 's/^/export /')"
 #include "tests/core/consistency_reference.h"
 #include "bench/private_server.h"
@@ -9,15 +14,21 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace quarvo;
 
 namespace {
 
-constexpr int Registros = 100000;
+int Registros = 100000;
+constexpr int RegistrosDaFatia = 100000; // the slice is compared at this size only
 constexpr int Veiculos = 500;
 constexpr int Fatia = 2000; // the per-record run is slow: a slice, scaled
 
@@ -69,36 +80,147 @@ void gerar(Conexao& c)
     c.commit();
 }
 
+// Back to the state before any check: no verdicts, links or findings.
+void zerar(Conexao& c)
+{
+    c.executarDireto(QStringLiteral("update tbcoleta set consistenciaok = null, idit = null, idft = null"));
+    c.executarDireto(QStringLiteral("delete from tbconsistencia"));
+    c.commit();
+}
+
+// The checked state: verdicts, links and findings, as two checksums.
+QString estadoVerificado(Conexao& c)
+{
+    QSqlQuery q = c.executar(QStringLiteral(
+        "select (select concat(count(*), ':', sum(crc32(concat_ws('|', idcoleta, coalesce(consistenciaok, '-'), coalesce(idit, 0), "
+        "coalesce(idft, 0))))) from tbcoleta), "
+        "(select concat(count(*), ':', coalesce(sum(crc32(concat_ws('|', idcoleta, consistencia))), 0)) from tbconsistencia)"));
+    q.next();
+    return q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+}
+
+// What the engine wrote, as the files the floor loads.
+void exportarResultado(Conexao& c, const QString& vereditos, const QString& achados)
+{
+    QFile v(vereditos), a(achados);
+    v.open(QIODevice::WriteOnly);
+    a.open(QIODevice::WriteOnly);
+    QSqlQuery q = c.executar(QStringLiteral("select idcoleta, consistenciaok, idit, idft from tbcoleta where consistenciaok is not null "
+                                            "or idit is not null or idft is not null"));
+    const auto campo = [](const QVariant& x) { return x.isNull() ? QByteArray("\\N") : x.toString().toUtf8(); };
+    while (q.next())
+        v.write(campo(q.value(0)) + '\t' + campo(q.value(1)) + '\t' + campo(q.value(2)) + '\t' + campo(q.value(3)) + '\n');
+    QSqlQuery f = c.executar(QStringLiteral("select idcoleta, consistencia from tbconsistencia"));
+    while (f.next()) {
+        QByteArray texto = f.value(1).toString().toUtf8();
+        texto.replace('\\', "\\\\").replace('\t', "\\t").replace('\n', "\\n");
+        a.write(f.value(0).toByteArray() + '\t' + texto + '\n');
+    }
+}
+
+// The floor on a connection of its own (LOAD DATA LOCAL and a temporary
+// table live in one session): the same reads and writes, the fastest way.
+double medirPiso(QSqlDatabase& banco, const QString& vereditos, const QString& achados)
+{
+    QSqlQuery q(banco);
+    const auto executar = [&](const QString& sql) {
+        if (!q.exec(sql))
+            std::fprintf(stderr, "floor statement failed: %s\n%s\n", qPrintable(q.lastError().text()), qPrintable(sql));
+    };
+    QElapsedTimer t;
+    t.start();
+    banco.transaction();
+    q.setForwardOnly(true);
+    executar(QStringLiteral("select idcoleta, idmapa, tipocoleta, idveiculo, datahora, hodometro, quantidade, idcompartimento, codarg, "
+                            "idapontador, idcoletor, idoperacao, idit, idft from tbcoleta where idunidade = 1 and "
+                            "(ignorado is null or ignorado <> 'S') order by datahora, idcoleta"));
+    qint64 lidos = 0;
+    while (q.next())
+        lidos += q.value(0).toInt() != 0;
+    executar(QStringLiteral("delete c from tbconsistencia c join tbcoleta t on t.idcoleta = c.idcoleta where t.idunidade = 1"));
+    executar(QStringLiteral("create temporary table piso_vereditos (idcoleta int not null primary key, ok char(1) null, idit int null, "
+                            "idft int null)"));
+    executar(QStringLiteral("load data local infile '%1' into table piso_vereditos").arg(vereditos));
+    executar(QStringLiteral("update tbcoleta a join piso_vereditos f on a.idcoleta = f.idcoleta "
+                            "set a.consistenciaok = f.ok, a.idit = f.idit, a.idft = f.idft"));
+    executar(QStringLiteral("drop temporary table piso_vereditos"));
+    executar(QStringLiteral("load data local infile '%1' into table tbconsistencia (idcoleta, consistencia)").arg(achados));
+    banco.commit();
+    return lidos > 0 ? t.elapsed() / 1000.0 : 0;
+}
+
+double mediana(QList<double> valores)
+{
+    std::sort(valores.begin(), valores.end());
+    return valores[valores.size() / 2];
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (!servidorPrivado())
+    const QStringList argumentos = app.arguments();
+    if (const qsizetype i = argumentos.indexOf(QStringLiteral("--registros")); i > 0 && i + 1 < argumentos.size())
+        Registros = argumentos[i + 1].toInt();
+    const std::optional<ParametrosConexao> servidor = servidorPrivado();
+    if (!servidor || Registros <= 0)
         return 2;
-    BancoDeBench inteiro(QStringLiteral("bench_consistencia_motor"), gerar), fatiaMotor(QStringLiteral("bench_consistencia_fatia"), gerar),
-        fatiaReferencia(QStringLiteral("bench_consistencia_ref"), gerar);
+    BancoDeBench inteiro(QStringLiteral("bench_consistencia_motor"), gerar);
     const QList<int> ids = registrosDoPeriodo(inteiro.conexao, inteiro.sessao, QDate(2026, 1, 1), QDate(2027, 12, 31));
 
-    QElapsedTimer t;
-    t.start();
+    // The engine once, for its result and the files the floor loads.
+    zerar(inteiro.conexao);
     const ResultadoConsistencia r = ConsistirRegistros(inteiro.conexao, inteiro.sessao, ids);
-    const double segundosMotor = t.elapsed() / 1000.0;
+    const QString doMotor = estadoVerificado(inteiro.conexao);
+    QTemporaryDir pasta;
+    const QString vereditos = pasta.filePath(QStringLiteral("vereditos.tsv")), achados = pasta.filePath(QStringLiteral("achados.tsv"));
+    exportarResultado(inteiro.conexao, vereditos, achados);
 
-    const QList<int> fatia = ids.mid(0, Fatia);
-    t.start();
-    referencia::PorRegistro(fatiaReferencia.conexao, 1).consistir(fatia);
-    const double segundosReferencia = t.elapsed() / 1000.0;
-    ConsistirRegistros(fatiaMotor.conexao, fatiaMotor.sessao, fatia);
-    const bool iguais = referencia::estado(fatiaMotor.conexao) == referencia::estado(fatiaReferencia.conexao);
+    QSqlDatabase piso = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("piso"));
+    piso.setHostName(servidor->host);
+    piso.setPort(servidor->porta);
+    piso.setDatabaseName(QStringLiteral("bench_consistencia_motor"));
+    piso.setUserName(servidor->usuario);
+    piso.setPassword(servidor->senha);
+    piso.open();
 
-    const double porSegundoMotor = r.registros / segundosMotor, porSegundoReferencia = fatia.size() / segundosReferencia;
+    // Alternated runs from the same starting state.
+    QList<double> motor, chao;
+    bool mesmoEstado = true;
+    QElapsedTimer t;
+    for (int par = 0; par < 3; ++par) {
+        zerar(inteiro.conexao);
+        t.start();
+        ConsistirRegistros(inteiro.conexao, inteiro.sessao, ids);
+        motor << t.elapsed() / 1000.0;
+        mesmoEstado = mesmoEstado && estadoVerificado(inteiro.conexao) == doMotor;
+        zerar(inteiro.conexao);
+        chao << medirPiso(piso, vereditos, achados);
+        mesmoEstado = mesmoEstado && estadoVerificado(inteiro.conexao) == doMotor;
+    }
+    const double segundosMotor = mediana(motor), segundosPiso = mediana(chao);
+
     std::printf("records checked by the engine:   %d (%d with findings, %lld findings)\n", r.registros, r.reprovados,
                 static_cast<long long>(r.constatacoes.size()));
-    std::printf("engine:                          %.2f s (%.0f records/s)\n", segundosMotor, porSegundoMotor);
-    std::printf("per record, %d-record slice:  %.2f s (%.0f records/s)\n", int(fatia.size()), segundosReferencia, porSegundoReferencia);
-    std::printf("speed-up:                        %.1f x\n", porSegundoMotor / porSegundoReferencia);
-    std::printf("slice results identical:         %s\n", iguais ? "yes" : "NO");
-    return iguais ? 0 : 1;
+    std::printf("engine (median of 3):            %.2f s (%.0f records/s)\n", segundosMotor, r.registros / segundosMotor);
+    std::printf("floor (median of 3):             %.2f s\n", segundosPiso);
+    std::printf("floor state identical:           %s\n", mesmoEstado ? "yes" : "NO");
+    std::printf("consistency check / floor: %.2f\n", segundosMotor / segundosPiso);
+
+    bool iguais = true;
+    if (Registros == RegistrosDaFatia) {
+        BancoDeBench fatiaMotor(QStringLiteral("bench_consistencia_fatia"), gerar), fatiaReferencia(QStringLiteral("bench_consistencia_ref"), gerar);
+        const QList<int> fatia = ids.mid(0, Fatia);
+        t.start();
+        referencia::PorRegistro(fatiaReferencia.conexao, 1).consistir(fatia);
+        const double segundosReferencia = t.elapsed() / 1000.0;
+        ConsistirRegistros(fatiaMotor.conexao, fatiaMotor.sessao, fatia);
+        iguais = referencia::estado(fatiaMotor.conexao) == referencia::estado(fatiaReferencia.conexao);
+        const double porSegundoReferencia = fatia.size() / segundosReferencia;
+        std::printf("per record, %d-record slice:  %.2f s (%.0f records/s)\n", int(fatia.size()), segundosReferencia, porSegundoReferencia);
+        std::printf("speed-up:                        %.1f x\n", (r.registros / segundosMotor) / porSegundoReferencia);
+        std::printf("slice results identical:         %s\n", iguais ? "yes" : "NO");
+    }
+    return iguais && mesmoEstado ? 0 : 1;
 }

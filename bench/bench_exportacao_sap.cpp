@@ -1,6 +1,12 @@
 // SAP preparation and export of 100,000 records over 500 vehicles, against
-// the plain per-record implementation of the same steps on a one-day slice,
-// with the slice's list rows and staging rows compared between the two.
+// two yardsticks:
+// - each step's floor, the same reads and writes done the fastest way this
+//   server can: the preparation's reads as single statements; the export's
+//   reads as single statements, the staging rows by LOAD DATA and the
+//   marking as one UPDATE through a temporary id table, ending in the same
+//   staging rows and marks; engine and floor alternate, medians of three;
+// - the plain per-record implementation of the same steps on a one-day
+//   slice, with the slice's list rows and staging rows compared.
 // Needs the private server: eval "$(scripts/db-start | sed 's/^/export /')"
 #include "bench/private_server.h"
 #include "tests/core/sap_export_fixture.h"
@@ -10,7 +16,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace quarvo;
@@ -20,13 +32,113 @@ namespace {
 constexpr int Registros = 100000;
 constexpr int Veiculos = 500;
 constexpr int Dias = 60;
+const char* const Staging[] = {"tbhproducao", "tbhmecanica", "tbccombustivel"};
+const QString Periodo = QStringLiteral("idunidade = 1 and left(datahora, 10) >= '2026-03-01' and left(datahora, 10) <= '2026-04-29'");
+
+// Writes the result of a query as a LOAD DATA file.
+void exportar(Conexao& c, const QString& sql, const QString& arquivo)
+{
+    QFile f(arquivo);
+    f.open(QIODevice::WriteOnly);
+    QSqlQuery q = c.executar(sql);
+    while (q.next()) {
+        QByteArrayList campos;
+        for (int i = 0; i < q.record().count(); ++i) {
+            if (q.value(i).isNull()) {
+                campos << QByteArrayLiteral("\\N");
+                continue;
+            }
+            const QVariant valor = q.value(i);
+            QByteArray v = (valor.typeId() == QMetaType::QDateTime ? valor.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                                                     : valor.toString())
+                               .toUtf8();
+            v.replace('\\', "\\\\").replace('\t', "\\t").replace('\n', "\\n");
+            campos << v;
+        }
+        f.write(campos.join('\t') + '\n');
+    }
+}
+
+class Piso {
+public:
+    explicit Piso(QSqlDatabase& banco) : q_(banco), banco_(banco) { q_.setForwardOnly(true); }
+
+    void executar(const QString& sql)
+    {
+        if (!q_.exec(sql))
+            std::fprintf(stderr, "floor statement failed: %s\n%s\n", qPrintable(q_.lastError().text()), qPrintable(sql));
+    }
+    // Runs a read and takes every row, as the engine does.
+    void ler(const QString& sql)
+    {
+        executar(sql);
+        while (q_.next())
+            linhas_ += q_.value(0).isValid();
+    }
+
+    // The preparation's reads, each as one statement.
+    double preparar()
+    {
+        QElapsedTimer t;
+        t.start();
+        ler(QStringLiteral("select exportaproducao, exportahoramecanica, exportaabastecimento from tbusuario where login = 'ADMINISTRADOR'"));
+        ler(QStringLiteral("select idmapa, tipomapa from tbmapa where idunidade = 1"));
+        ler(QStringLiteral("select idveiculo, nomeveiculo from tbveiculo where idunidade = 1"));
+        ler(QStringLiteral("select idcompartimento, nomecompartimento from tbcompartimento where idunidade = 1"));
+        ler(QStringLiteral("select idcoleta, idmapa, idveiculo, date_format(datahora, '%Y%m%d%H%i%s'), quantidade, consistenciaok, "
+                           "idcompartimento from tbcoleta where aprovado = 'N' and (ignorado is null or ignorado <> 'S') and ") + Periodo);
+        ler(QStringLiteral("select idveiculo, date_format(datatroca, '%Y%m%d%H%i%s'), valoranterior, novovalor from tbtrocakmhora"));
+        return t.elapsed() / 1000.0;
+    }
+
+    // The export's reads as single statements, the staging rows loaded from
+    // the engine's own result, the marking through a temporary id table.
+    double exportar(const QString& pasta)
+    {
+        QElapsedTimer t;
+        t.start();
+        banco_.transaction();
+        ler(QStringLiteral("select idcoleta, idmapa, idveiculo, date_format(datahora, '%Y%m%d%H%i%s'), hodometro, quantidade, idit, "
+                           "idcompartimento, idoperacao, idcoletor, idtipooleo, idtipoabastece from tbcoleta where aprovado = 'N' and "
+                           "(ignorado is null or ignorado <> 'S') and ") + Periodo);
+        ler(QStringLiteral("select idoperacao, fator from tboperacao where idunidade = 1"));
+        ler(QStringLiteral("select idcoletor, iddeposito from tbcoletor where idunidade = 1"));
+        ler(QStringLiteral("select idtipooleo, codigosap from tbtipooleo where idunidade = 1"));
+        ler(QStringLiteral("select idcentro from tbunidade where idunidade = 1"));
+        ler(QStringLiteral("select i.idcoleta, i.hodometro, i.codarg from tbcoleta f join tbcoleta i on i.idcoleta = f.idit "
+                           "where f.aprovado = 'N' and ") + QString(Periodo).replace(QStringLiteral("idunidade"), QStringLiteral("f.idunidade"))
+                                                                           .replace(QStringLiteral("datahora"), QStringLiteral("f.datahora")));
+        ler(QStringLiteral("select idveiculo, date_format(datatroca, '%Y%m%d%H%i%s'), valoranterior, novovalor from tbtrocakmhora"));
+        for (const char* tabela : Staging)
+            executar(QStringLiteral("load data local infile '%1/%2.tsv' into table %2").arg(pasta, QString::fromLatin1(tabela)));
+        executar(QStringLiteral("create temporary table piso_exportados (idcoleta int not null primary key)"));
+        executar(QStringLiteral("load data local infile '%1/exportados.tsv' into table piso_exportados").arg(pasta));
+        executar(QStringLiteral("update tbcoleta a join piso_exportados f on a.idcoleta = f.idcoleta set a.aprovado = 'S' "
+                                "where a.aprovado = 'N'"));
+        executar(QStringLiteral("drop temporary table piso_exportados"));
+        banco_.commit();
+        return t.elapsed() / 1000.0;
+    }
+
+private:
+    QSqlQuery q_;
+    QSqlDatabase& banco_;
+    qint64 linhas_ = 0;
+};
+
+double mediana(QList<double> valores)
+{
+    std::sort(valores.begin(), valores.end());
+    return valores[valores.size() / 2];
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (!servidorPrivado())
+    const std::optional<ParametrosConexao> servidor = servidorPrivado();
+    if (!servidor)
         return 2;
     BancoDeBench banco(QStringLiteral("bench_exportacao_sap"), [](Conexao& c) { referencia::gerarExportacao(c, 42, Registros, Veiculos, Dias); });
     Conexao& c = banco.conexao;
@@ -40,6 +152,38 @@ int main(int argc, char** argv)
     t.start();
     const ResultadoExportacao r = ExportarParaSap(c, banco.sessao, preparacao.linhas);
     const double segundosExportacao = t.elapsed() / 1000.0;
+
+    // The engine's result as the files the floor loads, then alternated runs
+    // of both from the same starting state.
+    const QStringList exportadoPeloMotor = referencia::estadoExportado(c);
+    QTemporaryDir pasta;
+    for (const char* tabela : Staging)
+        exportar(c, QStringLiteral("select * from %1").arg(QString::fromLatin1(tabela)), pasta.filePath(QString::fromLatin1(tabela) + QStringLiteral(".tsv")));
+    exportar(c, QStringLiteral("select idcoleta from tbcoleta where aprovado = 'S' and idcoletor <> 99"), pasta.filePath(QStringLiteral("exportados.tsv")));
+    QSqlDatabase bancoDoPiso = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("piso"));
+    bancoDoPiso.setHostName(servidor->host);
+    bancoDoPiso.setPort(servidor->porta);
+    bancoDoPiso.setDatabaseName(QStringLiteral("bench_exportacao_sap"));
+    bancoDoPiso.setUserName(servidor->usuario);
+    bancoDoPiso.setPassword(servidor->senha);
+    bancoDoPiso.open();
+    Piso piso(bancoDoPiso);
+    QList<double> preparos, exportacoes, pisosPreparo, pisosExportacao;
+    bool mesmoEstado = true;
+    for (int par = 0; par < 3; ++par) {
+        referencia::desfazerExportacao(c);
+        t.start();
+        Preparacao p = PrepararExportacao(c, banco.sessao, todas, {primeiro, ultimo, std::nullopt});
+        preparos << t.elapsed() / 1000.0;
+        t.start();
+        ExportarParaSap(c, banco.sessao, p.linhas);
+        exportacoes << t.elapsed() / 1000.0;
+        mesmoEstado = mesmoEstado && referencia::estadoExportado(c) == exportadoPeloMotor;
+        referencia::desfazerExportacao(c);
+        pisosPreparo << piso.preparar();
+        pisosExportacao << piso.exportar(pasta.path());
+        mesmoEstado = mesmoEstado && referencia::estadoExportado(c) == exportadoPeloMotor;
+    }
 
     // The slice: one day, by the engine and then by the per-record implementation.
     referencia::desfazerExportacao(c);
@@ -71,5 +215,10 @@ int main(int argc, char** argv)
     std::printf("per record, one day (%d):       %.2f s (%.0f records/s)\n", candidatosFatia, segundosReferencia, porSegundoReferencia);
     std::printf("speed-up:                         %.1f x\n", porSegundoMotor / porSegundoReferencia);
     std::printf("slice rows and staging identical: %s\n", iguais ? "yes" : "NO");
-    return iguais && r.desfecho == ResultadoExportacao::Concluida ? 0 : 1;
+    std::printf("preparation, engine / floor (medians of 3): %.2f s / %.2f s\n", mediana(preparos), mediana(pisosPreparo));
+    std::printf("export, engine / floor (medians of 3):      %.2f s / %.2f s\n", mediana(exportacoes), mediana(pisosExportacao));
+    std::printf("floor staging and marks identical: %s\n", mesmoEstado ? "yes" : "NO");
+    std::printf("SAP preparation / floor: %.2f\n", mediana(preparos) / mediana(pisosPreparo));
+    std::printf("SAP export / floor: %.2f\n", mediana(exportacoes) / mediana(pisosExportacao));
+    return iguais && mesmoEstado && r.desfecho == ResultadoExportacao::Concluida ? 0 : 1;
 }
