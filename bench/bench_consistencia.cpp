@@ -20,7 +20,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 
 using namespace quarvo;
@@ -149,12 +148,6 @@ double medirPiso(QSqlDatabase& banco, const QString& vereditos, const QString& a
     return lidos > 0 ? t.elapsed() / 1000.0 : 0;
 }
 
-double mediana(QList<double> valores)
-{
-    std::sort(valores.begin(), valores.end());
-    return valores[valores.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -163,8 +156,7 @@ int main(int argc, char** argv)
     const QStringList argumentos = app.arguments();
     if (const qsizetype i = argumentos.indexOf(QStringLiteral("--registros")); i > 0 && i + 1 < argumentos.size())
         Registros = argumentos[i + 1].toInt();
-    const std::optional<ParametrosConexao> servidor = servidorPrivado();
-    if (!servidor || Registros <= 0)
+    if (!servidorPrivado() || Registros <= 0)
         return 2;
     BancoDeBench inteiro(QStringLiteral("bench_consistencia_motor"), gerar);
     const QList<int> ids = registrosDoPeriodo(inteiro.conexao, inteiro.sessao, QDate(2026, 1, 1), QDate(2027, 12, 31));
@@ -177,13 +169,7 @@ int main(int argc, char** argv)
     const QString vereditos = pasta.filePath(QStringLiteral("vereditos.tsv")), achados = pasta.filePath(QStringLiteral("achados.tsv"));
     exportarResultado(inteiro.conexao, vereditos, achados);
 
-    QSqlDatabase piso = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("piso"));
-    piso.setHostName(servidor->host);
-    piso.setPort(servidor->porta);
-    piso.setDatabaseName(QStringLiteral("bench_consistencia_motor"));
-    piso.setUserName(servidor->usuario);
-    piso.setPassword(servidor->senha);
-    piso.open();
+    QSqlDatabase piso = conexaoDireta(QStringLiteral("piso"), QStringLiteral("bench_consistencia_motor"));
 
     // Alternated runs from the same starting state.
     QList<double> motor, chao;

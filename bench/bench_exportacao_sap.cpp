@@ -22,7 +22,6 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 
 using namespace quarvo;
@@ -126,19 +125,12 @@ private:
     qint64 linhas_ = 0;
 };
 
-double mediana(QList<double> valores)
-{
-    std::sort(valores.begin(), valores.end());
-    return valores[valores.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const std::optional<ParametrosConexao> servidor = servidorPrivado();
-    if (!servidor)
+    if (!servidorPrivado())
         return 2;
     BancoDeBench banco(QStringLiteral("bench_exportacao_sap"), [](Conexao& c) { referencia::gerarExportacao(c, 42, Registros, Veiculos, Dias); });
     Conexao& c = banco.conexao;
@@ -160,13 +152,7 @@ int main(int argc, char** argv)
     for (const char* tabela : Staging)
         exportar(c, QStringLiteral("select * from %1").arg(QString::fromLatin1(tabela)), pasta.filePath(QString::fromLatin1(tabela) + QStringLiteral(".tsv")));
     exportar(c, QStringLiteral("select idcoleta from tbcoleta where aprovado = 'S' and idcoletor <> 99"), pasta.filePath(QStringLiteral("exportados.tsv")));
-    QSqlDatabase bancoDoPiso = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("piso"));
-    bancoDoPiso.setHostName(servidor->host);
-    bancoDoPiso.setPort(servidor->porta);
-    bancoDoPiso.setDatabaseName(QStringLiteral("bench_exportacao_sap"));
-    bancoDoPiso.setUserName(servidor->usuario);
-    bancoDoPiso.setPassword(servidor->senha);
-    bancoDoPiso.open();
+    QSqlDatabase bancoDoPiso = conexaoDireta(QStringLiteral("piso"), QStringLiteral("bench_exportacao_sap"));
     Piso piso(bancoDoPiso);
     QList<double> preparos, exportacoes, pisosPreparo, pisosExportacao;
     bool mesmoEstado = true;

@@ -131,13 +131,7 @@ int main(int argc, char** argv)
         }
     }
     conexao.executarDireto(QStringLiteral("create table tbcoleta_copia like tbcoleta"));
-    QSqlDatabase local = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("carga"));
-    local.setHostName(servidor.host);
-    local.setPort(servidor.porta);
-    local.setDatabaseName(banco);
-    local.setUserName(servidor.usuario);
-    local.setPassword(servidor.senha);
-    local.open();
+    QSqlDatabase local = conexaoDireta(QStringLiteral("carga"), banco);
     t.start();
     QSqlQuery carga(local);
     if (!carga.exec(QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE tbcoleta_copia").arg(tsv)))

@@ -8,7 +8,10 @@
 #include "core/schema/schema_version.h"
 #include "core/session.h"
 
+#include <QSqlDatabase>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <functional>
@@ -26,6 +29,28 @@ inline std::optional<quarvo::ParametrosConexao> servidorPrivado()
     p.usuario = qEnvironmentVariable("QUARVO_TEST_DB_USER");
     p.senha = qEnvironmentVariable("QUARVO_TEST_DB_PASSWORD");
     return p;
+}
+
+// A plain connection of its own to a database of the private server, for
+// what a floor does the fastest way (LOAD DATA LOCAL, temporary tables).
+inline QSqlDatabase conexaoDireta(const QString& nomeDaConexao, const QString& banco)
+{
+    const quarvo::ParametrosConexao s = *servidorPrivado();
+    QSqlDatabase direta = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nomeDaConexao);
+    direta.setHostName(s.host);
+    direta.setPort(s.porta);
+    direta.setDatabaseName(banco);
+    direta.setUserName(s.usuario);
+    direta.setPassword(s.senha);
+    if (!direta.open())
+        std::fprintf(stderr, "could not connect for the floor: %s\n", qPrintable(banco));
+    return direta;
+}
+
+inline double mediana(QList<double> valores)
+{
+    std::sort(valores.begin(), valores.end());
+    return valores[valores.size() / 2];
 }
 
 // A fresh database of the private server, created as the configuration
