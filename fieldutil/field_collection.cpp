@@ -94,19 +94,13 @@ bool ColetaDeCampo::guardarSobra()
         return false;
     }
 
-    const QString base = codigoValido(codigo) ? nomeDeBackup(codigo, QDateTime::currentDateTime())
-                                              : QStringLiteral("COLETA_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    const QString extensao = codigoValido(codigo) ? QStringLiteral(".APO") : QStringLiteral(".txt");
-    QString motivo;
+    const QDateTime agora = QDateTime::currentDateTime();
     QString destino;
-    if (!backup.mkpath(QStringLiteral(".")))
-        motivo = QStringLiteral("não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(backup.path()));
-    else {
-        destino = quarvo::nomeLivre(backup, base, extensao);
-        motivo = copiarConferindo(arquivo, destino);
-        if (motivo.isEmpty() && !QFile::remove(arquivo))
-            motivo = QStringLiteral("não foi possível remover %1").arg(QDir::toNativeSeparators(arquivo));
-    }
+    QString motivo = codigoValido(codigo)
+                         ? copiarParaBackup(nomeDeBackup(codigo, agora), QStringLiteral(".APO"), destino)
+                         : copiarParaBackup(QStringLiteral("COLETA_") + agora.toString(QStringLiteral("yyyyMMddHHmmss")), QStringLiteral(".txt"), destino);
+    if (motivo.isEmpty() && !QFile::remove(arquivo))
+        motivo = QStringLiteral("não foi possível remover %1").arg(QDir::toNativeSeparators(arquivo));
     if (!motivo.isEmpty()) {
         interface_.mostrarErro(QStringLiteral("Existe uma coleta anterior que não foi salva (%1) e não foi possível guardá-la em BACKUP (%2).\n"
                                               "A coleta não foi feita.")
@@ -118,17 +112,21 @@ bool ColetaDeCampo::guardarSobra()
     return true;
 }
 
-bool ColetaDeCampo::guardarNoBackup(const QString& coletor)
+// Copies the collection file into BACKUP/ as base + extensao (a free name),
+// verified; returns the reason when it could not.
+QString ColetaDeCampo::copiarParaBackup(const QString& base, const QString& extensao, QString& destino) const
 {
     const QDir backup(pastaDeBackup(pastaPrograma_));
-    QString motivo;
-    QString destino;
     if (!backup.mkpath(QStringLiteral(".")))
-        motivo = QStringLiteral("não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(backup.path()));
-    else {
-        destino = quarvo::nomeLivre(backup, nomeDeBackup(coletor, QDateTime::currentDateTime()), QStringLiteral(".APO"));
-        motivo = copiarConferindo(arquivoColeta(), destino);
-    }
+        return QStringLiteral("não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(backup.path()));
+    destino = quarvo::nomeLivre(backup, base, extensao);
+    return copiarConferindo(arquivoColeta(), destino);
+}
+
+bool ColetaDeCampo::guardarNoBackup(const QString& coletor)
+{
+    QString destino;
+    const QString motivo = copiarParaBackup(nomeDeBackup(coletor, QDateTime::currentDateTime()), QStringLiteral(".APO"), destino);
     if (!motivo.isEmpty()) {
         interface_.mostrarErro(QStringLiteral("Não foi possível guardar a cópia da coleta em BACKUP (%1).\n"
                                               "O coletor não foi apagado; os dados continuam nele e em %2.")

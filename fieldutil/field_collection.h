@@ -33,6 +33,7 @@ public:
 private:
     bool guardarSobra();
     bool guardarNoBackup(const QString& coletor);
+    QString copiarParaBackup(const QString& base, const QString& extensao, QString& destino) const;
     void salvarCopia();
     void avisarResultado(int resultado);
 

@@ -200,11 +200,7 @@ void TfEnviaColetas::filtrar()
         quarvo::informar(this, erro.mensagem());
         return;
     }
-    const QList<ColetaGuardada> coletas = coletasGuardadas(pastaPrograma_, filtro);
-    disponiveis_.clear();
-    for (const ColetaGuardada& c : coletas)
-        disponiveis_ << c.caminho;
-    preencher(lvArqDisp, coletas);
+    preencher(lvArqDisp, coletasGuardadas(pastaPrograma_, filtro));
 }
 
 void TfEnviaColetas::adicionar(const QStringList& caminhos)

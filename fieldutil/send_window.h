@@ -36,7 +36,6 @@ public:
     QAction* actEnviar;
     QAction* actFechar;
 
-    const QStringList& disponiveis() const { return disponiveis_; }
     const QStringList& escolhidos() const { return escolhidos_; }
 
 protected:
@@ -52,7 +51,6 @@ private:
 
     QString pastaPrograma_;
     quarvo::ArquivoIni& ini_;
-    QStringList disponiveis_;
     QStringList escolhidos_;
 };
 
