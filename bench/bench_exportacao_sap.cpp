@@ -1,10 +1,12 @@
 // SAP preparation and export of 100,000 records over 500 vehicles, against
 // two yardsticks:
 // - each step's floor, the same reads and writes done the fastest way this
-//   server can: the preparation's reads as single statements; the export's
-//   reads as single statements, the staging rows by LOAD DATA and the
-//   marking as one UPDATE through a temporary id table, ending in the same
-//   staging rows and marks; engine and floor alternate, medians of three;
+//   server can: the preparation's reads (the unit's master data, the
+//   candidates, the vehicles' shift records and meter changes) as single
+//   statements; the export's reads as single statements, the staging rows
+//   by LOAD DATA and the marking as one UPDATE through a temporary id
+//   table, ending in the same staging rows and marks; engine and floor
+//   alternate, medians of five;
 // - the plain per-record implementation of the same steps on a one-day
 //   slice, with the slice's list rows and staging rows compared.
 // Needs the private server: eval "$(scripts/db-start | sed 's/^/export /')"
@@ -31,6 +33,7 @@ namespace {
 constexpr int Registros = 100000;
 constexpr int Veiculos = 500;
 constexpr int Dias = 60;
+constexpr int Pares = 5; // engine and floor runs alternated; the machine is shared
 const char* const Staging[] = {"tbhproducao", "tbhmecanica", "tbccombustivel"};
 const QString Periodo = QStringLiteral("idunidade = 1 and left(datahora, 10) >= '2026-03-01' and left(datahora, 10) <= '2026-04-29'");
 
@@ -60,7 +63,9 @@ void exportar(Conexao& c, const QString& sql, const QString& arquivo)
 
 class Piso {
 public:
-    explicit Piso(QSqlDatabase& banco) : q_(banco), banco_(banco) { q_.setForwardOnly(true); }
+    // veiculosHm: the quoted list of the vehicles whose shift records the
+    // engine reads, those of the known mechanical-hours candidates.
+    Piso(QSqlDatabase& banco, const QString& veiculosHm) : q_(banco), banco_(banco), veiculosHm_(veiculosHm) { q_.setForwardOnly(true); }
 
     void executar(const QString& sql)
     {
@@ -86,6 +91,9 @@ public:
         ler(QStringLiteral("select idcompartimento, nomecompartimento from tbcompartimento where idunidade = 1"));
         ler(QStringLiteral("select idcoleta, idmapa, idveiculo, date_format(datahora, '%Y%m%d%H%i%s'), quantidade, consistenciaok, "
                            "idcompartimento from tbcoleta where aprovado = 'N' and (ignorado is null or ignorado <> 'S') and ") + Periodo);
+        ler(QStringLiteral("select c.idcoleta, c.idveiculo, date_format(c.datahora, '%Y%m%d%H%i%s'), m.tipomapa, c.hodometro, c.codarg, "
+                           "c.idit, c.idft from tbcoleta c join tbmapa m on m.idmapa = c.idmapa where m.tipomapa in ('IT', 'FT') "
+                           "and c.idveiculo in (") + veiculosHm_ + QLatin1Char(')'));
         ler(QStringLiteral("select idveiculo, date_format(datatroca, '%Y%m%d%H%i%s'), valoranterior, novovalor from tbtrocakmhora"));
         return t.elapsed() / 1000.0;
     }
@@ -122,6 +130,7 @@ public:
 private:
     QSqlQuery q_;
     QSqlDatabase& banco_;
+    QString veiculosHm_;
     qint64 linhas_ = 0;
 };
 
@@ -153,10 +162,16 @@ int main(int argc, char** argv)
         exportar(c, QStringLiteral("select * from %1").arg(QString::fromLatin1(tabela)), pasta.filePath(QString::fromLatin1(tabela) + QStringLiteral(".tsv")));
     exportar(c, QStringLiteral("select idcoleta from tbcoleta where aprovado = 'S' and idcoletor <> 99"), pasta.filePath(QStringLiteral("exportados.tsv")));
     QSqlDatabase bancoDoPiso = conexaoDireta(QStringLiteral("piso"), QStringLiteral("bench_exportacao_sap"));
-    Piso piso(bancoDoPiso);
+    QStringList veiculosHm;
+    c.percorrer(QStringLiteral("select distinct c.idveiculo from tbcoleta c join tbmapa m on m.idmapa = c.idmapa "
+                               "join tbveiculo v on v.idveiculo = c.idveiculo and v.idunidade = 1 where m.tipomapa = 'HM' "
+                               "and c.aprovado = 'N' and (c.ignorado is null or c.ignorado <> 'S') and ")
+                    + QString(Periodo).replace(QStringLiteral("idunidade"), QStringLiteral("c.idunidade")).replace(QStringLiteral("datahora"), QStringLiteral("c.datahora")),
+                {}, [&](QSqlQuery& q) { veiculosHm << QLatin1Char('\'') + q.value(0).toString() + QLatin1Char('\''); });
+    Piso piso(bancoDoPiso, veiculosHm.join(QLatin1Char(',')));
     QList<double> preparos, exportacoes, pisosPreparo, pisosExportacao;
     bool mesmoEstado = true;
-    for (int par = 0; par < 3; ++par) {
+    for (int par = 0; par < Pares; ++par) {
         referencia::desfazerExportacao(c);
         t.start();
         Preparacao p = PrepararExportacao(c, banco.sessao, todas, {primeiro, ultimo, std::nullopt});
@@ -201,8 +216,8 @@ int main(int argc, char** argv)
     std::printf("per record, one day (%d):       %.2f s (%.0f records/s)\n", candidatosFatia, segundosReferencia, porSegundoReferencia);
     std::printf("speed-up:                         %.1f x\n", porSegundoMotor / porSegundoReferencia);
     std::printf("slice rows and staging identical: %s\n", iguais ? "yes" : "NO");
-    std::printf("preparation, engine / floor (medians of 3): %.2f s / %.2f s\n", mediana(preparos), mediana(pisosPreparo));
-    std::printf("export, engine / floor (medians of 3):      %.2f s / %.2f s\n", mediana(exportacoes), mediana(pisosExportacao));
+    std::printf("preparation, engine / floor (medians of %d): %.2f s / %.2f s\n", Pares, mediana(preparos), mediana(pisosPreparo));
+    std::printf("export, engine / floor (medians of %d):      %.2f s / %.2f s\n", Pares, mediana(exportacoes), mediana(pisosExportacao));
     std::printf("floor staging and marks identical: %s\n", mesmoEstado ? "yes" : "NO");
     std::printf("SAP preparation / floor: %.2f\n", mediana(preparos) / mediana(pisosPreparo));
     std::printf("SAP export / floor: %.2f\n", mediana(exportacoes) / mediana(pisosExportacao));

@@ -14,25 +14,63 @@ namespace quarvo {
 
 namespace {
 
+// A record that may give a list row: its map is of a type the user may export.
 struct Candidato {
     int idcoleta = 0;
-    int idmapa = 0;
+    TipoExportacao tipo = TipoExportacao::Producao;
+    qint64 momento = 0; // datahora as digits, yyyyMMddhhmmss
+    bool consistente = false;
+    const QString* veiculo = nullptr; // its name in the unit; null when not registered there
     QString idveiculo;
-    QDateTime datahora;
     QString quantidade;
-    QString consistenciaok;
     QString idcompartimento;
+
+    QDate data() const { return QDate(int(momento / 10000000000), int(momento / 100000000 % 100), int(momento / 1000000 % 100)); }
 };
 
-QList<Candidato> lerCandidatos(Conexao& c, const SessaoAtual& sessao, const SelecaoExportacao& selecao)
+} // namespace
+} // namespace quarvo
+
+Q_DECLARE_TYPEINFO(quarvo::Candidato, Q_RELOCATABLE_TYPE);
+
+namespace quarvo {
+namespace {
+
+std::optional<TipoExportacao> tipoExportado(const QString& tipoMapa, const PermissoesExportacao& permissoes)
+{
+    if (tipoMapa == QLatin1String("FT") && permissoes.producao)
+        return TipoExportacao::Producao;
+    if (tipoMapa == QLatin1String("HM") && permissoes.horaMecanica)
+        return TipoExportacao::HoraMecanica;
+    if (tipoMapa == QLatin1String("AB") && permissoes.abastecimento)
+        return TipoExportacao::Abastecimento;
+    return std::nullopt;
+}
+
+QList<Candidato> lerCandidatos(Conexao& c, const SessaoAtual& sessao, const SelecaoExportacao& selecao, const CadastrosDaUnidade& cadastros,
+                               const PermissoesExportacao& permissoes)
 {
     const QString inicio = QStringLiteral("select idcoleta, idmapa, idveiculo, %2, quantidade, consistenciaok, idcompartimento "
                                           "from tbcoleta %1 where aprovado = 'N' and (ignorado is null or ignorado <> 'S') ")
                                .arg(sessao.HintNolock, c.dialeto().dataHoraEmDigitos(QStringLiteral("datahora")));
     QList<Candidato> candidatos;
     auto ler = [&](QSqlQuery& q) {
-        candidatos.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), momentoDosDigitos(q.value(3)), q.value(4).toString(),
-                           q.value(5).toString().trimmed(), q.value(6).toString()});
+        const auto tipo = tipoExportado(cadastros.tiposMapa.value(q.value(1).toInt()), permissoes);
+        if (!tipo)
+            return;
+        // Only the values the type's rule reads are converted.
+        Candidato& novo = candidatos.emplace_back();
+        novo.idcoleta = q.value(0).toInt();
+        novo.tipo = *tipo;
+        novo.momento = q.value(3).toLongLong();
+        novo.idveiculo = q.value(2).toString();
+        novo.veiculo = cadastros.nomeVeiculo(novo.idveiculo);
+        if (novo.tipo == TipoExportacao::Abastecimento)
+            novo.idcompartimento = q.value(6).toString();
+        else
+            novo.quantidade = q.value(4).toString();
+        if (novo.tipo == TipoExportacao::Producao)
+            novo.consistente = q.value(5).toString().trimmed() == QLatin1String("S");
     };
     if (selecao.registros) {
         c.executarEmPartes(inicio + QStringLiteral("and idcoleta in (%1)"), QVariantList(selecao.registros->cbegin(), selecao.registros->cend()),
@@ -48,49 +86,38 @@ QList<Candidato> lerCandidatos(Conexao& c, const SessaoAtual& sessao, const Sele
     }
     // The servers impose no order; the list reads best in time order.
     std::sort(candidatos.begin(), candidatos.end(), [](const Candidato& a, const Candidato& b) {
-        return a.datahora != b.datahora ? a.datahora < b.datahora : a.idcoleta < b.idcoleta;
+        return a.momento != b.momento ? a.momento < b.momento : a.idcoleta < b.idcoleta;
     });
     return candidatos;
 }
 
 // The row a candidate gets, if any.
-std::optional<LinhaExportacao> avaliar(const Candidato& c, const QString& tipoMapa, const PermissoesExportacao& permissoes,
-                                       const CadastrosDaUnidade& cadastros, const HistoricoVeiculos& historico)
+std::optional<LinhaExportacao> avaliar(const Candidato& c, const CadastrosDaUnidade& cadastros, const HistoricoVeiculos& historico)
 {
     using L = LinhaExportacao;
-    auto linha = [&](TipoExportacao tipo, L::Icone icone, const QString& status) {
-        return L{c.idcoleta, tipo, icone, c.datahora.date(), status, false};
-    };
-    const QString* veiculo = cadastros.nomeVeiculo(c.idveiculo);
-    if (tipoMapa == QLatin1String("FT")) {
-        if (!permissoes.producao)
+    auto linha = [&](L::Icone icone, const QString& status) { return L{c.idcoleta, c.tipo, icone, c.data(), status, false}; };
+    switch (c.tipo) {
+    case TipoExportacao::Producao:
+        if (!c.veiculo)
+            return linha(L::ProducaoComFalha, naoEncontradoVeiculo(c.idveiculo));
+        if (!c.consistente)
+            return linha(L::ProducaoComFalha, QStringLiteral("Fim de turno sem início de turno lançado"));
+        return linha(L::ProducaoPronta, *c.veiculo + QLatin1Char(' ') + c.quantidade);
+    case TipoExportacao::HoraMecanica:
+        if (!c.veiculo)
+            return linha(L::HoraMecanicaComFalha, naoEncontradoVeiculo(c.idveiculo));
+        if (trocaDesdeUltimoInicio(historico, c.idveiculo, momentoDosDigitos(c.momento)))
             return std::nullopt;
-        if (!veiculo)
-            return linha(TipoExportacao::Producao, L::ProducaoComFalha, naoEncontradoVeiculo(c.idveiculo));
-        if (c.consistenciaok != QLatin1String("S"))
-            return linha(TipoExportacao::Producao, L::ProducaoComFalha, QStringLiteral("Fim de turno sem início de turno lançado"));
-        return linha(TipoExportacao::Producao, L::ProducaoPronta, *veiculo + QLatin1Char(' ') + c.quantidade);
+        return linha(L::HoraMecanicaPronta, *c.veiculo + QLatin1Char(' ') + c.quantidade);
+    case TipoExportacao::Abastecimento:
+        break;
     }
-    if (tipoMapa == QLatin1String("HM")) {
-        if (!permissoes.horaMecanica)
-            return std::nullopt;
-        if (!veiculo)
-            return linha(TipoExportacao::HoraMecanica, L::HoraMecanicaComFalha, naoEncontradoVeiculo(c.idveiculo));
-        if (trocaDesdeUltimoInicio(historico, c.idveiculo, c.datahora))
-            return std::nullopt;
-        return linha(TipoExportacao::HoraMecanica, L::HoraMecanicaPronta, *veiculo + QLatin1Char(' ') + c.quantidade);
-    }
-    if (tipoMapa == QLatin1String("AB")) {
-        if (!permissoes.abastecimento)
-            return std::nullopt;
-        if (!veiculo)
-            return linha(TipoExportacao::Abastecimento, L::AbastecimentoComFalha, naoEncontradoVeiculo(c.idveiculo));
-        const auto compartimento = cadastros.compartimentos.constFind(c.idcompartimento.toLongLong());
-        if (c.idcompartimento.isEmpty() || compartimento == cadastros.compartimentos.constEnd())
-            return linha(TipoExportacao::Abastecimento, L::AbastecimentoComFalha, QStringLiteral("Não encontrado comparimento ") + c.idcompartimento);
-        return linha(TipoExportacao::Abastecimento, L::AbastecimentoPronto, *veiculo + QLatin1Char('/') + *compartimento);
-    }
-    return std::nullopt;
+    if (!c.veiculo)
+        return linha(L::AbastecimentoComFalha, naoEncontradoVeiculo(c.idveiculo));
+    const auto compartimento = cadastros.compartimentos.constFind(c.idcompartimento.toLongLong());
+    if (c.idcompartimento.isEmpty() || compartimento == cadastros.compartimentos.constEnd())
+        return linha(L::AbastecimentoComFalha, QStringLiteral("Não encontrado comparimento ") + c.idcompartimento);
+    return linha(L::AbastecimentoPronto, *c.veiculo + QLatin1Char('/') + *compartimento);
 }
 
 } // namespace
@@ -135,28 +162,25 @@ Preparacao PrepararExportacao(Conexao& conexao, const SessaoAtual& sessao, const
     Preparacao resultado;
     int atual = 0;
     try {
-        const QList<Candidato> candidatos = lerCandidatos(conexao, sessao, selecao);
+        const CadastrosDaUnidade cadastros(conexao, sessao);
+        const QList<Candidato> candidatos = lerCandidatos(conexao, sessao, selecao, cadastros, permissoes);
         if (acompanhamento.total)
             acompanhamento.total(int(candidatos.size()));
-        const CadastrosDaUnidade cadastros(conexao, sessao);
 
         // Only mechanical hours consult the vehicles' shift history.
         HistoricoVeiculos historico;
         QSet<QString> veiculosHm;
-        if (permissoes.horaMecanica)
-            for (const Candidato& c : candidatos)
-                if (cadastros.tiposMapa.value(c.idmapa) == QLatin1String("HM") && cadastros.nomeVeiculo(c.idveiculo))
-                    veiculosHm.insert(c.idveiculo);
+        for (const Candidato& c : candidatos)
+            if (c.tipo == TipoExportacao::HoraMecanica && c.veiculo)
+                veiculosHm.insert(c.idveiculo);
         historico.carregar(conexao, sessao.HintNolock, QVariantList(veiculosHm.cbegin(), veiculosHm.cend()));
 
         for (const Candidato& c : candidatos) {
             atual = c.idcoleta;
-            const auto tipo = cadastros.tiposMapa.constFind(c.idmapa);
-            if (tipo != cadastros.tiposMapa.constEnd())
-                if (auto linha = avaliar(c, *tipo, permissoes, cadastros, historico)) {
-                    resultado.inconsistente = resultado.inconsistente || linha->comFalha();
-                    resultado.linhas.append(*linha);
-                }
+            if (auto linha = avaliar(c, cadastros, historico)) {
+                resultado.inconsistente = resultado.inconsistente || linha->comFalha();
+                resultado.linhas.append(*linha);
+            }
             if (acompanhamento.passo)
                 acompanhamento.passo();
         }
