@@ -1,6 +1,7 @@
 // Importing a collection file of 100,000 apontamentos (a header and four
 // value lines each) with quarvo-cli, against MariaDB's own bulk load of the
-// same resulting rows into an empty copy of tbcoleta.
+// same resulting rows into an empty copy of tbcoleta; the two alternate,
+// medians of three.
 // Needs the private server: eval "$(scripts/db-start | sed 's/^/export /')"
 #include "bench/private_server.h"
 
@@ -23,6 +24,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <optional>
 
 using namespace quarvo;
 
@@ -81,9 +83,10 @@ int main(int argc, char** argv)
     conexao.executarDireto(QStringLiteral("insert into tboperacao (idoperacao, descricao, idunidade) values (30, 'COLHEITA', 1)"));
     conexao.executarDireto(QStringLiteral("insert into tbcoletor (idcoletor, descricao, idunidade) values (123, 'RELOGIO', 1)"));
 
-    const QString arquivo = pasta.filePath(QStringLiteral("lote.txt"));
+    // The import removes what it imported: each run gets a copy of the file.
+    const QString modelo = pasta.filePath(QStringLiteral("modelo.txt")), arquivo = pasta.filePath(QStringLiteral("lote.txt"));
     {
-        QFile f(arquivo);
+        QFile f(modelo);
         f.open(QIODevice::WriteOnly);
         for (int i = 0; i < Apontamentos; ++i) {
             const int dia = 1 + i / 1440 % 28, minuto = i % 1440;
@@ -94,26 +97,32 @@ int main(int argc, char** argv)
             f.write(linha('B', numero(30), dia, minuto));                                                  // operation
         }
     }
-
-    QElapsedTimer t;
-    t.start();
-    QProcess cli;
-    cli.setStandardOutputFile(pasta.filePath(QStringLiteral("importar.log")));
-    cli.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quarvo-cli")),
-              {QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("ADMINISTRADOR"),
-               QStringLiteral("importar"), arquivo});
-    cli.write("BORLAVEX\n");
-    cli.closeWriteChannel();
-    cli.waitForFinished(-1);
-    const double segundosImportacao = t.elapsed() / 1000.0;
-    rusage uso{};
-    getrusage(RUSAGE_CHILDREN, &uso);
-    std::fprintf(stderr, "%s", cli.readAllStandardError().constData());
-    if (cli.exitCode() != 0) {
-        std::fprintf(stderr, "import failed (%d): %s\n%s\n", cli.exitCode(), cli.readAllStandardError().constData(),
-                     cli.readAllStandardOutput().right(2000).constData());
+    auto importar = [&]() -> std::optional<double> {
+        conexao.executarDireto(QStringLiteral("truncate table tbcoleta"));
+        conexao.executarDireto(QStringLiteral("truncate table tbcoletaarquivo"));
+        QFile::remove(arquivo);
+        QFile::copy(modelo, arquivo);
+        QElapsedTimer t;
+        t.start();
+        QProcess cli;
+        cli.setStandardOutputFile(pasta.filePath(QStringLiteral("importar.log")));
+        cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        cli.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quarvo-cli")),
+                  {QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("ADMINISTRADOR"),
+                   QStringLiteral("importar"), arquivo});
+        cli.write("BORLAVEX\n");
+        cli.closeWriteChannel();
+        cli.waitForFinished(-1);
+        const double segundos = t.elapsed() / 1000.0;
+        if (cli.exitCode() != 0) {
+            std::fprintf(stderr, "import failed (%d): %s\n", cli.exitCode(), cli.readAllStandardError().constData());
+            return std::nullopt;
+        }
+        return segundos;
+    };
+    const std::optional<double> primeira = importar();
+    if (!primeira)
         return 1;
-    }
 
     // The same rows, exported and loaded back by the server itself.
     const QString tsv = pasta.filePath(QStringLiteral("linhas.tsv"));
@@ -132,17 +141,32 @@ int main(int argc, char** argv)
     }
     conexao.executarDireto(QStringLiteral("create table tbcoleta_copia like tbcoleta"));
     QSqlDatabase local = conexaoDireta(QStringLiteral("carga"), banco);
-    t.start();
-    QSqlQuery carga(local);
-    if (!carga.exec(QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE tbcoleta_copia").arg(tsv)))
-        std::fprintf(stderr, "bulk load failed: %s\n", qPrintable(carga.lastError().text()));
-    const double segundosCarga = t.elapsed() / 1000.0;
+    auto carregar = [&] {
+        QSqlQuery carga(local);
+        carga.exec(QStringLiteral("truncate table tbcoleta_copia"));
+        QElapsedTimer t;
+        t.start();
+        if (!carga.exec(QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE tbcoleta_copia").arg(tsv)))
+            std::fprintf(stderr, "bulk load failed: %s\n", qPrintable(carga.lastError().text()));
+        return t.elapsed() / 1000.0;
+    };
+    QList<double> importacoes, cargas;
+    for (int par = 0; par < 3; ++par) {
+        const std::optional<double> segundos = importar();
+        if (!segundos)
+            return 1;
+        importacoes << *segundos;
+        cargas << carregar();
+    }
+    rusage uso{};
+    getrusage(RUSAGE_CHILDREN, &uso);
 
+    const double importacao = mediana(importacoes), carga = mediana(cargas);
     std::printf("apontamentos imported:       %d (%d rows)\n", Apontamentos, linhas);
-    std::printf("quarvo-cli importar:         %.2f s (%.0f apontamentos/s)\n", segundosImportacao, Apontamentos / segundosImportacao);
+    std::printf("quarvo-cli importar:         %.2f s (%.0f apontamentos/s; median of 3)\n", importacao, Apontamentos / importacao);
     std::printf("peak memory of quarvo-cli:   %ld kB\n", uso.ru_maxrss);
-    std::printf("LOAD DATA LOCAL INFILE:      %.2f s\n", segundosCarga);
-    std::printf("import / bulk load:          %.2f\n", segundosImportacao / segundosCarga);
+    std::printf("LOAD DATA LOCAL INFILE:      %.2f s (median of 3)\n", carga);
+    std::printf("import / bulk load:          %.2f\n", importacao / carga);
     conexao.executarDireto(QStringLiteral("drop database ") + banco);
     return 0;
 }

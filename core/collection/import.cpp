@@ -8,12 +8,12 @@
 #include "core/session.h"
 #include "core/text/numbers.h"
 #include "core/collection/import_parser.h"
+#include "core/collection/read_ahead.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QCryptographicHash>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -33,15 +33,6 @@ QString codigoParaNome(const QString& codigo)
 }
 
 constexpr std::size_t ApontamentosPorConsulta = 2000;
-
-QByteArray digestDoArquivo(const QString& caminho)
-{
-    QFile arquivo(caminho);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!arquivo.open(QIODevice::ReadOnly) || !hash.addData(&arquivo))
-        throw Erro(QStringLiteral("Não foi possível ler a cópia de segurança %1: %2").arg(caminho, arquivo.errorString()));
-    return hash.result().toHex();
-}
 
 // When the file of that digest was imported; invalid when never.
 QDateTime importadoEm(Conexao& conexao, const QByteArray& digest)
@@ -161,7 +152,8 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
     // The copy comes first: nothing is read or written without it.
     pastaCopias.mkpath(QStringLiteral("."));
     resultado.copiaDeSeguranca = nomeLivre(pastaCopias, primeiraBase, QStringLiteral(".txt"));
-    if (const QString motivo = copiarConferindo(caminho, resultado.copiaDeSeguranca); !motivo.isEmpty())
+    QByteArray resumo;
+    if (const QString motivo = copiarConferindo(caminho, resultado.copiaDeSeguranca, &resumo); !motivo.isEmpty())
         throw Erro(QStringLiteral("Não foi possível gravar a cópia de segurança do arquivo de coleta em: \n") + resultado.copiaDeSeguranca
                    + QStringLiteral("\nO arquivo não foi importado e continua em: ") + caminho + QStringLiteral("\nMotivo: ") + motivo);
 
@@ -222,7 +214,7 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
             return resultado;
         }
 
-        const QByteArray digest = digestDoArquivo(resultado.copiaDeSeguranca);
+        const QByteArray digest = resumo.toHex();
         if (!forcar) {
             const QDateTime anterior = importadoEm(conexao, digest);
             if (anterior.isValid()) {
@@ -235,21 +227,18 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
 
         const CadastrosDaImportacao cadastros(conexao, sessao.IdUnidade);
         Transacao transacao(conexao);
-        GravadorEmLotes gravador(conexao, QStringLiteral("tbcoleta"), Colunas);
+        GravadorEmLotes gravador(conexao, QStringLiteral("tbcoleta"), Colunas, CargaLocal::Permitida);
         JaImportados jaImportados(conexao, sessao.IdUnidade, *numeroColetor, resultado.maximoAnterior, mostrarStatus);
-        std::vector<Linha> lote;
-        const auto gravarLote = [&] {
-            for (const Linha& linha : jaImportados.filtrar(std::move(lote)))
-                gravador.adicionar(QVariantList(linha.cbegin(), linha.cend()));
-            lote.clear();
-        };
         const QString inicioIso = textoIso({inicio.date(), inicio.time()});
-        lerApontamentos(leitor, primeira, cadastros, mostrarStatus, int(*numeroColetor), sessao.IdUnidade, inicioIso, [&](const Linha& row) {
-            lote.push_back(row);
-            if (lote.size() >= ApontamentosPorConsulta)
-                gravarLote();
+        LeituraAntecipada leitura(ApontamentosPorConsulta, [&](const LeituraAntecipada::Status& status, const LeituraAntecipada::CadaLinha& cada) {
+            lerApontamentos(leitor, primeira, cadastros, status, int(*numeroColetor), sessao.IdUnidade, inicioIso, cada);
         });
-        gravarLote();
+        while (std::optional<LeituraAntecipada::Lote> lote = leitura.proximo()) {
+            for (const QString& linha : std::as_const(lote->status))
+                mostrarStatus(linha);
+            for (const Linha& linha : jaImportados.filtrar(std::move(lote->linhas)))
+                gravador.adicionar(QVariantList(linha.cbegin(), linha.cend()));
+        }
         gravador.concluir();
         arquivo.close();
         resultado.apontamentos = int(gravador.total());

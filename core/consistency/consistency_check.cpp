@@ -162,7 +162,8 @@ ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& se
 
         // Old findings go first; the new ones stream out as the records are checked.
         conexao.executarEmPartes(QStringLiteral("delete from tbconsistencia where idcoleta in (%1)"), todos);
-        GravadorEmLotes achados(conexao, QStringLiteral("tbconsistencia"), {QStringLiteral("idcoleta"), QStringLiteral("consistencia")});
+        GravadorEmLotes achados(conexao, QStringLiteral("tbconsistencia"), {QStringLiteral("idcoleta"), QStringLiteral("consistencia")},
+                                CargaLocal::Permitida);
         Verificacao verificacao(dados);
         QVariantList aprovados, reprovados;
         for (const QVariant& id : std::as_const(todos)) {

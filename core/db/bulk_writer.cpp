@@ -7,8 +7,8 @@
 
 namespace quarvo {
 
-GravadorEmLotes::GravadorEmLotes(Conexao& conexao, const QString& tabela, const QStringList& colunas)
-    : conexao_(conexao), tabela_(tabela), colunas_(colunas), emMassa_(conexao.envioEmMassa()),
+GravadorEmLotes::GravadorEmLotes(Conexao& conexao, const QString& tabela, const QStringList& colunas, CargaLocal carga)
+    : conexao_(conexao), tabela_(tabela), colunas_(colunas), emMassa_(conexao.envioEmMassa()), carga_(carga),
       linhasPorLote_(std::max<qsizetype>(1, std::min<qsizetype>(LinhasPorLote, conexao.dialeto().maximoParametros() / std::max<qsizetype>(1, colunas.size()))))
 {
     if (colunas_.isEmpty())
@@ -40,7 +40,8 @@ void GravadorEmLotes::concluir()
 void GravadorEmLotes::enviar()
 {
     if (emMassa_) {
-        conexao_.executarParaCadaLinha(comandoInsercao(tabela_, colunas_, 1), linhas_);
+        if (carga_ == CargaLocal::Nao || !conexao_.carregarLinhas(tabela_, colunas_, linhas_))
+            conexao_.executarParaCadaLinha(comandoInsercao(tabela_, colunas_, 1), linhas_);
     } else {
         QVariantList valores;
         valores.reserve(linhas_.size() * colunas_.size());

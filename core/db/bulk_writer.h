@@ -11,14 +11,20 @@ namespace quarvo {
 
 class Conexao;
 
+// Whether a table's batches may go by LOAD DATA LOCAL: only for tables
+// whose rows come from this program's own reading (collected records,
+// findings), where a warning of the load is treated as the error it hides.
+enum class CargaLocal { Nao, Permitida };
+
 // Streams rows into one table inside the caller's transaction, a batch at a
-// time: through MariaDB's array binding where the connection has it,
-// otherwise through multi-row inserts prepared once and kept within the
-// server's placeholder limit (the path SQL Server takes). Every value is
-// bound. A row whose width differs from the columns is refused.
+// time: by LOAD DATA LOCAL where permitted and the server allows it (values
+// streamed, not bound), else through MariaDB's array binding where the
+// connection has it, otherwise through multi-row inserts prepared once and
+// kept within the server's placeholder limit (the path SQL Server takes).
+// A row whose width differs from the columns is refused.
 class GravadorEmLotes {
 public:
-    GravadorEmLotes(Conexao& conexao, const QString& tabela, const QStringList& colunas);
+    GravadorEmLotes(Conexao& conexao, const QString& tabela, const QStringList& colunas, CargaLocal carga = CargaLocal::Nao);
     ~GravadorEmLotes();
     GravadorEmLotes(const GravadorEmLotes&) = delete;
     GravadorEmLotes& operator=(const GravadorEmLotes&) = delete;
@@ -42,6 +48,7 @@ private:
     QString tabela_;
     QStringList colunas_;
     bool emMassa_;
+    CargaLocal carga_;
     qsizetype linhasPorLote_;
     QList<QVariantList> linhas_;
     std::optional<QSqlQuery> loteCheio_; // the full-size multi-row insert, prepared once

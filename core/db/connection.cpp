@@ -5,6 +5,7 @@
 #include "core/db/placeholders.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 #include <QSqlError>
 
 namespace quarvo {
@@ -55,6 +56,7 @@ void Conexao::abrir(const ParametrosConexao& parametros)
     d.configurar(db, parametros);
     if (!db.open())
         throw ErroBanco(textoErro(db.lastError()), {}, db.lastError().nativeErrorCode());
+    protegerCargaLocal(db);
     if (parametros.cifrada()) {
         // The client library may fall back to plain text when the server
         // offers no TLS: asked for, it is required.
@@ -66,6 +68,7 @@ void Conexao::abrir(const ParametrosConexao& parametros)
             throw Erro(MensagemConexaoNaoCifrada);
         }
     }
+    cargaLocalRecusada_ = false;
     executarDireto(d.comandoIsolamento());
     emTransacao_ = false;
     if (!autoCommit_)
@@ -113,7 +116,10 @@ void Conexao::iniciar()
 
 void Conexao::iniciarTransacao()
 {
-    if (!emTransacao_)
+    // A statement that commits implicitly (DDL, account commands) ends the
+    // server's transaction behind our back: what follows must not run in
+    // auto-commit.
+    if (!emTransacao_ || transacaoAbertaNoServidor(banco()) == false)
         iniciar();
 }
 
@@ -223,6 +229,14 @@ void Conexao::executarParaCadaLinha(const QString& sql, const QList<QVariantList
 bool Conexao::envioEmMassa() const
 {
     return envioEmMassaPermitido_ && suportaExecucaoEmMassa(banco());
+}
+
+bool Conexao::carregarLinhas(const QString& tabela, const QStringList& colunas, const QList<QVariantList>& linhas)
+{
+    if (cargaLocalRecusada_ || !envioEmMassa())
+        return false;
+    cargaLocalRecusada_ = carregarLocal(banco(), tabela, colunas, linhas) == ResultadoCarga::Recusada;
+    return !cargaLocalRecusada_;
 }
 
 void Conexao::executarDireto(const QString& sql)

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -52,7 +53,8 @@ public:
     void definirAutoCommit(bool ligado);
     bool autoCommit() const { return autoCommit_; }
     bool emTransacao() const { return emTransacao_; }
-    // Starts a transaction unless one is open (a no-op while auto-commit is off).
+    // Starts a transaction unless one is open on the server (with auto-commit
+    // off one always is, unless a statement ended it implicitly).
     void iniciarTransacao();
     void commit();
     void rollback();
@@ -85,6 +87,11 @@ public:
     // statements, then runs on MariaDB too).
     bool envioEmMassa() const;
     void permitirEnvioEmMassa(bool permitido) { envioEmMassaPermitido_ = permitido; }
+    // Inserts the rows with one LOAD DATA LOCAL where envioEmMassa() and
+    // the server allows local loads; false, and from then on for this
+    // connection, when it does not (nothing was written: send them another
+    // way). Any warning of the load throws ErroBanco.
+    bool carregarLinhas(const QString& tabela, const QStringList& colunas, const QList<QVariantList>& linhas);
     // Runs a statement without parameters as plain text (DDL, scripts).
     void executarDireto(const QString& sql);
 
@@ -100,6 +107,7 @@ private:
     bool autoCommit_ = true;
     bool emTransacao_ = false;
     bool envioEmMassaPermitido_ = true;
+    bool cargaLocalRecusada_ = false;
 };
 
 // ODBC connection string for the FreeTDS driver, each value braced so that

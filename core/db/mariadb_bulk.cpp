@@ -4,7 +4,10 @@
 
 #include <QSqlDriver>
 
+#include <errmsg.h>
 #include <mysql.h>
+
+#include <algorithm>
 
 #include <cstring>
 #include <vector>
@@ -32,7 +35,135 @@ struct Parametro {
     std::vector<char> indicadores;
 };
 
+// The bytes of the load in progress; null when none is.
+struct CargaEmAndamento {
+    const QByteArray* dados = nullptr;
+    qsizetype enviados = 0;
+};
+
+int iniciarLeitura(void** estado, const char*, void* dados)
+{
+    *estado = dados;
+    return dados ? 0 : 1;
+}
+
+int lerParaOServidor(void* estado, char* destino, unsigned int tamanho)
+{
+    auto* carga = static_cast<CargaEmAndamento*>(estado);
+    const qsizetype n = std::min<qsizetype>(tamanho, carga->dados->size() - carga->enviados);
+    std::memcpy(destino, carga->dados->constData() + carga->enviados, size_t(n));
+    carga->enviados += n;
+    return int(n);
+}
+
+void encerrarLeitura(void*)
+{
+}
+
+int erroDeLeitura(void*, char* mensagem, unsigned int tamanho)
+{
+    qstrncpy(mensagem, "O servidor pediu um arquivo local que o programa não enviou.", tamanho);
+    return CR_UNKNOWN_ERROR;
+}
+
+void instalarLeitura(MYSQL* mysql, CargaEmAndamento* carga)
+{
+    mysql_set_local_infile_handler(mysql, iniciarLeitura, lerParaOServidor, encerrarLeitura, erroDeLeitura, carga);
+}
+
+// Tab-separated, \N for null; backslash, tab, line ends and NUL escaped as
+// LOAD DATA reads them by default.
+void acrescentarValor(QByteArray& destino, const QVariant& valor)
+{
+    if (valor.isNull()) {
+        destino += "\\N";
+        return;
+    }
+    const QByteArray texto = valor.toString().toUtf8();
+    for (const char c : texto) {
+        switch (c) {
+        case '\\': destino += "\\\\"; break;
+        case '\t': destino += "\\t"; break;
+        case '\n': destino += "\\n"; break;
+        case '\r': destino += "\\r"; break;
+        case '\0': destino += "\\0"; break;
+        default: destino += c;
+        }
+    }
+}
+
+QString primeiroAviso(MYSQL* mysql)
+{
+    QString aviso = QStringLiteral("O servidor emitiu avisos ao carregar as linhas.");
+    if (mysql_real_query(mysql, "show warnings limit 1", 21) == 0)
+        if (MYSQL_RES* r = mysql_store_result(mysql)) {
+            if (MYSQL_ROW linha = mysql_fetch_row(r); linha && mysql_num_fields(r) >= 3 && linha[2])
+                aviso = QString::fromUtf8(linha[2]);
+            mysql_free_result(r);
+        }
+    return aviso;
+}
+
+bool cargaLocalRecusada(unsigned int codigo)
+{
+    // Not allowed by this server, disabled on either side, or refused by the client library.
+    return codigo == 1148 || codigo == 3948 || codigo == 4166 || codigo == 2068;
+}
+
 } // namespace
+
+std::optional<bool> transacaoAbertaNoServidor(const QSqlDatabase& banco)
+{
+    MYSQL* mysql = manipulador(banco);
+    unsigned int estado = 0;
+    if (!mysql || mariadb_get_infov(mysql, MARIADB_CONNECTION_SERVER_STATUS, &estado) != 0)
+        return std::nullopt;
+    return (estado & SERVER_STATUS_IN_TRANS) != 0;
+}
+
+void protegerCargaLocal(const QSqlDatabase& banco)
+{
+    if (MYSQL* mysql = manipulador(banco))
+        instalarLeitura(mysql, nullptr);
+}
+
+ResultadoCarga carregarLocal(const QSqlDatabase& banco, const QString& tabela, const QStringList& colunas, const QList<QVariantList>& linhas)
+{
+    const QString sql = QStringLiteral("load data local infile 'linhas' into table %1 character set utf8mb4 (%2)")
+                            .arg(tabela, colunas.join(QStringLiteral(", ")));
+    MYSQL* mysql = manipulador(banco);
+    if (!mysql)
+        throw ErroBanco(QStringLiteral("A conexão não permite carga local."), sql);
+    if (linhas.isEmpty())
+        return ResultadoCarga::Carregada;
+    QByteArray dados;
+    for (const QVariantList& linha : linhas) {
+        if (linha.size() != colunas.size())
+            throw ErroBanco(QStringLiteral("Linha com %1 valores para as %2 colunas de %3.").arg(linha.size()).arg(colunas.size()).arg(tabela), sql);
+        for (qsizetype c = 0; c < linha.size(); ++c) {
+            if (c > 0)
+                dados += '\t';
+            acrescentarValor(dados, linha[c]);
+        }
+        dados += '\n';
+    }
+
+    CargaEmAndamento carga{&dados, 0};
+    instalarLeitura(mysql, &carga);
+    const QByteArray texto = sql.toUtf8();
+    const bool ok = mysql_real_query(mysql, texto.constData(), static_cast<unsigned long>(texto.size())) == 0;
+    instalarLeitura(mysql, nullptr);
+    if (!ok) {
+        if (cargaLocalRecusada(mysql_errno(mysql)))
+            return ResultadoCarga::Recusada;
+        throw ErroBanco(QString::fromUtf8(mysql_error(mysql)), sql, QString::number(mysql_errno(mysql)));
+    }
+    if (mysql_warning_count(mysql) > 0)
+        throw ErroBanco(primeiroAviso(mysql), sql);
+    if (mysql_affected_rows(mysql) != static_cast<my_ulonglong>(linhas.size()))
+        throw ErroBanco(QStringLiteral("O servidor carregou %1 das %2 linhas.").arg(mysql_affected_rows(mysql)).arg(linhas.size()), sql);
+    return ResultadoCarga::Carregada;
+}
 
 bool suportaExecucaoEmMassa(const QSqlDatabase& banco)
 {

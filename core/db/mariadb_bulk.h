@@ -3,7 +3,10 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+
+#include <optional>
 
 namespace quarvo {
 
@@ -15,5 +18,25 @@ bool suportaExecucaoEmMassa(const QSqlDatabase& banco);
 // where x = ?") once for every row of linhas, all in one execution, every
 // value bound. Throws ErroBanco with the server's text.
 void executarEmMassa(const QSqlDatabase& banco, const QString& sql, const QList<QVariantList>& linhas);
+
+// Whether the server's last answer on this connection said a transaction
+// is open (a statement such as DDL ends one implicitly); nullopt where the
+// client library cannot tell.
+std::optional<bool> transacaoAbertaNoServidor(const QSqlDatabase& banco);
+
+// Answers every LOAD DATA LOCAL request of the server on this connection
+// from the bytes carregarLocal hands over, and refuses it at any other
+// time: the server never gets a file of this machine by naming it.
+void protegerCargaLocal(const QSqlDatabase& banco);
+
+enum class ResultadoCarga { Carregada, Recusada };
+
+// Loads linhas into tabela(colunas) with one LOAD DATA LOCAL, the rows
+// streamed tab-separated from memory. Such a load turns data errors into
+// warnings, so any warning, or a row count other than the rows sent, is
+// an error here (ErroBanco with the server's first warning); the caller's
+// transaction rolls back what was loaded. Recusada when the server does
+// not allow local loads.
+ResultadoCarga carregarLocal(const QSqlDatabase& banco, const QString& tabela, const QStringList& colunas, const QList<QVariantList>& linhas);
 
 } // namespace quarvo

@@ -1,10 +1,14 @@
 #include "core/files/file_writing.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+
 
 namespace quarvo {
 
@@ -15,6 +19,24 @@ namespace {
 QString motivoDaFalha(const QFileDevice& arquivo)
 {
     return errno != 0 ? qt_error_string(errno) : arquivo.errorString();
+}
+
+// Compared where the system keeps the files, without copying them out;
+// read where they cannot be mapped.
+bool mesmoTrecho(QFile& um, QFile& outro, qint64 de, qint64 tamanho)
+{
+    uchar* a = um.map(de, tamanho);
+    uchar* b = outro.map(de, tamanho);
+    bool iguais = false;
+    if (a && b)
+        iguais = std::memcmp(a, b, size_t(tamanho)) == 0;
+    else if (um.seek(de) && outro.seek(de))
+        iguais = um.read(tamanho) == outro.read(tamanho) && um.error() == QFileDevice::NoError && outro.error() == QFileDevice::NoError;
+    if (a)
+        um.unmap(a);
+    if (b)
+        outro.unmap(b);
+    return iguais;
 }
 
 } // namespace
@@ -34,29 +56,42 @@ QString gravarTudo(QFileDevice& arquivo, const QByteArray& conteudo)
     return {};
 }
 
-QString copiarConferindo(const QString& origem, const QString& destino)
+QString copiarConferindo(const QString& origem, const QString& destino, QByteArray* resumo)
 {
+    // Block by block: a file of any size costs the same memory.
+    constexpr qint64 Bloco = 1 << 20;
     QFile entrada(origem);
     if (!entrada.open(QIODevice::ReadOnly))
         return entrada.errorString();
-    const QByteArray conteudo = entrada.readAll();
-    if (entrada.error() != QFileDevice::NoError)
-        return entrada.errorString();
-
     QSaveFile copia(destino);
     if (!copia.open(QIODevice::WriteOnly))
         return copia.errorString();
-    if (const QString erro = gravarTudo(copia, conteudo); !erro.isEmpty())
-        return erro;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    while (!entrada.atEnd()) {
+        const QByteArray bloco = entrada.read(Bloco);
+        if (entrada.error() != QFileDevice::NoError)
+            return entrada.errorString();
+        if (bloco.isEmpty())
+            break;
+        if (resumo)
+            hash.addData(bloco);
+        if (const QString erro = gravarTudo(copia, bloco); !erro.isEmpty())
+            return erro;
+    }
     errno = 0;
     if (!copia.commit())
         return motivoDaFalha(copia);
 
-    QFile lida(destino);
-    if (!lida.open(QIODevice::ReadOnly))
-        return lida.errorString();
-    if (lida.readAll() != conteudo)
+    QFile original(origem), lida(destino);
+    if (!original.open(QIODevice::ReadOnly) || !lida.open(QIODevice::ReadOnly))
+        return original.isOpen() ? lida.errorString() : original.errorString();
+    if (original.size() != lida.size())
         return QStringLiteral("a cópia gravada não confere com o original");
+    for (qint64 de = 0; de < original.size(); de += Bloco)
+        if (!mesmoTrecho(original, lida, de, std::min(Bloco, original.size() - de)))
+            return QStringLiteral("a cópia gravada não confere com o original");
+    if (resumo)
+        *resumo = hash.result();
     return {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QDir;
@@ -17,8 +18,9 @@ QString gravarTudo(QFileDevice& arquivo, const QByteArray& conteudo);
 // it takes destino's name, then reads the copy back and compares it with the
 // original. Returns the reason when the copy is not a faithful one (the
 // system's own words, "No space left on device"), empty when it is.
-// An existing destino is replaced only when the copy succeeded.
-QString copiarConferindo(const QString& origem, const QString& destino);
+// An existing destino is replaced only when the copy succeeded. With
+// resumo, a faithful copy also gives the SHA-256 of its bytes there.
+QString copiarConferindo(const QString& origem, const QString& destino, QByteArray* resumo = nullptr);
 
 // base + extensao inside pasta, or base + "_2", "_3"… when that is taken.
 QString nomeLivre(const QDir& pasta, const QString& base, const QString& extensao);

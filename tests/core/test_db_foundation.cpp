@@ -119,7 +119,87 @@ TEST_F(GuardaDeTransacao, ConfirmaOuDesfazQualquerQueSejaAExcecao)
     EXPECT_EQ(unidades(), antes + 1);
 }
 
+TEST_F(GuardaDeTransacao, DepoisDeUmComandoQueConfirmaSozinhoAindaDesfaz)
+{
+    conexao.definirAutoCommit(false);
+    const int antes = unidades();
+    conexao.executarDireto(QStringLiteral("create table qualquer (n int)")); // ends the open transaction on the server
+    try {
+        Transacao t(conexao);
+        conexao.executar(QStringLiteral("insert into tbunidade (idempresa, nomeunidade) values (1, 'NOVA')"));
+        throw std::runtime_error("stop");
+    } catch (const std::runtime_error&) {
+    }
+    conexao.commit();
+    EXPECT_EQ(unidades(), antes);
+}
+
 class GravadorEmLotesNoBanco : public ComBancoConfigurado {};
+
+// The local load where the server allows it, with every value that needs
+// escaping, and the same rows by array binding where it does not.
+TEST_F(GravadorEmLotesNoBanco, CargaLocalGuardaOsValoresComoSaoEVoltaAoEnvioLigadoSemElaNoServidor)
+{
+    conexao.definirAutoCommit(false);
+    conexao.executarDireto(QStringLiteral("create table lote (n int, texto varchar(20), nulo int)"));
+    const QStringList textos = {QStringLiteral("a\tb"), QStringLiteral("linha\nnova"), QStringLiteral("barra\\N"), QStringLiteral("\\N"),
+                                QStringLiteral("ção\r"), QStringLiteral(""), QString(QChar(0)) + QStringLiteral("z")};
+    auto gravarEConferir = [&] {
+        conexao.executarDireto(QStringLiteral("delete from lote"));
+        GravadorEmLotes g(conexao, QStringLiteral("lote"), {QStringLiteral("n"), QStringLiteral("texto"), QStringLiteral("nulo")},
+                          CargaLocal::Permitida);
+        for (int i = 0; i < GravadorEmLotes::LinhasPorLote + 5; ++i)
+            g.adicionar({i, textos[i % textos.size()], i % 2 ? QVariant() : QVariant(i)});
+        g.concluir();
+        QSqlQuery q = conexao.executar(QStringLiteral("select n, texto, nulo from lote order by n"));
+        int i = 0;
+        for (; q.next(); ++i) {
+            ASSERT_EQ(q.value(0).toInt(), i);
+            EXPECT_EQ(q.value(1).toString(), textos[i % textos.size()]) << i;
+            EXPECT_EQ(q.value(2).isNull(), i % 2 == 1) << i;
+        }
+        EXPECT_EQ(i, GravadorEmLotes::LinhasPorLote + 5);
+    };
+    gravarEConferir();
+
+    // Tests running alongside meanwhile take the fallback too, which is sound.
+    struct SemCargaLocal {
+        Conexao& admin;
+        explicit SemCargaLocal(Conexao& a) : admin(a) { admin.executarDireto(QStringLiteral("set global local_infile = 0")); }
+        ~SemCargaLocal() { admin.executarDireto(QStringLiteral("set global local_infile = 1")); }
+    } semCargaLocal(banco.admin());
+    conexao.abrir(banco.parametros());
+    conexao.definirAutoCommit(false);
+    gravarEConferir();
+}
+
+// A local load turns a value too long for its column into a warning: it
+// must still fail, and nothing of it stay.
+TEST_F(GravadorEmLotesNoBanco, CargaLocalComAvisoFalhaComOTextoDoServidor)
+{
+    conexao.definirAutoCommit(false);
+    conexao.executarDireto(QStringLiteral("create table lote (n int, texto varchar(3))"));
+    const auto gravar = [&](const QVariantList& ultima) {
+        Transacao t(conexao);
+        GravadorEmLotes g(conexao, QStringLiteral("lote"), {QStringLiteral("n"), QStringLiteral("texto")}, CargaLocal::Permitida);
+        g.adicionar({1, QStringLiteral("abc")});
+        g.adicionar(ultima);
+        g.concluir();
+        t.confirmar();
+    };
+    const std::pair<QVariantList, QString> casos[] = {{{2, QStringLiteral("abcd")}, QStringLiteral("texto")},
+                                                      {{QStringLiteral("x"), QStringLiteral("ab")}, QStringLiteral("n")}};
+    for (const auto& [ultima, coluna] : casos) {
+        SCOPED_TRACE(coluna.toStdString());
+        try {
+            gravar(ultima);
+            ADD_FAILURE() << "a load with a warning was accepted";
+        } catch (const ErroBanco& e) {
+            EXPECT_TRUE(e.mensagem().contains(coluna)) << e.mensagem().toStdString();
+        }
+        EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*) from lote")), QStringList{QStringLiteral("0")});
+    }
+}
 
 TEST_F(GravadorEmLotesNoBanco, LinhasEmOrdemEmLotesCheiosEParciaisELarguraErradaRecusada)
 {
