@@ -139,7 +139,63 @@ private:
     bool marcado_ = false;
 };
 
+// The verdicts and new links, each column in a pass of its own.
+void gravarEmPassadas(Conexao& conexao, const QVariantList& aprovados, const QVariantList& reprovados, const QHash<int, int>& novosIdit,
+                      const QHash<int, int>& novosIdft)
+{
+    conexao.executarEmPartes(QStringLiteral("update tbcoleta set consistenciaok = ? where idcoleta in (%1)"), aprovados, {QStringLiteral("S")});
+    conexao.executarEmPartes(QStringLiteral("update tbcoleta set consistenciaok = ? where idcoleta in (%1)"), reprovados, {QStringLiteral("N")});
+    QList<QVariantList> its, fts;
+    for (auto l = novosIdit.cbegin(); l != novosIdit.cend(); ++l)
+        its.append({l.value(), l.key()});
+    for (auto l = novosIdft.cbegin(); l != novosIdft.cend(); ++l)
+        fts.append({l.value(), l.key()});
+    conexao.executarParaCadaLinha(QStringLiteral("update tbcoleta set idit = ? where idcoleta = ?"), its);
+    conexao.executarParaCadaLinha(QStringLiteral("update tbcoleta set idft = ? where idcoleta = ?"), fts);
+}
 
+// Every row written once: the results loaded locally into a temporary table
+// and joined in one update. False, having written nothing, where the
+// server allows no local load or the account no temporary table.
+bool gravarNumaPassada(Conexao& conexao, const QVariantList& aprovados, const QVariantList& reprovados, const QHash<int, int>& novosIdit,
+                       const QHash<int, int>& novosIdft)
+{
+    if (!conexao.envioEmMassa())
+        return false;
+    const QString tabela = QStringLiteral("resultado_consistencia");
+    try {
+        conexao.executarDireto(QStringLiteral("drop temporary table if exists ") + tabela);
+        conexao.executarDireto(QStringLiteral("create temporary table ") + tabela
+                               + QStringLiteral(" (idcoleta int not null primary key, consistenciaok char(1) null, idit int null, idft int null)"));
+    } catch (const ErroBanco&) {
+        return false;
+    }
+    // Links may reach records outside the checked ones (a shift start of the history): their verdict stays.
+    QHash<int, QVariantList> linhas;
+    auto linha = [&](int id) -> QVariantList& {
+        QVariantList& l = linhas[id];
+        if (l.isEmpty())
+            l = {id, QVariant(), QVariant(), QVariant()};
+        return l;
+    };
+    for (const QVariant& id : aprovados)
+        linha(id.toInt())[1] = QStringLiteral("S");
+    for (const QVariant& id : reprovados)
+        linha(id.toInt())[1] = QStringLiteral("N");
+    for (auto l = novosIdit.cbegin(); l != novosIdit.cend(); ++l)
+        linha(l.key())[2] = l.value();
+    for (auto l = novosIdft.cbegin(); l != novosIdft.cend(); ++l)
+        linha(l.key())[3] = l.value();
+    const bool carregada = conexao.carregarLinhas(tabela, {QStringLiteral("idcoleta"), QStringLiteral("consistenciaok"), QStringLiteral("idit"),
+                                                           QStringLiteral("idft")},
+                                                  linhas.values());
+    if (carregada)
+        conexao.executarDireto(QStringLiteral("update tbcoleta c join ") + tabela
+                               + QStringLiteral(" r on r.idcoleta = c.idcoleta set c.consistenciaok = coalesce(r.consistenciaok, c.consistenciaok), "
+                                                "c.idit = coalesce(r.idit, c.idit), c.idft = coalesce(r.idft, c.idft)"));
+    conexao.executarDireto(QStringLiteral("drop temporary table ") + tabela);
+    return carregada;
+}
 
 } // namespace
 
@@ -176,17 +232,8 @@ ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& se
         }
         achados.concluir();
 
-        conexao.executarEmPartes(QStringLiteral("update tbcoleta set consistenciaok = ? where idcoleta in (%1)"), aprovados,
-                                 {QStringLiteral("S")});
-        conexao.executarEmPartes(QStringLiteral("update tbcoleta set consistenciaok = ? where idcoleta in (%1)"), reprovados,
-                                 {QStringLiteral("N")});
-        QList<QVariantList> its, fts;
-        for (auto l = verificacao.novosIdit.cbegin(); l != verificacao.novosIdit.cend(); ++l)
-            its.append({l.value(), l.key()});
-        for (auto l = verificacao.novosIdft.cbegin(); l != verificacao.novosIdft.cend(); ++l)
-            fts.append({l.value(), l.key()});
-        conexao.executarParaCadaLinha(QStringLiteral("update tbcoleta set idit = ? where idcoleta = ?"), its);
-        conexao.executarParaCadaLinha(QStringLiteral("update tbcoleta set idft = ? where idcoleta = ?"), fts);
+        if (!gravarNumaPassada(conexao, aprovados, reprovados, verificacao.novosIdit, verificacao.novosIdft))
+            gravarEmPassadas(conexao, aprovados, reprovados, verificacao.novosIdit, verificacao.novosIdft);
         transacao.confirmar();
         resultado.registros = int(todos.size());
         resultado.reprovados = int(reprovados.size());
