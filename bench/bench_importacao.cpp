@@ -1,7 +1,7 @@
 // Importing a collection file of 100,000 apontamentos (a header and four
-// value lines each) with quarvo-cli, against MariaDB's own bulk load of the
-// same resulting rows into an empty copy of tbcoleta; the two alternate,
-// medians of three.
+// value lines each; --apontamentos N for another size) with quarvo-cli,
+// against MariaDB's own bulk load of the same resulting rows into an empty
+// copy of tbcoleta; the two alternate, medians of three.
 // Needs the private server: eval "$(scripts/db-start | sed 's/^/export /')"
 #include "bench/private_server.h"
 
@@ -30,7 +30,6 @@ using namespace quarvo;
 
 namespace {
 
-constexpr int Apontamentos = 100000;
 
 // One 40-character line of the collection file; valor holds eight characters.
 QByteArray linha(char tipo, const QString& valor, int dia, int minuto)
@@ -53,8 +52,12 @@ QString numero(int n)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    int apontamentos = 100000;
+    const QStringList argumentos = app.arguments();
+    if (const qsizetype i = argumentos.indexOf(QStringLiteral("--apontamentos")); i > 0 && i + 1 < argumentos.size())
+        apontamentos = argumentos[i + 1].toInt();
     const auto privado = servidorPrivado();
-    if (!privado)
+    if (!privado || apontamentos <= 0)
         return 2;
     const ParametrosConexao servidor = *privado;
     const QString banco = QStringLiteral("bench_importacao");
@@ -88,7 +91,7 @@ int main(int argc, char** argv)
     {
         QFile f(modelo);
         f.open(QIODevice::WriteOnly);
-        for (int i = 0; i < Apontamentos; ++i) {
+        for (int i = 0; i < apontamentos; ++i) {
             const int dia = 1 + i / 1440 % 28, minuto = i % 1440;
             f.write(linha('A', numero(1), dia, minuto));
             f.write(linha('F', QStringLiteral("000V%1").arg(i % 500, 4, 10, QLatin1Char('0')), dia, minuto)); // vehicle key
@@ -162,8 +165,8 @@ int main(int argc, char** argv)
     getrusage(RUSAGE_CHILDREN, &uso);
 
     const double importacao = mediana(importacoes), carga = mediana(cargas);
-    std::printf("apontamentos imported:       %d (%d rows)\n", Apontamentos, linhas);
-    std::printf("quarvo-cli importar:         %.2f s (%.0f apontamentos/s; median of 3)\n", importacao, Apontamentos / importacao);
+    std::printf("apontamentos imported:       %d (%d rows)\n", apontamentos, linhas);
+    std::printf("quarvo-cli importar:         %.2f s (%.0f apontamentos/s; median of 3)\n", importacao, apontamentos / importacao);
     std::printf("peak memory of quarvo-cli:   %ld kB\n", uso.ru_maxrss);
     std::printf("LOAD DATA LOCAL INFILE:      %.2f s (median of 3)\n", carga);
     std::printf("import / bulk load:          %.2f\n", importacao / carga);
