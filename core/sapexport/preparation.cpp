@@ -25,7 +25,7 @@ struct Candidato {
     QString quantidade;
     QString idcompartimento;
 
-    QDate data() const { return QDate(int(momento / 10000000000), int(momento / 100000000 % 100), int(momento / 1000000 % 100)); }
+    QDate data() const { return momentoDosDigitos(momento).date(); }
 };
 
 } // namespace
