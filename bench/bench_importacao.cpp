@@ -18,7 +18,6 @@
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -40,6 +39,16 @@ QByteArray linha(char tipo, const QString& valor, int dia, int minuto)
                                 .arg(minuto % 60, 2, 10, QLatin1Char('0'));
     return (QLatin1Char(' ') + momento + QStringLiteral("00 31 ") + QLatin1Char(tipo) + QStringLiteral("00000") + valor
             + QStringLiteral(" 000123\r\n")).toLatin1();
+}
+
+// The table's columns in their order, as LOAD DATA fills them.
+QStringList colunasDaTabela(Conexao& conexao, const QString& tabela)
+{
+    QStringList colunas;
+    conexao.percorrer(QStringLiteral("select column_name from information_schema.columns where table_schema = database() "
+                                     "and table_name = :tabela order by ordinal_position"),
+                      {{QStringLiteral("tabela"), tabela}}, [&](QSqlQuery& q) { colunas << q.value(0).toString(); });
+    return colunas;
 }
 
 QString numero(int n)
@@ -127,20 +136,22 @@ int main(int argc, char** argv)
     if (!primeira)
         return 1;
 
-    // The same rows, exported and loaded back by the server itself.
+    // The same rows, exported and loaded back by the server itself; the
+    // server writes each row's text (nulls as \N), so the export stays
+    // quick at a million apontamentos.
     const QString tsv = pasta.filePath(QStringLiteral("linhas.tsv"));
     int linhas = 0;
     {
+        QStringList campos;
+        for (const QString& coluna : colunasDaTabela(conexao, QStringLiteral("tbcoleta")))
+            campos << QStringLiteral("ifnull(%1, '\\\\N')").arg(coluna);
         QFile f(tsv);
         f.open(QIODevice::WriteOnly);
-        QSqlQuery q = conexao.executar(QStringLiteral("select * from tbcoleta"));
-        while (q.next()) {
-            QStringList campos;
-            for (int i = 0; i < q.record().count(); ++i)
-                campos << (q.value(i).isNull() ? QStringLiteral("\\N") : q.value(i).toString().replace(QLatin1Char('T'), QLatin1Char(' ')));
-            f.write(campos.join(QLatin1Char('\t')).toUtf8() + '\n');
-            ++linhas;
-        }
+        conexao.percorrer(QStringLiteral("select concat_ws('\t', %1) from tbcoleta").arg(campos.join(QStringLiteral(", "))), {},
+                          [&](QSqlQuery& q) {
+                              f.write(q.value(0).toString().toUtf8() + '\n');
+                              ++linhas;
+                          });
     }
     conexao.executarDireto(QStringLiteral("create table tbcoleta_copia like tbcoleta"));
     QSqlDatabase local = conexaoDireta(QStringLiteral("carga"), banco);
