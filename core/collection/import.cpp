@@ -52,12 +52,13 @@ public:
     {
     }
 
-    std::vector<Linha> filtrar(std::vector<Linha> lote)
+    // Drops the batch's rows stored before; true when it dropped any.
+    bool filtrar(QList<QVariantList>& lote)
     {
-        if (lote.empty())
-            return lote;
+        if (lote.isEmpty())
+            return false;
         QString menor = lote.front()[DataHora].toString(), maior = menor;
-        for (const Linha& l : lote) {
+        for (const QVariantList& l : std::as_const(lote)) {
             menor = std::min(menor, l[DataHora].toString());
             maior = std::max(maior, l[DataHora].toString());
         }
@@ -82,23 +83,21 @@ public:
                            });
         // The usual case, new records only: nothing to compare.
         if (existentes.isEmpty())
-            return lote;
-        std::vector<Linha> novos;
-        novos.reserve(lote.size());
-        for (const Linha& l : lote) {
+            return false;
+        const qsizetype antes = lote.size();
+        lote.removeIf([&](const QVariantList& l) {
             QStringList valores;
             for (const int c : Comparadas)
                 valores << normalizar(l[c]);
-            if (!existentes.contains(valores.join(QChar(0x1f)))) {
-                novos.push_back(l);
-                continue;
-            }
+            if (!existentes.contains(valores.join(QChar(0x1f))))
+                return false;
             ++repetidos_;
             const QDateTime quando = QDateTime::fromString(l[DataHora].toString(), Qt::ISODate);
             status_(QStringLiteral("Apontamento já importado: %1 mapa %2")
                         .arg(quando.toString(QStringLiteral("dd/MM/yyyy hh:mm")), l[IdMapa].toString()));
-        }
-        return novos;
+            return true;
+        });
+        return lote.size() != antes;
     }
 
     int repetidos() const { return repetidos_; }
@@ -230,14 +229,21 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
         GravadorEmLotes gravador(conexao, QStringLiteral("tbcoleta"), Colunas, CargaLocal::Permitida);
         JaImportados jaImportados(conexao, sessao.IdUnidade, *numeroColetor, resultado.maximoAnterior, mostrarStatus);
         const QString inicioIso = textoIso({inicio.date(), inicio.time()});
-        LeituraAntecipada leitura(ApontamentosPorConsulta, [&](const LeituraAntecipada::Status& status, const LeituraAntecipada::CadaLinha& cada) {
-            lerApontamentos(leitor, primeira, cadastros, status, int(*numeroColetor), sessao.IdUnidade, inicioIso, cada);
-        });
+        // The reader also prepares each batch's text for a local load, so
+        // the server stores one batch while the next is read and prepared.
+        const bool prepararCarga = gravador.carregaLocalmente();
+        LeituraAntecipada leitura(
+            ApontamentosPorConsulta,
+            [&](const LeituraAntecipada::Status& status, const LeituraAntecipada::CadaLinha& cada) {
+                lerApontamentos(leitor, primeira, cadastros, status, int(*numeroColetor), sessao.IdUnidade, inicioIso, cada);
+            },
+            prepararCarga);
         while (std::optional<LeituraAntecipada::Lote> lote = leitura.proximo()) {
             for (const QString& linha : std::as_const(lote->status))
                 mostrarStatus(linha);
-            for (const Linha& linha : jaImportados.filtrar(std::move(lote->linhas)))
-                gravador.adicionar(QVariantList(linha.cbegin(), linha.cend()));
+            if (jaImportados.filtrar(lote->linhas.linhas) && prepararCarga)
+                prepararTextoDeCarga(lote->linhas, TotalColunas);
+            gravador.adicionar(std::move(lote->linhas));
         }
         gravador.concluir();
         arquivo.close();

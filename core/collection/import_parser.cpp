@@ -104,34 +104,74 @@ QString campo(const QString& linha, int de, int ate)
     return linha.mid(de - 1, ate - de + 1);
 }
 
-// Moments go to the server as ISO text: binding QDateTime makes the driver
-// convert through the local time zone for every value, which dominates a
-// large import.
-QString textoIso(const std::pair<QDate, QTime>& momento)
+namespace {
+
+// Appends n digits of valor, zero-padded.
+void acrescentarDigitos(QChar*& destino, int valor, int n)
 {
-    return momento.first.toString(Qt::ISODate) + QLatin1Char('T') + momento.second.toString(Qt::ISODate);
+    for (int i = n - 1; i >= 0; --i, valor /= 10)
+        destino[i] = QChar(u'0' + valor % 10);
+    destino += n;
 }
 
-
-
-std::pair<QDate, QTime> lerDataHora(const QString& texto)
+// The first 14 digits of the texts, in order, zero-padded: dd MM yyyy hh mm ss.
+std::pair<QDate, QTime> momentoDosDigitos(std::initializer_list<QStringView> textos)
 {
-    QString digitos;
-    for (QChar c : texto)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digitos.append(c);
-    while (digitos.size() < 14)
-        digitos.append(QLatin1Char('0'));
-    const QDate data(digitos.mid(4, 4).toInt(), digitos.mid(2, 2).toInt(), digitos.mid(0, 2).toInt());
-    const QTime hora(digitos.mid(8, 2).toInt(), digitos.mid(10, 2).toInt(), digitos.mid(12, 2).toInt());
+    int d[14] = {};
+    int n = 0;
+    for (const QStringView texto : textos)
+        for (const QChar c : texto)
+            if (n < 14 && c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                d[n++] = c.unicode() - u'0';
+    const auto numero = [&](int de, int quantos) {
+        int v = 0;
+        for (int i = de; i < de + quantos; ++i)
+            v = v * 10 + d[i];
+        return v;
+    };
+    const QDate data(numero(4, 4), numero(2, 2), numero(0, 2));
+    const QTime hora(numero(8, 2), numero(10, 2), numero(12, 2));
     if (!data.isValid() || !hora.isValid())
         return {QDate(1899, 12, 30), QTime(0, 0)};
     return {data, hora};
 }
 
+} // namespace
+
+// Moments go to the server as ISO text: binding QDateTime makes the driver
+// convert through the local time zone for every value, which dominates a
+// large import. Composed digit by digit: the date's own formatting is the
+// parse's largest cost.
+QString textoIso(const std::pair<QDate, QTime>& momento)
+{
+    int ano = 0, mes = 0, dia = 0;
+    momento.first.getDate(&ano, &mes, &dia);
+    if (!momento.first.isValid() || ano < 0 || ano > 9999)
+        return momento.first.toString(Qt::ISODate) + QLatin1Char('T') + momento.second.toString(Qt::ISODate);
+    QString texto(19, Qt::Uninitialized);
+    QChar* p = texto.data();
+    acrescentarDigitos(p, ano, 4);
+    *p++ = u'-';
+    acrescentarDigitos(p, mes, 2);
+    *p++ = u'-';
+    acrescentarDigitos(p, dia, 2);
+    *p++ = u'T';
+    acrescentarDigitos(p, momento.second.hour(), 2);
+    *p++ = u':';
+    acrescentarDigitos(p, momento.second.minute(), 2);
+    *p++ = u':';
+    acrescentarDigitos(p, momento.second.second(), 2);
+    return texto;
+}
+
+std::pair<QDate, QTime> lerDataHora(const QString& texto)
+{
+    return momentoDosDigitos({texto});
+}
+
 void lerApontamentos(LeitorDeLinhas& leitor, const QString& primeira, const CadastrosDaImportacao& cadastros,
                      const std::function<void(const QString&)>& status, int idColetor, int idUnidade, const QString& inicioIso,
-                     const std::function<void(const Linha&)>& cadaApontamento)
+                     const std::function<void(Linha&&)>& cadaApontamento)
 {
     const Importacao importacao(cadastros, status);
     // Each pass starts at a header line; one that is the file's last line starts no row.
@@ -149,14 +189,13 @@ void lerApontamentos(LeitorDeLinhas& leitor, const QString& primeira, const Cada
         row[DataHoraColeta] = inicioIso;
         row[IdColetor] = idColetor;
         row[IdMapa] = idmapa;
-        row[DataHora] = textoIso(lerDataHora(campo(cabecalho, 8, 9) + QLatin1Char('/') + campo(cabecalho, 6, 7) + QLatin1Char('/')
-                                          + campo(cabecalho, 2, 5) + QLatin1Char(' ') + campo(cabecalho, 10, 11)
-                                          + QLatin1Char(':') + campo(cabecalho, 12, 13)));
+        const QStringView c(cabecalho);
+        row[DataHora] = textoIso(momentoDosDigitos({c.mid(7, 2), c.mid(5, 2), c.mid(1, 4), c.mid(9, 2), c.mid(11, 2)}));
         row[Codarg] = textoOuNulo(dr);
         row[Aprovado] = QStringLiteral("N");
         row[TipoColeta] = textoOuNulo(cadastros.tipoMapa(idmapa).value_or(QString()));
         row[IdUnidade] = idUnidade;
-        cadaApontamento(row);
+        cadaApontamento(std::move(row));
         if (!leitor.temLinha())
             break;
     }

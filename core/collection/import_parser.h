@@ -3,19 +3,17 @@
 // Reading a collection file into apontamentos: the format of the terminal's
 // flat file and the master data its codes are resolved against, without a
 // database (the import writes what this reads; the fuzzer feeds it noise).
+#include "core/collection/line_reader.h"
 #include "core/collection/master_data_cache.h"
 
 #include <QDate>
-#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
 
 #include <array>
-#include <deque>
 #include <functional>
-#include <optional>
 #include <utility>
 
 namespace quarvo {
@@ -42,52 +40,11 @@ QString textoIso(const std::pair<QDate, QTime>& momento);
 // The date and time TextoParaDataHora reads, without a time zone.
 std::pair<QDate, QTime> lerDataHora(const QString& texto);
 
-// The file line by line with one line of lookahead, so a large file is
-// never held whole in memory.
-class LeitorDeLinhas {
-public:
-    explicit LeitorDeLinhas(QIODevice& arquivo) : arquivo_(arquivo) { avancar(); }
-    bool temLinha() const { return proxima_.has_value(); }
-    const QString& espiar() const { return *proxima_; }
-    QString tomar()
-    {
-        QString linha = std::move(*proxima_);
-        avancar();
-        return linha;
-    }
-
-private:
-    // A line ends at LF, CR or CR LF: terminals, editors and mail clients
-    // write all three.
-    void avancar()
-    {
-        while (pendentes_.empty()) {
-            if (arquivo_.atEnd()) {
-                proxima_.reset();
-                return;
-            }
-            QByteArray bloco = arquivo_.readLine();
-            if (bloco.endsWith('\n'))
-                bloco.chop(1);
-            if (bloco.endsWith('\r'))
-                bloco.chop(1);
-            for (const QByteArray& linha : bloco.split('\r'))
-                pendentes_.push_back(QString::fromLatin1(linha));
-        }
-        proxima_ = std::move(pendentes_.front());
-        pendentes_.pop_front();
-    }
-
-    QIODevice& arquivo_;
-    std::deque<QString> pendentes_;
-    std::optional<QString> proxima_;
-};
-
 // Reads the apontamentos that follow the first line (already taken from
 // leitor) and hands each to cadaApontamento; status receives the lines the
 // window shows. Throws Erro on a value the format requires to be a number.
 void lerApontamentos(LeitorDeLinhas& leitor, const QString& primeira, const CadastrosDaImportacao& cadastros,
                      const std::function<void(const QString&)>& status, int idColetor, int idUnidade, const QString& inicioIso,
-                     const std::function<void(const Linha&)>& cadaApontamento);
+                     const std::function<void(Linha&&)>& cadaApontamento);
 
 } // namespace quarvo

@@ -2,17 +2,19 @@
 
 namespace quarvo {
 
-LeituraAntecipada::LeituraAntecipada(std::size_t linhasPorLote, std::function<void(const Status&, const CadaLinha&)> ler)
-    : linhasPorLote_(linhasPorLote)
+LeituraAntecipada::LeituraAntecipada(std::size_t linhasPorLote, std::function<void(const Status&, const CadaLinha&)> ler, bool prepararCarga)
+    : linhasPorLote_(linhasPorLote), prepararCarga_(prepararCarga)
 {
     leitor_ = std::thread([this, ler = std::move(ler)] {
         Lote atual;
         std::exception_ptr erro;
         try {
             ler([&](const QString& linha) { atual.status.append(linha); },
-                [&](const Linha& linha) {
-                    atual.linhas.push_back(linha);
-                    if (atual.linhas.size() >= linhasPorLote_)
+                [&](Linha&& linha) {
+                    if (atual.linhas.linhas.isEmpty())
+                        atual.linhas.linhas.reserve(qsizetype(linhasPorLote_));
+                    atual.linhas.linhas.append(QVariantList(std::make_move_iterator(linha.begin()), std::make_move_iterator(linha.end())));
+                    if (std::size_t(atual.linhas.linhas.size()) >= linhasPorLote_)
                         entregar(std::exchange(atual, {}));
                 });
             entregar(std::move(atual));
@@ -22,7 +24,7 @@ LeituraAntecipada::LeituraAntecipada(std::size_t linhasPorLote, std::function<vo
         }
         // Status lines of a failed reading still precede its error.
         const std::lock_guard trava(mutex_);
-        if (erro && (!atual.linhas.empty() || !atual.status.isEmpty()))
+        if (erro && (!atual.linhas.linhas.isEmpty() || !atual.status.isEmpty()))
             prontos_.push_back(std::move(atual));
         erro_ = erro;
         terminou_ = true;
@@ -42,6 +44,8 @@ LeituraAntecipada::~LeituraAntecipada()
 
 void LeituraAntecipada::entregar(Lote&& lote)
 {
+    if (prepararCarga_)
+        prepararTextoDeCarga(lote.linhas, TotalColunas);
     std::unique_lock trava(mutex_);
     mudou_.wait(trava, [&] { return interromper_ || prontos_.size() < LotesAFrente; });
     if (interromper_)

@@ -4,6 +4,7 @@
 // batch or two ahead of the writing: the server stores one batch while the
 // next is parsed.
 #include "core/collection/import_parser.h"
+#include "core/db/bulk_writer.h"
 
 #include <QStringList>
 
@@ -14,24 +15,26 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <vector>
 
 namespace quarvo {
 
 class LeituraAntecipada {
 public:
-    // What one batch of reading gave: its rows and, in order, the status
-    // lines the reading produced, for the caller's thread to show.
+    // What one batch of reading gave: its rows (prepared, where asked, for
+    // a local load) and, in order, the status lines the reading produced,
+    // for the caller's thread to show.
     struct Lote {
-        std::vector<Linha> linhas;
+        LoteDeLinhas linhas;
         QStringList status;
     };
     using Status = std::function<void(const QString&)>;
-    using CadaLinha = std::function<void(const Linha&)>;
+    using CadaLinha = std::function<void(Linha&&)>;
 
     // Starts ler in its own thread. ler must touch nothing the caller's
     // thread changes meanwhile; it reports through the two functions given.
-    LeituraAntecipada(std::size_t linhasPorLote, std::function<void(const Status&, const CadaLinha&)> ler);
+    // With prepararCarga, each batch's text for a local load is prepared in
+    // that thread too.
+    LeituraAntecipada(std::size_t linhasPorLote, std::function<void(const Status&, const CadaLinha&)> ler, bool prepararCarga);
     // Stops the reading if it has not ended and waits for its thread.
     ~LeituraAntecipada();
     LeituraAntecipada(const LeituraAntecipada&) = delete;
@@ -47,6 +50,7 @@ private:
 
     static constexpr std::size_t LotesAFrente = 2;
     std::size_t linhasPorLote_;
+    bool prepararCarga_;
     std::mutex mutex_;
     std::condition_variable mudou_;
     std::deque<Lote> prontos_;

@@ -1,6 +1,7 @@
 #include "core/db/bulk_writer.h"
 
 #include "core/db/connection.h"
+#include "core/db/mariadb_bulk.h"
 #include "core/errors.h"
 
 #include <algorithm>
@@ -31,6 +32,30 @@ void GravadorEmLotes::adicionar(const QVariantList& linha)
         enviar();
 }
 
+void GravadorEmLotes::adicionar(LoteDeLinhas&& lote)
+{
+    if (lote.linhas.isEmpty())
+        return;
+    if (!lote.textoDeCarga.isEmpty() && carregaLocalmente()) {
+        for (const QVariantList& linha : std::as_const(lote.linhas))
+            if (linha.size() != colunas_.size())
+                throw Erro(QStringLiteral("Linha com %1 valores para as %2 colunas de %3.").arg(linha.size()).arg(colunas_.size()).arg(tabela_));
+        if (!linhas_.isEmpty())
+            enviar();
+        if (conexao_.carregarTexto(tabela_, colunas_, lote.textoDeCarga, lote.linhas.size())) {
+            total_ += lote.linhas.size();
+            return;
+        }
+    }
+    for (const QVariantList& linha : std::as_const(lote.linhas))
+        adicionar(linha);
+}
+
+bool GravadorEmLotes::carregaLocalmente() const
+{
+    return emMassa_ && carga_ == CargaLocal::Permitida && conexao_.cargaLocalPossivel();
+}
+
 void GravadorEmLotes::concluir()
 {
     if (!linhas_.isEmpty())
@@ -57,6 +82,11 @@ void GravadorEmLotes::enviar()
         }
     }
     linhas_.clear();
+}
+
+void prepararTextoDeCarga(LoteDeLinhas& lote, qsizetype colunas)
+{
+    lote.textoDeCarga = textoDeCargaLocal(lote.linhas, colunas);
 }
 
 QString comandoInsercao(const QString& tabela, const QStringList& colunas, qsizetype linhas)

@@ -16,6 +16,16 @@ class Conexao;
 // findings), where a warning of the load is treated as the error it hides.
 enum class CargaLocal { Nao, Permitida };
 
+// A batch of rows for GravadorEmLotes, with, once prepared, the same rows
+// as LOAD DATA LOCAL reads them. Preparing runs in any thread: a reader
+// can prepare one batch while the connection loads the one before.
+struct LoteDeLinhas {
+    QList<QVariantList> linhas;
+    QByteArray textoDeCarga; // empty until prepararTextoDeCarga
+};
+// Throws Erro for a row whose width is not colunas.
+void prepararTextoDeCarga(LoteDeLinhas& lote, qsizetype colunas);
+
 // Streams rows into one table inside the caller's transaction, a batch at a
 // time: by LOAD DATA LOCAL where permitted and the server allows it (values
 // streamed, not bound), else through MariaDB's array binding where the
@@ -31,6 +41,11 @@ public:
 
     // Throws Erro for a row of the wrong width, ErroBanco when a batch is refused.
     void adicionar(const QVariantList& linha);
+    // Writes lote's rows after those added before, by its prepared text
+    // where this writer loads locally (see carregaLocalmente).
+    void adicionar(LoteDeLinhas&& lote);
+    // Whether batches still go by local load, so preparing their text pays.
+    bool carregaLocalmente() const;
     // Writes what is still buffered.
     void concluir();
 

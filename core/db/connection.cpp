@@ -233,9 +233,16 @@ bool Conexao::envioEmMassa() const
 
 bool Conexao::carregarLinhas(const QString& tabela, const QStringList& colunas, const QList<QVariantList>& linhas)
 {
-    if (cargaLocalRecusada_ || !envioEmMassa())
+    if (!cargaLocalPossivel())
         return false;
-    cargaLocalRecusada_ = carregarLocal(banco(), tabela, colunas, linhas) == ResultadoCarga::Recusada;
+    return carregarTexto(tabela, colunas, textoDeCargaLocal(linhas, colunas.size()), linhas.size());
+}
+
+bool Conexao::carregarTexto(const QString& tabela, const QStringList& colunas, const QByteArray& texto, qsizetype linhas)
+{
+    if (!cargaLocalPossivel())
+        return false;
+    cargaLocalRecusada_ = carregarLocal(banco(), tabela, colunas, texto, linhas) == ResultadoCarga::Recusada;
     return !cargaLocalRecusada_;
 }
 

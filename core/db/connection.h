@@ -92,6 +92,10 @@ public:
     // connection, when it does not (nothing was written: send them another
     // way). Any warning of the load throws ErroBanco.
     bool carregarLinhas(const QString& tabela, const QStringList& colunas, const QList<QVariantList>& linhas);
+    // The same for rows already in textoDeCargaLocal's form (linhas of them).
+    bool carregarTexto(const QString& tabela, const QStringList& colunas, const QByteArray& texto, qsizetype linhas);
+    // Whether carregarLinhas may still load here: no refusal of the server yet.
+    bool cargaLocalPossivel() const { return !cargaLocalRecusada_ && envioEmMassa(); }
     // Runs a statement without parameters as plain text (DDL, scripts).
     void executarDireto(const QString& sql);
 

@@ -8,6 +8,7 @@
 #include <mysql.h>
 
 #include <algorithm>
+#include <charconv>
 
 #include <cstring>
 #include <vector>
@@ -79,7 +80,19 @@ void acrescentarValor(QByteArray& destino, const QVariant& valor)
         destino += "\\N";
         return;
     }
+    const int tipo = valor.typeId();
+    if (tipo == QMetaType::Int || tipo == QMetaType::LongLong) {
+        char digitos[24];
+        const auto fim = std::to_chars(digitos, digitos + sizeof digitos, valor.toLongLong()).ptr;
+        destino.append(digitos, fim - digitos);
+        return;
+    }
     const QByteArray texto = valor.toString().toUtf8();
+    const auto especial = [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r' || c == '\0'; };
+    if (std::none_of(texto.cbegin(), texto.cend(), especial)) {
+        destino += texto;
+        return;
+    }
     for (const char c : texto) {
         switch (c) {
         case '\\': destino += "\\\\"; break;
@@ -127,31 +140,38 @@ void protegerCargaLocal(const QSqlDatabase& banco)
         instalarLeitura(mysql, nullptr);
 }
 
-ResultadoCarga carregarLocal(const QSqlDatabase& banco, const QString& tabela, const QStringList& colunas, const QList<QVariantList>& linhas)
+QByteArray textoDeCargaLocal(const QList<QVariantList>& linhas, qsizetype colunas)
+{
+    QByteArray texto;
+    texto.reserve(linhas.size() * colunas * 6);
+    for (const QVariantList& linha : linhas) {
+        if (linha.size() != colunas)
+            throw Erro(QStringLiteral("Linha com %1 valores para as %2 colunas da carga.").arg(linha.size()).arg(colunas));
+        for (qsizetype c = 0; c < linha.size(); ++c) {
+            if (c > 0)
+                texto += '\t';
+            acrescentarValor(texto, linha[c]);
+        }
+        texto += '\n';
+    }
+    return texto;
+}
+
+ResultadoCarga carregarLocal(const QSqlDatabase& banco, const QString& tabela, const QStringList& colunas, const QByteArray& texto,
+                             qsizetype linhas)
 {
     const QString sql = QStringLiteral("load data local infile 'linhas' into table %1 character set utf8mb4 (%2)")
                             .arg(tabela, colunas.join(QStringLiteral(", ")));
     MYSQL* mysql = manipulador(banco);
     if (!mysql)
         throw ErroBanco(QStringLiteral("A conexão não permite carga local."), sql);
-    if (linhas.isEmpty())
+    if (linhas == 0)
         return ResultadoCarga::Carregada;
-    QByteArray dados;
-    for (const QVariantList& linha : linhas) {
-        if (linha.size() != colunas.size())
-            throw ErroBanco(QStringLiteral("Linha com %1 valores para as %2 colunas de %3.").arg(linha.size()).arg(colunas.size()).arg(tabela), sql);
-        for (qsizetype c = 0; c < linha.size(); ++c) {
-            if (c > 0)
-                dados += '\t';
-            acrescentarValor(dados, linha[c]);
-        }
-        dados += '\n';
-    }
 
-    CargaEmAndamento carga{&dados, 0};
+    CargaEmAndamento carga{&texto, 0};
     instalarLeitura(mysql, &carga);
-    const QByteArray texto = sql.toUtf8();
-    const bool ok = mysql_real_query(mysql, texto.constData(), static_cast<unsigned long>(texto.size())) == 0;
+    const QByteArray comando = sql.toUtf8();
+    const bool ok = mysql_real_query(mysql, comando.constData(), static_cast<unsigned long>(comando.size())) == 0;
     instalarLeitura(mysql, nullptr);
     if (!ok) {
         if (cargaLocalRecusada(mysql_errno(mysql)))
@@ -160,8 +180,8 @@ ResultadoCarga carregarLocal(const QSqlDatabase& banco, const QString& tabela, c
     }
     if (mysql_warning_count(mysql) > 0)
         throw ErroBanco(primeiroAviso(mysql), sql);
-    if (mysql_affected_rows(mysql) != static_cast<my_ulonglong>(linhas.size()))
-        throw ErroBanco(QStringLiteral("O servidor carregou %1 das %2 linhas.").arg(mysql_affected_rows(mysql)).arg(linhas.size()), sql);
+    if (mysql_affected_rows(mysql) != static_cast<my_ulonglong>(linhas))
+        throw ErroBanco(QStringLiteral("O servidor carregou %1 das %2 linhas.").arg(mysql_affected_rows(mysql)).arg(linhas), sql);
     return ResultadoCarga::Carregada;
 }
 

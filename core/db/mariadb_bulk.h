@@ -31,12 +31,18 @@ void protegerCargaLocal(const QSqlDatabase& banco);
 
 enum class ResultadoCarga { Carregada, Recusada };
 
-// Loads linhas into tabela(colunas) with one LOAD DATA LOCAL, the rows
-// streamed tab-separated from memory. Such a load turns data errors into
-// warnings, so any warning, or a row count other than the rows sent, is
-// an error here (ErroBanco with the server's first warning); the caller's
+// The rows as LOAD DATA reads them by default: tab-separated lines, null
+// as \N, backslash, tab, line ends and NUL escaped. Pure, so it can run in
+// any thread. Throws Erro for a row whose width is not colunas.
+QByteArray textoDeCargaLocal(const QList<QVariantList>& linhas, qsizetype colunas);
+
+// Loads the rows of texto (textoDeCargaLocal's, linhas of them) into
+// tabela(colunas) with one LOAD DATA LOCAL. Such a load turns data errors
+// into warnings, so any warning, or a row count other than linhas, is an
+// error here (ErroBanco with the server's first warning); the caller's
 // transaction rolls back what was loaded. Recusada when the server does
 // not allow local loads.
-ResultadoCarga carregarLocal(const QSqlDatabase& banco, const QString& tabela, const QStringList& colunas, const QList<QVariantList>& linhas);
+ResultadoCarga carregarLocal(const QSqlDatabase& banco, const QString& tabela, const QStringList& colunas, const QByteArray& texto,
+                             qsizetype linhas);
 
 } // namespace quarvo

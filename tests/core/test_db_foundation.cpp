@@ -141,17 +141,29 @@ class GravadorEmLotesNoBanco : public ComBancoConfigurado {};
 TEST_F(GravadorEmLotesNoBanco, CargaLocalGuardaOsValoresComoSaoEVoltaAoEnvioLigadoSemElaNoServidor)
 {
     conexao.definirAutoCommit(false);
-    conexao.executarDireto(QStringLiteral("create table lote (n int, texto varchar(20), nulo int)"));
+    conexao.executarDireto(QStringLiteral("create table lote (id int auto_increment primary key, n int, texto varchar(20), nulo int)"));
     const QStringList textos = {QStringLiteral("a\tb"), QStringLiteral("linha\nnova"), QStringLiteral("barra\\N"), QStringLiteral("\\N"),
                                 QStringLiteral("ção\r"), QStringLiteral(""), QString(QChar(0)) + QStringLiteral("z")};
-    auto gravarEConferir = [&] {
+    // Row by row, or a few rows and then the rest as one prepared batch,
+    // which must land after them (the ids follow the order of adding).
+    auto gravarEConferir = [&](bool emLote) {
         conexao.executarDireto(QStringLiteral("delete from lote"));
         GravadorEmLotes g(conexao, QStringLiteral("lote"), {QStringLiteral("n"), QStringLiteral("texto"), QStringLiteral("nulo")},
                           CargaLocal::Permitida);
-        for (int i = 0; i < GravadorEmLotes::LinhasPorLote + 5; ++i)
-            g.adicionar({i, textos[i % textos.size()], i % 2 ? QVariant() : QVariant(i)});
+        LoteDeLinhas lote;
+        for (int i = 0; i < GravadorEmLotes::LinhasPorLote + 5; ++i) {
+            const QVariantList linha{i, textos[i % textos.size()], i % 2 ? QVariant() : QVariant(i)};
+            if (emLote && i >= 5)
+                lote.linhas.append(linha);
+            else
+                g.adicionar(linha);
+        }
+        if (emLote) {
+            prepararTextoDeCarga(lote, 3);
+            g.adicionar(std::move(lote));
+        }
         g.concluir();
-        QSqlQuery q = conexao.executar(QStringLiteral("select n, texto, nulo from lote order by n"));
+        QSqlQuery q = conexao.executar(QStringLiteral("select n, texto, nulo from lote order by id"));
         int i = 0;
         for (; q.next(); ++i) {
             ASSERT_EQ(q.value(0).toInt(), i);
@@ -160,7 +172,8 @@ TEST_F(GravadorEmLotesNoBanco, CargaLocalGuardaOsValoresComoSaoEVoltaAoEnvioLiga
         }
         EXPECT_EQ(i, GravadorEmLotes::LinhasPorLote + 5);
     };
-    gravarEConferir();
+    gravarEConferir(false);
+    gravarEConferir(true);
 
     // Tests running alongside meanwhile take the fallback too, which is sound.
     struct SemCargaLocal {
@@ -170,7 +183,8 @@ TEST_F(GravadorEmLotesNoBanco, CargaLocalGuardaOsValoresComoSaoEVoltaAoEnvioLiga
     } semCargaLocal(banco.admin());
     conexao.abrir(banco.parametros());
     conexao.definirAutoCommit(false);
-    gravarEConferir();
+    gravarEConferir(false);
+    gravarEConferir(true);
 }
 
 // A local load turns a value too long for its column into a warning: it

@@ -3,11 +3,13 @@
 #include "tests/core/test_database.h"
 
 #include "core/collection/import.h"
+#include "core/collection/line_reader.h"
 #include "core/config/system_ini.h"
 #include "core/errors.h"
 #include "core/schema/schema_version.h"
 #include "core/session.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
@@ -250,6 +252,40 @@ TEST(TextoParaDataHora, DigitosComoDiaMesAnoHoraMinutoSegundo)
     EXPECT_EQ(TextoParaDataHora(QStringLiteral("31/12/2026 23:59:58")), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)));
     EXPECT_EQ(TextoParaDataHora(QStringLiteral("31/02/2026 10:00")), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
     EXPECT_EQ(TextoParaDataHora(QStringLiteral("05/03/2010 25:00")), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+}
+
+// Lines end at LF, CR or CR LF, also where a line end or a line spans the
+// reader's 1 MB blocks.
+TEST(LeitorDeLinhas, FinsDeLinhaMesmoNaDivisaDosBlocos)
+{
+    const qsizetype bloco = 1 << 20;
+    const QByteArray ate = QByteArray(bloco - 1, 'x');
+    const struct {
+        const char* nome;
+        QByteArray texto;
+        QStringList linhas;
+    } casos[] = {
+        {"vazio", "", {}},
+        {"so um LF", "\n", {""}},
+        {"CR no fim", "a\r", {"a"}},
+        {"sem fim de linha", "a\nb", {"a", "b"}},
+        {"os tres", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+        {"CR LF dividido", ate + "\r\ny", {QString::fromLatin1(ate), "y"}},
+        {"CR e LF na divisa", ate + "\r\r\ny", {QString::fromLatin1(ate), "", "y"}},
+        {"CR na divisa e fim", ate + "\r", {QString::fromLatin1(ate)}},
+        {"linha maior que um bloco", QByteArray(3 * bloco, 'z') + "\nfim\n", {QString(3 * bloco, QLatin1Char('z')), "fim"}},
+    };
+    for (const auto& caso : casos) {
+        QByteArray texto = caso.texto;
+        QBuffer arquivo(&texto);
+        arquivo.open(QIODevice::ReadOnly);
+        LeitorDeLinhas leitor(arquivo);
+        QStringList lidas;
+        while (leitor.temLinha())
+            lidas << leitor.tomar();
+        EXPECT_EQ(lidas, caso.linhas) << caso.nome;
+    }
 }
 
 } // namespace
