@@ -1,6 +1,5 @@
 #include "core/files/file_writing.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -8,7 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
+#include <openssl/evp.h>
 
 namespace quarvo {
 
@@ -39,6 +40,34 @@ bool mesmoTrecho(QFile& um, QFile& outro, qint64 de, qint64 tamanho)
     return iguais;
 }
 
+// SHA-256 by OpenSSL, which runs several times faster than Qt's own
+// implementation: the digest is on the import's path for every file.
+class Sha256 {
+public:
+    Sha256() : contexto_(EVP_MD_CTX_new(), EVP_MD_CTX_free)
+    {
+        if (!contexto_ || EVP_DigestInit_ex(contexto_.get(), EVP_sha256(), nullptr) != 1)
+            contexto_.reset();
+    }
+    void acrescentar(const QByteArray& dados)
+    {
+        if (contexto_ && EVP_DigestUpdate(contexto_.get(), dados.constData(), size_t(dados.size())) != 1)
+            contexto_.reset();
+    }
+    // Empty when the library failed.
+    QByteArray resultado()
+    {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int tamanho = 0;
+        if (!contexto_ || EVP_DigestFinal_ex(contexto_.get(), digest, &tamanho) != 1)
+            return {};
+        return QByteArray(reinterpret_cast<const char*>(digest), int(tamanho));
+    }
+
+private:
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> contexto_;
+};
+
 } // namespace
 
 QString gravarTudo(QFileDevice& arquivo, const QByteArray& conteudo)
@@ -66,7 +95,7 @@ QString copiarConferindo(const QString& origem, const QString& destino, QByteArr
     QSaveFile copia(destino);
     if (!copia.open(QIODevice::WriteOnly))
         return copia.errorString();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     while (!entrada.atEnd()) {
         const QByteArray bloco = entrada.read(Bloco);
         if (entrada.error() != QFileDevice::NoError)
@@ -74,7 +103,7 @@ QString copiarConferindo(const QString& origem, const QString& destino, QByteArr
         if (bloco.isEmpty())
             break;
         if (resumo)
-            hash.addData(bloco);
+            hash.acrescentar(bloco);
         if (const QString erro = gravarTudo(copia, bloco); !erro.isEmpty())
             return erro;
     }
@@ -90,8 +119,11 @@ QString copiarConferindo(const QString& origem, const QString& destino, QByteArr
     for (qint64 de = 0; de < original.size(); de += Bloco)
         if (!mesmoTrecho(original, lida, de, std::min(Bloco, original.size() - de)))
             return QStringLiteral("a cópia gravada não confere com o original");
-    if (resumo)
-        *resumo = hash.result();
+    if (resumo) {
+        *resumo = hash.resultado();
+        if (resumo->isEmpty())
+            return QStringLiteral("não foi possível calcular o resumo do arquivo");
+    }
     return {};
 }
 

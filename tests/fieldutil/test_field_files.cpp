@@ -9,6 +9,7 @@
 #include "fieldutil/backup_files.h"
 #include "fieldutil/field_settings.h"
 
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 
 using namespace fieldcol;
@@ -106,6 +107,23 @@ TEST(CopiaConferida, DiscoCheioDizOMotivoENaoSubstituiODestino)
     EXPECT_EQ(f.readAll(), QByteArray("anterior"));
     EXPECT_EQ(quarvo::nomeLivre(QDir(pasta.path()), QStringLiteral("antes"), QStringLiteral(".apo")),
               QDir(pasta.path()).filePath(QStringLiteral("antes_2.apo")));
+}
+
+TEST(CopiaConferida, ResumoEhOSha256DoConteudo)
+{
+    // Digests already stored by earlier imports must keep matching: the
+    // value is the plain SHA-256 of the bytes, across block boundaries too.
+    QTemporaryDir pasta;
+    for (const qsizetype tamanho : {qsizetype(0), qsizetype(5), qsizetype(3 << 20) + 17}) {
+        QByteArray conteudo(tamanho, Qt::Uninitialized);
+        for (qsizetype i = 0; i < tamanho; ++i)
+            conteudo[i] = char(i * 31 % 251);
+        const QString origem = gravarArquivo(pasta.path(), QStringLiteral("COLETA.txt"), conteudo);
+        QByteArray resumo;
+        EXPECT_EQ(quarvo::copiarConferindo(origem, QDir(pasta.path()).filePath(QStringLiteral("copia.apo")), &resumo),
+                  QString());
+        EXPECT_EQ(resumo, QCryptographicHash::hash(conteudo, QCryptographicHash::Sha256)) << tamanho;
+    }
 }
 
 TEST(PortasDoCampo, ListaFixaNaoEscolheNenhuma)
