@@ -135,6 +135,10 @@ int main(int argc, char** argv)
     const std::optional<double> primeira = importar();
     if (!primeira)
         return 1;
+    // Read before this process reads the rows back: a child starts as a copy
+    // of this process, and the kernel counts that copy's size in the peak.
+    rusage uso{};
+    getrusage(RUSAGE_CHILDREN, &uso);
 
     // The same rows, exported and loaded back by the server itself; the
     // server writes each row's text (nulls as \N), so the export stays
@@ -172,13 +176,11 @@ int main(int argc, char** argv)
         importacoes << *segundos;
         cargas << carregar();
     }
-    rusage uso{};
-    getrusage(RUSAGE_CHILDREN, &uso);
 
     const double importacao = mediana(importacoes), carga = mediana(cargas);
     std::printf("apontamentos imported:       %d (%d rows)\n", apontamentos, linhas);
     std::printf("quarvo-cli importar:         %.2f s (%.0f apontamentos/s; median of 3)\n", importacao, apontamentos / importacao);
-    std::printf("peak memory of quarvo-cli:   %ld kB\n", uso.ru_maxrss);
+    std::printf("peak memory of quarvo-cli:   %ld kB (first run)\n", uso.ru_maxrss);
     std::printf("LOAD DATA LOCAL INFILE:      %.2f s (median of 3)\n", carga);
     std::printf("import / bulk load:          %.2f\n", importacao / carga);
     conexao.executarDireto(QStringLiteral("drop database ") + banco);
