@@ -3,6 +3,7 @@
 #include "core/db/bulk_writer.h"
 #include "core/db/connection.h"
 #include "core/db/server_lock.h"
+#include "core/db/temporary_table.h"
 #include "core/db/transaction.h"
 #include "core/errors.h"
 #include "core/session.h"
@@ -13,6 +14,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 
 namespace quarvo {
@@ -154,47 +156,64 @@ void gravarEmPassadas(Conexao& conexao, const QVariantList& aprovados, const QVa
     conexao.executarParaCadaLinha(QStringLiteral("update tbcoleta set idft = ? where idcoleta = ?"), fts);
 }
 
+// A value of the results' load text: the integer, or \N for none.
+void acrescentarId(QByteArray& texto, int valor)
+{
+    if (valor == 0) {
+        texto += "\\N";
+        return;
+    }
+    char digitos[16];
+    texto.append(digitos, std::to_chars(digitos, digitos + sizeof digitos, valor).ptr - digitos);
+}
+
 // Every row written once: the results loaded locally into a temporary table
 // and joined in one update. False, having written nothing, where the
 // server allows no local load or the account no temporary table.
 bool gravarNumaPassada(Conexao& conexao, const QVariantList& aprovados, const QVariantList& reprovados, const QHash<int, int>& novosIdit,
                        const QHash<int, int>& novosIdft)
 {
-    if (!conexao.envioEmMassa())
+    TabelaTemporaria resultados(conexao, QStringLiteral("resultado_consistencia"),
+                                QStringLiteral("(idcoleta int not null primary key, consistenciaok char(1) null, idit int null, idft int null)"));
+    if (!resultados.criada())
         return false;
-    const QString tabela = QStringLiteral("resultado_consistencia");
-    try {
-        conexao.executarDireto(QStringLiteral("drop temporary table if exists ") + tabela);
-        conexao.executarDireto(QStringLiteral("create temporary table ") + tabela
-                               + QStringLiteral(" (idcoleta int not null primary key, consistenciaok char(1) null, idit int null, idft int null)"));
-    } catch (const ErroBanco&) {
-        return false;
-    }
     // Links may reach records outside the checked ones (a shift start of the history): their verdict stays.
-    QHash<int, QVariantList> linhas;
-    auto linha = [&](int id) -> QVariantList& {
-        QVariantList& l = linhas[id];
-        if (l.isEmpty())
-            l = {id, QVariant(), QVariant(), QVariant()};
-        return l;
+    struct Resultado {
+        char consistenciaok = 0;
+        int idit = 0, idft = 0;
     };
+    QHash<int, Resultado> porId;
+    porId.reserve(aprovados.size() + reprovados.size());
     for (const QVariant& id : aprovados)
-        linha(id.toInt())[1] = QStringLiteral("S");
+        porId[id.toInt()].consistenciaok = 'S';
     for (const QVariant& id : reprovados)
-        linha(id.toInt())[1] = QStringLiteral("N");
+        porId[id.toInt()].consistenciaok = 'N';
     for (auto l = novosIdit.cbegin(); l != novosIdit.cend(); ++l)
-        linha(l.key())[2] = l.value();
+        porId[l.key()].idit = l.value();
     for (auto l = novosIdft.cbegin(); l != novosIdft.cend(); ++l)
-        linha(l.key())[3] = l.value();
-    const bool carregada = conexao.carregarLinhas(tabela, {QStringLiteral("idcoleta"), QStringLiteral("consistenciaok"), QStringLiteral("idit"),
-                                                           QStringLiteral("idft")},
-                                                  linhas.values());
-    if (carregada)
-        conexao.executarDireto(QStringLiteral("update tbcoleta c join ") + tabela
-                               + QStringLiteral(" r on r.idcoleta = c.idcoleta set c.consistenciaok = coalesce(r.consistenciaok, c.consistenciaok), "
-                                                "c.idit = coalesce(r.idit, c.idit), c.idft = coalesce(r.idft, c.idft)"));
-    conexao.executarDireto(QStringLiteral("drop temporary table ") + tabela);
-    return carregada;
+        porId[l.key()].idft = l.value();
+    QByteArray texto;
+    texto.reserve(porId.size() * 24);
+    for (auto r = porId.cbegin(); r != porId.cend(); ++r) {
+        acrescentarId(texto, r.key());
+        texto += '\t';
+        if (r->consistenciaok)
+            texto += r->consistenciaok;
+        else
+            texto += "\\N";
+        texto += '\t';
+        acrescentarId(texto, r->idit);
+        texto += '\t';
+        acrescentarId(texto, r->idft);
+        texto += '\n';
+    }
+    if (!resultados.carregar({QStringLiteral("idcoleta"), QStringLiteral("consistenciaok"), QStringLiteral("idit"), QStringLiteral("idft")}, texto,
+                             porId.size()))
+        return false;
+    conexao.executarDireto(QStringLiteral("update tbcoleta c join ") + resultados.nome()
+                           + QStringLiteral(" r on r.idcoleta = c.idcoleta set c.consistenciaok = coalesce(r.consistenciaok, c.consistenciaok), "
+                                            "c.idit = coalesce(r.idit, c.idit), c.idft = coalesce(r.idft, c.idft)"));
+    return true;
 }
 
 } // namespace
@@ -208,23 +227,35 @@ ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& se
         const TravaDoServidor trava(conexao, QStringLiteral("consistencia"), sessao.IdUnidade, EsperaPorOutroTrabalho,
                                     QStringLiteral("Outra consistência desta unidade está em andamento. Tente novamente quando ela terminar."));
         Transacao transacao(conexao);
-        Dados dados(conexao, sessao, idsEmOrdem);
+        // The ids in a temporary table where the server allows it: the
+        // records are then read, and their old findings deleted, in one
+        // statement each instead of IN-lists of a thousand.
+        TabelaTemporaria tabelaDeIds(conexao, QStringLiteral("ids_consistencia"), QStringLiteral("(idcoleta int not null primary key)"));
+        const bool idsNaTabela = tabelaDeIds.carregarIds(QStringLiteral("idcoleta"), idsEmOrdem);
+        Dados dados(conexao, sessao, idsEmOrdem, idsNaTabela ? tabelaDeIds.nome() : QString());
         QVariantList todos;
+        QList<const Registro*> emOrdem;
         for (int id : idsEmOrdem)
-            if (dados.registros.contains(id))
+            if (const auto r = dados.registros.constFind(id); r != dados.registros.cend()) {
                 todos.append(id);
+                emOrdem.append(&*r);
+            }
         if (acompanhamento.total)
             acompanhamento.total(int(todos.size()));
 
         // Old findings go first; the new ones stream out as the records are checked.
-        conexao.executarEmPartes(QStringLiteral("delete from tbconsistencia where idcoleta in (%1)"), todos);
+        if (idsNaTabela)
+            conexao.executarDireto(QStringLiteral("delete a from tbconsistencia a join ") + tabelaDeIds.nome()
+                                   + QStringLiteral(" i on i.idcoleta = a.idcoleta join tbcoleta c on c.idcoleta = a.idcoleta"));
+        else
+            conexao.executarEmPartes(QStringLiteral("delete from tbconsistencia where idcoleta in (%1)"), todos);
         GravadorEmLotes achados(conexao, QStringLiteral("tbconsistencia"), {QStringLiteral("idcoleta"), QStringLiteral("consistencia")},
                                 CargaLocal::Permitida);
         Verificacao verificacao(dados);
         QVariantList aprovados, reprovados;
-        for (const QVariant& id : std::as_const(todos)) {
+        for (qsizetype n = 0; n < todos.size(); ++n) {
             const qsizetype antes = resultado.constatacoes.size();
-            (verificacao.verificar(dados.registros.value(id.toInt()), resultado.constatacoes) ? reprovados : aprovados).append(id);
+            (verificacao.verificar(*emOrdem[n], resultado.constatacoes) ? reprovados : aprovados).append(todos[n]);
             for (qsizetype i = antes; i < resultado.constatacoes.size(); ++i)
                 achados.adicionar({resultado.constatacoes[i].idcoleta, resultado.constatacoes[i].texto});
             if (acompanhamento.passo)

@@ -8,25 +8,30 @@
 
 namespace quarvo::consistencia {
 
-Dados::Dados(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids)
+Dados::Dados(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids, const QString& tabelaDeIds)
 {
     const QString hint = sessao.HintNolock;
     // Statements whose "%1" takes the list of placeholders of one part.
     auto comLista = [&](const QString& sql) { return sql.arg(hint, QStringLiteral("%1")); };
 
-    c.executarEmPartes(comLista(QStringLiteral("select idcoleta, idmapa, tipocoleta, idveiculo, ") + c.dialeto().dataHoraEmDigitos(QStringLiteral("datahora"))
-                                + QStringLiteral(", hodometro, quantidade, codarg, "
-                                                 "idapontador, idcoletor, idtipomaterial, idlocal, idoperacao, idtipoabastece, "
-                                                 "idcompartimento, idit, idft from tbcoleta %1 where idcoleta in (%2)")),
-                       QVariantList(ids.cbegin(), ids.cend()), {}, [&](QSqlQuery& q) {
-                           Registro r{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().trimmed(), q.value(3).toString().trimmed(),
-                                      momentoDosDigitos(q.value(4)), q.value(5).toString(), q.value(6).toString(), q.value(7).toString(),
-                                      q.value(8).toString().trimmed(), q.value(9).toInt(), q.value(10).toInt(), q.value(11).toInt(),
-                                      q.value(12).toInt(), q.value(13).toInt(), q.value(14).toInt()};
-                           registros.insert(r.idcoleta, r);
-                           idit.insert(r.idcoleta, q.value(15).toInt());
-                           idft.insert(r.idcoleta, q.value(16).toInt());
-                       });
+    const QString leitura = QStringLiteral("select idcoleta, idmapa, tipocoleta, idveiculo, ") + c.dialeto().dataHoraEmDigitos(QStringLiteral("datahora"))
+        + QStringLiteral(", hodometro, quantidade, codarg, idapontador, idcoletor, idtipomaterial, idlocal, idoperacao, idtipoabastece, "
+                         "idcompartimento, idit, idft from tbcoleta %1 where idcoleta in (%2)");
+    const auto lerRegistro = [&](QSqlQuery& q) {
+        Registro r{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().trimmed(), q.value(3).toString().trimmed(),
+                   momentoDosDigitos(q.value(4)), q.value(5).toString(), q.value(6).toString(), q.value(7).toString(),
+                   q.value(8).toString().trimmed(), q.value(9).toInt(), q.value(10).toInt(), q.value(11).toInt(),
+                   q.value(12).toInt(), q.value(13).toInt(), q.value(14).toInt()};
+        idit.insert(r.idcoleta, q.value(15).toInt());
+        idft.insert(r.idcoleta, q.value(16).toInt());
+        const int id = r.idcoleta;
+        registros.emplace(id, std::move(r));
+    };
+    registros.reserve(ids.size());
+    if (tabelaDeIds.isEmpty())
+        c.executarEmPartes(comLista(leitura), QVariantList(ids.cbegin(), ids.cend()), {}, lerRegistro);
+    else
+        c.percorrer(leitura.arg(hint, QStringLiteral("select idcoleta from ") + tabelaDeIds), {}, lerRegistro);
 
     const QVariantMap unidade{{QStringLiteral("pidunidade"), sessao.IdUnidade}};
     c.percorrer(QStringLiteral("select idmapa, tipomapa from tbmapa %1 where idunidade = :pidunidade").arg(hint), unidade,

@@ -44,8 +44,9 @@ struct Registro {
 class Dados : public HistoricoVeiculos {
 public:
     // Reads the records, their vehicles' shift records and meter changes in
-    // every unit, and the session unit's master data.
-    Dados(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids);
+    // every unit, and the session unit's master data. With tabelaDeIds, the
+    // ids are read from that (temporary) table in one statement.
+    Dados(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids, const QString& tabelaDeIds = {});
 
     QHash<int, Registro> registros;
     QHash<int, int> idit, idft;

@@ -91,6 +91,40 @@ TEST_F(Consistencia, InicioEFimSaoPareadosELigados)
     EXPECT_EQ(coluna(ft, "idit"), QString::number(it));
 }
 
+// The ids go to the server in a temporary table, or in IN-lists where it
+// refuses local loads: a repeated check gives the same verdicts, links and
+// findings either way (old findings replaced, an id listed twice checked
+// twice, as before).
+TEST_F(Consistencia, RefeitaComOuSemCargaLocalDaOMesmoResultado)
+{
+    const int it = inicio("V1", "2026-03-02 06:00", "1000");
+    const int ft = fim("V1", "2026-03-02 18:00", "1010");
+    const int sozinho = inicio("V2", "2026-03-03 06:00", "50");
+    const QList<int> ids = registrosDoPeriodo(conexao, sessao, QDate(2026, 1, 1), QDate(2026, 12, 31));
+    const auto conferir = [&](const char* caso) {
+        SCOPED_TRACE(caso);
+        for (int vez = 0; vez < 2; ++vez) {
+            const ResultadoConsistencia r = ConsistirRegistros(conexao, sessao, ids + QList<int>{sozinho});
+            EXPECT_EQ(r.registros, 4);
+        }
+        // Twice in the list, so checked twice in a run; the run before left nothing.
+        EXPECT_EQ(achados(sozinho), (QStringList{SemFim, SemFim}));
+        EXPECT_TRUE(achados(it).isEmpty());
+        EXPECT_EQ(coluna(sozinho, "consistenciaok"), QStringLiteral("N"));
+        EXPECT_EQ(coluna(it, "consistenciaok"), QStringLiteral("S"));
+        EXPECT_EQ(coluna(it, "idft"), QString::number(ft));
+        EXPECT_EQ(coluna(ft, "idit"), QString::number(it));
+        conexao.executarDireto(QStringLiteral("update tbcoleta set consistenciaok = null, idit = null, idft = null"));
+        conexao.executarDireto(QStringLiteral("delete from tbconsistencia"));
+        conexao.commit();
+    };
+    conferir("carga local");
+    const SemCargaLocal semCargaLocal(banco.admin());
+    conexao.abrir(banco.parametros());
+    conexao.definirAutoCommit(false);
+    conferir("sem carga local");
+}
+
 TEST_F(Consistencia, ParceirosQueFaltamOuSaoDoTipoErrado)
 {
     const int it1 = inicio("V1", "2026-03-02 06:00", "10");

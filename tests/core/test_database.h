@@ -72,6 +72,15 @@ private:
     quarvo::Conexao admin_;
 };
 
+// The server refuses local loads while this lives, so the engines take
+// their other path. Tests running alongside meanwhile take it too, which is
+// sound.
+struct SemCargaLocal {
+    quarvo::Conexao& admin;
+    explicit SemCargaLocal(quarvo::Conexao& a) : admin(a) { admin.executarDireto(QStringLiteral("set global local_infile = 0")); }
+    ~SemCargaLocal() { admin.executarDireto(QStringLiteral("set global local_infile = 1")); }
+};
+
 // What the configuration dialog would collect for the test server and database.
 inline quarvo::OpcoesConfiguracao opcoesDeTeste(const QString& banco)
 {

@@ -175,12 +175,7 @@ TEST_F(GravadorEmLotesNoBanco, CargaLocalGuardaOsValoresComoSaoEVoltaAoEnvioLiga
     gravarEConferir(false);
     gravarEConferir(true);
 
-    // Tests running alongside meanwhile take the fallback too, which is sound.
-    struct SemCargaLocal {
-        Conexao& admin;
-        explicit SemCargaLocal(Conexao& a) : admin(a) { admin.executarDireto(QStringLiteral("set global local_infile = 0")); }
-        ~SemCargaLocal() { admin.executarDireto(QStringLiteral("set global local_infile = 1")); }
-    } semCargaLocal(banco.admin());
+    const SemCargaLocal semCargaLocal(banco.admin());
     conexao.abrir(banco.parametros());
     conexao.definirAutoCommit(false);
     gravarEConferir(false);

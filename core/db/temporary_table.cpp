@@ -1,0 +1,55 @@
+#include "core/db/temporary_table.h"
+
+#include "core/db/connection.h"
+#include "core/errors.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace quarvo {
+
+TabelaTemporaria::TabelaTemporaria(Conexao& conexao, const QString& nome, const QString& definicao) : conexao_(conexao), nome_(nome)
+{
+    if (!conexao_.cargaLocalPossivel())
+        return;
+    try {
+        conexao_.executarDireto(QStringLiteral("drop temporary table if exists ") + nome_);
+        conexao_.executarDireto(QStringLiteral("create temporary table ") + nome_ + QLatin1Char(' ') + definicao);
+        criada_ = true;
+    } catch (const ErroBanco&) {
+    }
+}
+
+TabelaTemporaria::~TabelaTemporaria()
+{
+    if (!criada_)
+        return;
+    try {
+        conexao_.executarDireto(QStringLiteral("drop temporary table ") + nome_);
+    } catch (const ErroBanco&) {
+    }
+}
+
+bool TabelaTemporaria::carregar(const QStringList& colunas, const QByteArray& texto, qsizetype linhas)
+{
+    return criada_ && conexao_.carregarTexto(nome_, colunas, texto, linhas);
+}
+
+bool TabelaTemporaria::carregarIds(const QString& coluna, const QList<int>& ids)
+{
+    if (!criada_)
+        return false;
+    QList<int> unicos = ids;
+    std::sort(unicos.begin(), unicos.end());
+    unicos.erase(std::unique(unicos.begin(), unicos.end()), unicos.end());
+    QByteArray texto;
+    texto.reserve(unicos.size() * 8);
+    char digitos[16];
+    for (const int id : std::as_const(unicos)) {
+        texto.append(digitos, std::to_chars(digitos, digitos + sizeof digitos, id).ptr - digitos);
+        texto += '\n';
+    }
+    return carregar({coluna}, texto, unicos.size());
+}
+
+} // namespace quarvo
