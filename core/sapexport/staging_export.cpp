@@ -4,6 +4,7 @@
 #include "core/db/connection.h"
 #include "core/text/dates.h"
 #include "core/db/server_lock.h"
+#include "core/db/temporary_table.h"
 #include "core/db/transaction.h"
 #include "core/text/numbers.h"
 #include "core/errors.h"
@@ -93,20 +94,26 @@ QString momento(const QDateTime& t)
 
 // Everything the export consults, read once for the run.
 struct Leitura {
-    Leitura(Conexao& c, const SessaoAtual& sessao, const QVariantList& ids) : cadastros(c, sessao)
+    // With tabelaDeIds, the ids are read from that (temporary) table in one statement.
+    Leitura(Conexao& c, const SessaoAtual& sessao, const QVariantList& ids, const QString& tabelaDeIds) : cadastros(c, sessao)
     {
         const QString& hint = sessao.HintNolock;
         const QVariantMap unidade{{QStringLiteral("pidunidade"), sessao.IdUnidade}};
-        c.executarEmPartes(QStringLiteral("select idcoleta, idmapa, idveiculo, %3, hodometro, quantidade, idit, idcompartimento, "
-                                          "idoperacao, idcoletor, idtipooleo, idtipoabastece from tbcoleta %1 "
-                                          "where aprovado = 'N' and idunidade = ? and idcoleta in (%2)")
-                               .arg(hint, QStringLiteral("%1"), c.dialeto().dataHoraEmDigitos(QStringLiteral("datahora"))),
-                           ids, {sessao.IdUnidade}, [&](QSqlQuery& q) {
-                               registros.insert(q.value(0).toInt(),
-                                                {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), momentoDosDigitos(q.value(3)),
-                                                 q.value(4).toString(), q.value(5).toString(), q.value(6).toInt(), q.value(7).toString(),
-                                                 q.value(8).toInt(), q.value(9).toInt(), q.value(10).toInt(), q.value(11)});
-                           });
+        const QString pendentes = QStringLiteral("select idcoleta, idmapa, idveiculo, %3, hodometro, quantidade, idit, idcompartimento, "
+                                                 "idoperacao, idcoletor, idtipooleo, idtipoabastece from tbcoleta %1 "
+                                                 "where aprovado = 'N' and idunidade = %4 and idcoleta in (%2)");
+        const QString dataHora = c.dialeto().dataHoraEmDigitos(QStringLiteral("datahora"));
+        const auto lerRegistro = [&](QSqlQuery& q) {
+            registros.insert(q.value(0).toInt(), {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), momentoDosDigitos(q.value(3)),
+                                                  q.value(4).toString(), q.value(5).toString(), q.value(6).toInt(), q.value(7).toString(),
+                                                  q.value(8).toInt(), q.value(9).toInt(), q.value(10).toInt(), q.value(11)});
+        };
+        registros.reserve(ids.size());
+        if (tabelaDeIds.isEmpty())
+            c.executarEmPartes(pendentes.arg(hint, QStringLiteral("%1"), dataHora, QStringLiteral("?")), ids, {sessao.IdUnidade}, lerRegistro);
+        else
+            c.percorrer(pendentes.arg(hint, QStringLiteral("select idcoleta from ") + tabelaDeIds, dataHora, QStringLiteral(":pidunidade")), unidade,
+                        lerRegistro);
         c.percorrer(QStringLiteral("select idoperacao, fator from tboperacao %1 where idunidade = :pidunidade").arg(hint), unidade,
                     [&](QSqlQuery& q) { fatores.insert(q.value(0).toInt(), q.value(1)); });
         c.percorrer(QStringLiteral("select idcoletor, iddeposito from tbcoletor %1 where idunidade = :pidunidade").arg(hint), unidade,
@@ -125,8 +132,15 @@ struct Leitura {
             else if ((tipo == QLatin1String("HM") || tipo == QLatin1String("AB")) && cadastros.nomeVeiculo(r.idveiculo))
                 veiculos.insert(r.idveiculo);
         }
-        c.executarEmPartes(QStringLiteral("select idcoleta, hodometro, codarg from tbcoleta %1 where idcoleta in (%2)").arg(hint, QStringLiteral("%1")),
-                           inicios, {}, [&](QSqlQuery& q) { turnosIniciados.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2)}); });
+        const auto lerInicio = [&](QSqlQuery& q) { turnosIniciados.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2)}); };
+        if (tabelaDeIds.isEmpty())
+            c.executarEmPartes(QStringLiteral("select idcoleta, hodometro, codarg from tbcoleta %1 where idcoleta in (%2)").arg(hint, QStringLiteral("%1")),
+                               inicios, {}, lerInicio);
+        else // the shift starts any listed record links to; only those of shift ends are looked up
+            c.percorrer(QStringLiteral("select i.idcoleta, i.hodometro, i.codarg from %1 t join tbcoleta f on f.idcoleta = t.idcoleta "
+                                       "join tbcoleta i on i.idcoleta = f.idit")
+                            .arg(tabelaDeIds),
+                        {}, lerInicio);
         historico.carregar(c, hint, QVariantList(veiculos.cbegin(), veiculos.cend()));
 
         for (const Tabela t : {Tabela::Producao, Tabela::Mecanica, Tabela::Combustivel}) {
@@ -155,9 +169,12 @@ public:
     ResultadoExportacao executar(const Acompanhamento& acompanhamento)
     {
         QVariantList ids;
+        QList<int> idsMarcados;
         for (const LinhaExportacao& l : std::as_const(linhas_))
-            if (l.marcada)
+            if (l.marcada) {
                 ids.append(l.idcoleta);
+                idsMarcados.append(l.idcoleta);
+            }
         atual_ = ids.isEmpty() ? 0 : ids.first().toInt();
         try {
             // Two exports of one unit at once would both stage the pending records.
@@ -169,7 +186,11 @@ public:
                                           acompanhamento.aguardando(MensagemAguardandoExportacao);
                                   });
             Transacao transacao(c_);
-            Leitura dados(c_, sessao_, ids);
+            // The ids in a temporary table where the server allows it: the
+            // records are then read in one statement instead of IN-lists.
+            TabelaTemporaria tabelaDeIds(c_, QStringLiteral("ids_exportacao"), QStringLiteral("(idcoleta int not null primary key)"));
+            const bool idsNaTabela = tabelaDeIds.carregarIds(QStringLiteral("idcoleta"), idsMarcados);
+            Leitura dados(c_, sessao_, ids, idsNaTabela ? tabelaDeIds.nome() : QString());
             if (acompanhamento.total)
                 acompanhamento.total(int(ids.size()));
             // Rows are written a batch at a time while the list is walked.
@@ -187,7 +208,7 @@ public:
                 if (acompanhamento.passo)
                     acompanhamento.passo();
             }
-            if (porLinha || !tentarEnviarLote()) {
+            if (porLinha || !tentarEnviarLote() || !marcarEnviados()) {
                 transacao.desfazerERecomecar();
                 trava.retomarAposDesfazer();
                 gravarPorLinha();
@@ -310,14 +331,38 @@ private:
             }
             for (auto& gravador : gravadores_)
                 gravador->concluir();
-            marcarExportados(c_.executarEmPartes(QStringLiteral("update tbcoleta set aprovado = 'S' where idcoleta in (%1) and aprovado = 'N'"),
-                                                 aprovados),
-                             aprovados.size());
             for (qsizetype i = enviadas_; i < fim; ++i)
                 if (escritas_[i].erroAntecipado.isEmpty())
                     linhas_[escritas_[i].linha].status = QStringLiteral("OK");
             aprovados_ += aprovados;
             enviadas_ = fim;
+            return true;
+        } catch (const ErroBanco&) {
+            return false;
+        }
+    }
+
+    // Marks the records whose rows the batches wrote, once at the end:
+    // through a temporary id table and one update where the server allows
+    // it, in IN-lists otherwise. False when the server refused something.
+    bool marcarEnviados()
+    {
+        try {
+            TabelaTemporaria exportados(c_, QStringLiteral("exportados_sap"), QStringLiteral("(idcoleta int not null primary key)"));
+            QList<int> ids;
+            ids.reserve(aprovados_.size());
+            for (const QVariant& id : std::as_const(aprovados_))
+                ids.append(id.toInt());
+            if (exportados.carregarIds(QStringLiteral("idcoleta"), ids))
+                marcarExportados(c_.executar(QStringLiteral("update tbcoleta c join %1 e on e.idcoleta = c.idcoleta set c.aprovado = 'S' "
+                                                            "where c.aprovado = 'N'")
+                                                 .arg(exportados.nome()))
+                                     .numRowsAffected(),
+                                 aprovados_.size());
+            else
+                marcarExportados(c_.executarEmPartes(QStringLiteral("update tbcoleta set aprovado = 'S' where idcoleta in (%1) and aprovado = 'N'"),
+                                                     aprovados_),
+                                 aprovados_.size());
             return true;
         } catch (const ErroBanco&) {
             return false;

@@ -386,6 +386,40 @@ TEST_F(ExportacaoSap, ErroForaDosBlocosProtegidosInterrompeEInformaORegistro)
     EXPECT_EQ(aprovado(ab), QStringLiteral("N"));
 }
 
+// The ids and the marking go to the server through temporary tables, or
+// in IN-lists where it refuses local loads: the same rows and marks either
+// way, the shift end's diagram taken from its start (the fuelling halved
+// by its operation's factor).
+TEST_F(ExportacaoSap, ComOuSemCargaLocalGravaOMesmo)
+{
+    const auto exportar = [&](const char* caso) {
+        SCOPED_TRACE(caso);
+        conexao.executarDireto(QStringLiteral("delete from tbcoleta"));
+        conexao.commit();
+        const int it = inicio("V1", "2026-03-01 06:00", "100", "DR-77");
+        const int ft = fim("V1", "2026-03-02 06:00", "180", it);
+        const int ab = abastecimento("V2", "2026-03-02 23:00", "300");
+        QList<L> linhas = preparar().linhas;
+        const ResultadoExportacao r = ExportarParaSap(conexao, sessao, linhas);
+        EXPECT_EQ(r.desfecho, ResultadoExportacao::Concluida) << r.mensagem.toStdString();
+        EXPECT_EQ(r.exportados, 2);
+        EXPECT_EQ(aprovado(ft), QStringLiteral("S"));
+        EXPECT_EQ(aprovado(ab), QStringLiteral("S"));
+        EXPECT_EQ(aprovado(it), QStringLiteral("N"));
+        EXPECT_EQ(linhasDe(QStringLiteral("select idapontamento, diagrama from tbhproducao union all "
+                                          "select idapontamento, valorabastecido from tbccombustivel")),
+                  (QStringList{QStringLiteral("%1|DR-77").arg(ft), QStringLiteral("%1|150").arg(ab)}));
+        conexao.executarDireto(QStringLiteral("delete from tbhproducao"));
+        conexao.executarDireto(QStringLiteral("delete from tbccombustivel"));
+        conexao.commit();
+    };
+    exportar("carga local");
+    const SemCargaLocal semCargaLocal(banco.admin());
+    conexao.abrir(banco.parametros());
+    conexao.definirAutoCommit(false);
+    exportar("sem carga local");
+}
+
 TEST_F(ExportacaoSap, RegistroReabertoSubstituiSuaLinhaDeStaging)
 {
     const int ab = abastecimento("V2", "2026-03-02 09:00", "300");
