@@ -115,7 +115,7 @@ void acrescentarDigitos(QChar*& destino, int valor, int n)
 }
 
 // The first 14 digits of the texts, in order, zero-padded: dd MM yyyy hh mm ss.
-std::pair<QDate, QTime> momentoDosDigitos(std::initializer_list<QStringView> textos)
+std::pair<QDate, QTime> dataHoraDosDigitos(std::initializer_list<QStringView> textos)
 {
     int d[14] = {};
     int n = 0;
@@ -166,7 +166,7 @@ QString textoIso(const std::pair<QDate, QTime>& momento)
 
 std::pair<QDate, QTime> lerDataHora(const QString& texto)
 {
-    return momentoDosDigitos({texto});
+    return dataHoraDosDigitos({texto});
 }
 
 void lerApontamentos(LeitorDeLinhas& leitor, const QString& primeira, const CadastrosDaImportacao& cadastros,
@@ -190,7 +190,7 @@ void lerApontamentos(LeitorDeLinhas& leitor, const QString& primeira, const Cada
         row[IdColetor] = idColetor;
         row[IdMapa] = idmapa;
         const QStringView c(cabecalho);
-        row[DataHora] = textoIso(momentoDosDigitos({c.mid(7, 2), c.mid(5, 2), c.mid(1, 4), c.mid(9, 2), c.mid(11, 2)}));
+        row[DataHora] = textoIso(dataHoraDosDigitos({c.mid(7, 2), c.mid(5, 2), c.mid(1, 4), c.mid(9, 2), c.mid(11, 2)}));
         row[Codarg] = textoOuNulo(dr);
         row[Aprovado] = QStringLiteral("N");
         row[TipoColeta] = textoOuNulo(cadastros.tipoMapa(idmapa).value_or(QString()));

@@ -2,6 +2,7 @@
 
 #include "core/db/bulk_writer.h"
 #include "core/db/connection.h"
+#include "core/db/mariadb_bulk.h"
 #include "core/db/server_lock.h"
 #include "core/db/temporary_table.h"
 #include "core/db/transaction.h"
@@ -14,7 +15,6 @@
 #include <QSqlQuery>
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 
 namespace quarvo {
@@ -159,12 +159,10 @@ void gravarEmPassadas(Conexao& conexao, const QVariantList& aprovados, const QVa
 // A value of the results' load text: the integer, or \N for none.
 void acrescentarId(QByteArray& texto, int valor)
 {
-    if (valor == 0) {
+    if (valor == 0)
         texto += "\\N";
-        return;
-    }
-    char digitos[16];
-    texto.append(digitos, std::to_chars(digitos, digitos + sizeof digitos, valor).ptr - digitos);
+    else
+        acrescentarInteiro(texto, valor);
 }
 
 // Every row written once: the results loaded locally into a temporary table

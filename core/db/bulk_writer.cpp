@@ -22,10 +22,15 @@ GravadorEmLotes::GravadorEmLotes(Conexao& conexao, const QString& tabela, const 
 
 GravadorEmLotes::~GravadorEmLotes() = default;
 
-void GravadorEmLotes::adicionar(const QVariantList& linha)
+void GravadorEmLotes::verificarLargura(const QVariantList& linha) const
 {
     if (linha.size() != colunas_.size())
         throw Erro(QStringLiteral("Linha com %1 valores para as %2 colunas de %3.").arg(linha.size()).arg(colunas_.size()).arg(tabela_));
+}
+
+void GravadorEmLotes::adicionar(const QVariantList& linha)
+{
+    verificarLargura(linha);
     linhas_.append(linha);
     ++total_;
     if (linhas_.size() == (emMassa_ ? LinhasPorLote : linhasPorLote_))
@@ -38,8 +43,7 @@ void GravadorEmLotes::adicionar(LoteDeLinhas&& lote)
         return;
     if (!lote.textoDeCarga.isEmpty() && carregaLocalmente()) {
         for (const QVariantList& linha : std::as_const(lote.linhas))
-            if (linha.size() != colunas_.size())
-                throw Erro(QStringLiteral("Linha com %1 valores para as %2 colunas de %3.").arg(linha.size()).arg(colunas_.size()).arg(tabela_));
+            verificarLargura(linha);
         if (!linhas_.isEmpty())
             enviar();
         if (conexao_.carregarTexto(tabela_, colunas_, lote.textoDeCarga, lote.linhas.size())) {

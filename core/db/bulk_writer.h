@@ -57,6 +57,8 @@ public:
     static constexpr int LinhasPorLote = 2000;
 
 private:
+    // Throws Erro for a row whose width is not the writer's columns.
+    void verificarLargura(const QVariantList& linha) const;
     void enviar();
 
     Conexao& conexao_;

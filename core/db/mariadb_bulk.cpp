@@ -82,9 +82,7 @@ void acrescentarValor(QByteArray& destino, const QVariant& valor)
     }
     const int tipo = valor.typeId();
     if (tipo == QMetaType::Int || tipo == QMetaType::LongLong) {
-        char digitos[24];
-        const auto fim = std::to_chars(digitos, digitos + sizeof digitos, valor.toLongLong()).ptr;
-        destino.append(digitos, fim - digitos);
+        acrescentarInteiro(destino, valor.toLongLong());
         return;
     }
     const QByteArray texto = valor.toString().toUtf8();
@@ -138,6 +136,12 @@ void protegerCargaLocal(const QSqlDatabase& banco)
 {
     if (MYSQL* mysql = manipulador(banco))
         instalarLeitura(mysql, nullptr);
+}
+
+void acrescentarInteiro(QByteArray& texto, qint64 valor)
+{
+    char digitos[24];
+    texto.append(digitos, std::to_chars(digitos, digitos + sizeof digitos, valor).ptr - digitos);
 }
 
 QByteArray textoDeCargaLocal(const QList<QVariantList>& linhas, qsizetype colunas)

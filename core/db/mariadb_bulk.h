@@ -31,6 +31,9 @@ void protegerCargaLocal(const QSqlDatabase& banco);
 
 enum class ResultadoCarga { Carregada, Recusada };
 
+// Appends valor as LOAD DATA reads an integer.
+void acrescentarInteiro(QByteArray& texto, qint64 valor);
+
 // The rows as LOAD DATA reads them by default: tab-separated lines, null
 // as \N, backslash, tab, line ends and NUL escaped. Pure, so it can run in
 // any thread. Throws Erro for a row whose width is not colunas.

@@ -1,10 +1,10 @@
 #include "core/db/temporary_table.h"
 
 #include "core/db/connection.h"
+#include "core/db/mariadb_bulk.h"
 #include "core/errors.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace quarvo {
 
@@ -44,9 +44,8 @@ bool TabelaTemporaria::carregarIds(const QString& coluna, const QList<int>& ids)
     unicos.erase(std::unique(unicos.begin(), unicos.end()), unicos.end());
     QByteArray texto;
     texto.reserve(unicos.size() * 8);
-    char digitos[16];
     for (const int id : std::as_const(unicos)) {
-        texto.append(digitos, std::to_chars(digitos, digitos + sizeof digitos, id).ptr - digitos);
+        acrescentarInteiro(texto, id);
         texto += '\n';
     }
     return carregar({coluna}, texto, unicos.size());

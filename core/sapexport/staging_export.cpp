@@ -95,7 +95,7 @@ QString momento(const QDateTime& t)
 // Everything the export consults, read once for the run.
 struct Leitura {
     // With tabelaDeIds, the ids are read from that (temporary) table in one statement.
-    Leitura(Conexao& c, const SessaoAtual& sessao, const QVariantList& ids, const QString& tabelaDeIds) : cadastros(c, sessao)
+    Leitura(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids, const QString& tabelaDeIds) : cadastros(c, sessao)
     {
         const QString& hint = sessao.HintNolock;
         const QVariantMap unidade{{QStringLiteral("pidunidade"), sessao.IdUnidade}};
@@ -110,7 +110,8 @@ struct Leitura {
         };
         registros.reserve(ids.size());
         if (tabelaDeIds.isEmpty())
-            c.executarEmPartes(pendentes.arg(hint, QStringLiteral("%1"), dataHora, QStringLiteral("?")), ids, {sessao.IdUnidade}, lerRegistro);
+            c.executarEmPartes(pendentes.arg(hint, QStringLiteral("%1"), dataHora, QStringLiteral("?")), QVariantList(ids.cbegin(), ids.cend()),
+                               {sessao.IdUnidade}, lerRegistro);
         else
             c.percorrer(pendentes.arg(hint, QStringLiteral("select idcoleta from ") + tabelaDeIds, dataHora, QStringLiteral(":pidunidade")), unidade,
                         lerRegistro);
@@ -168,14 +169,11 @@ public:
 
     ResultadoExportacao executar(const Acompanhamento& acompanhamento)
     {
-        QVariantList ids;
-        QList<int> idsMarcados;
+        QList<int> ids;
         for (const LinhaExportacao& l : std::as_const(linhas_))
-            if (l.marcada) {
+            if (l.marcada)
                 ids.append(l.idcoleta);
-                idsMarcados.append(l.idcoleta);
-            }
-        atual_ = ids.isEmpty() ? 0 : ids.first().toInt();
+        atual_ = ids.isEmpty() ? 0 : ids.first();
         try {
             // Two exports of one unit at once would both stage the pending records.
             TravaDoServidor trava(c_, QStringLiteral("exportacao-sap"), sessao_.IdUnidade, EsperaPorOutroTrabalho,
@@ -189,7 +187,7 @@ public:
             // The ids in a temporary table where the server allows it: the
             // records are then read in one statement instead of IN-lists.
             TabelaTemporaria tabelaDeIds(c_, QStringLiteral("ids_exportacao"), QStringLiteral("(idcoleta int not null primary key)"));
-            const bool idsNaTabela = tabelaDeIds.carregarIds(QStringLiteral("idcoleta"), idsMarcados);
+            const bool idsNaTabela = tabelaDeIds.carregarIds(QStringLiteral("idcoleta"), ids);
             Leitura dados(c_, sessao_, ids, idsNaTabela ? tabelaDeIds.nome() : QString());
             if (acompanhamento.total)
                 acompanhamento.total(int(ids.size()));
