@@ -61,8 +61,15 @@ TEST(JanelaPrincipalDoCampo, ColetaComBotoesTravadosAteSalvar)
                    && !janela.actFechar->isEnabled() && !janela.cbPortaSerial->isEnabled();
         EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
         capturarTela(QStringLiteral("fieldcol.png"), {&janela});
-        d->selectFile(salvo);
+        // Typed into the name field, as a user does: selectFile fills that
+        // field only once the dialog's file model has read the folder, and
+        // accepting an empty field just opens the folder.
+        auto* nome = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nome, nullptr);
+        d->setDirectory(destino.path());
+        nome->setText(QFileInfo(salvo).fileName());
         static_cast<QDialog*>(d)->accept();
+        EXPECT_FALSE(d->isVisible());
     });
     roteiro.mensagem(ColetaDeCampo::MensagemSalvo);
     janela.actColetar->trigger();
