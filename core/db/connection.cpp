@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/db/mariadb_bulk.h"
+#include "core/db/mariadb_rows.h"
 #include "core/db/placeholders.h"
 
 #include <QRegularExpression>
@@ -193,6 +194,41 @@ void Conexao::percorrer(const QString& sql, const QVariantMap& parametros, const
     QSqlQuery q = executar(sql, parametros);
     while (q.next())
         cadaLinha(q);
+}
+
+namespace {
+
+class LinhaDaConsulta final : public LinhaLida {
+public:
+    explicit LinhaDaConsulta(const QSqlQuery& q) : q_(q) {}
+    bool nulo(int coluna) const override { return q_.isNull(coluna); }
+    qint64 inteiro(int coluna) const override { return q_.value(coluna).toLongLong(); }
+    QString texto(int coluna) const override { return q_.value(coluna).toString(); }
+
+private:
+    const QSqlQuery& q_;
+};
+
+} // namespace
+
+void Conexao::lerLinhas(const QString& sql, const QVariantList& valores, const CadaLinhaLida& cadaLinha)
+{
+    if (envioEmMassa() && lerLinhasMariaDb(banco(), sql, valores, cadaLinha))
+        return;
+    QSqlQuery q = preparar(sql);
+    executarPreparada(q, valores);
+    const LinhaDaConsulta linha(q);
+    while (q.next())
+        cadaLinha(linha);
+}
+
+void Conexao::lerLinhasEmPartes(const QString& modelo, const QVariantList& valores, const CadaLinhaLida& cadaLinha)
+{
+    constexpr qsizetype Parte = 1000;
+    for (qsizetype i = 0; i < valores.size(); i += Parte) {
+        const QVariantList parte = valores.mid(i, Parte);
+        lerLinhas(modelo.arg(QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(','))), parte, cadaLinha);
+    }
 }
 
 qsizetype Conexao::executarEmPartes(const QString& modelo, const QVariantList& valores, const QVariantList& prefixo,

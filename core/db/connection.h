@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/dialect.h"
+#include "core/db/read_rows.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -72,6 +73,13 @@ public:
     void executarPreparada(QSqlQuery& consulta, const QVariantList& valores);
     // Runs a select and hands each row to cadaLinha.
     void percorrer(const QString& sql, const QVariantMap& parametros, const std::function<void(QSqlQuery&)>& cadaLinha);
+    // Runs a select whose "?" take valores in order and hands each row to
+    // cadaLinha. On MariaDB (where envioEmMassa()) the rows stream from the
+    // client library without a QVariant per value, and the columns must be
+    // integers or texts. For reads of many rows.
+    void lerLinhas(const QString& sql, const QVariantList& valores, const CadaLinhaLida& cadaLinha);
+    // lerLinhas once per part of at most 1000 values, as executarEmPartes.
+    void lerLinhasEmPartes(const QString& modelo, const QVariantList& valores, const CadaLinhaLida& cadaLinha);
     // Runs modelo, whose "%1" stands for a list of "?", once per part of at
     // most 1000 values, with prefixo bound before each part; each row of a
     // select goes to cadaLinha. Returns the rows a modifying statement changed.

@@ -1,5 +1,6 @@
 #include "core/db/mariadb_bulk.h"
 
+#include "core/db/mariadb_handle.h"
 #include "core/errors.h"
 
 #include <QSqlDriver>
@@ -15,9 +16,7 @@
 
 namespace quarvo {
 
-namespace {
-
-MYSQL* manipulador(const QSqlDatabase& banco)
+MYSQL* manipuladorMariaDb(const QSqlDatabase& banco)
 {
     if (!banco.isOpen() || !banco.driver())
         return nullptr;
@@ -26,6 +25,8 @@ MYSQL* manipulador(const QSqlDatabase& banco)
         return nullptr;
     return *static_cast<MYSQL* const*>(h.data());
 }
+
+namespace {
 
 // The values of one parameter for every row, as the column-wise array
 // binding wants them: pointers, lengths and null indicators.
@@ -85,7 +86,14 @@ void acrescentarValor(QByteArray& destino, const QVariant& valor)
         acrescentarInteiro(destino, valor.toLongLong());
         return;
     }
-    const QByteArray texto = valor.toString().toUtf8();
+    acrescentarTexto(destino, valor.toString());
+}
+
+} // namespace
+
+void acrescentarTexto(QByteArray& destino, const QString& valor)
+{
+    const QByteArray texto = valor.toUtf8();
     const auto especial = [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r' || c == '\0'; };
     if (std::none_of(texto.cbegin(), texto.cend(), especial)) {
         destino += texto;
@@ -102,6 +110,8 @@ void acrescentarValor(QByteArray& destino, const QVariant& valor)
         }
     }
 }
+
+namespace {
 
 QString primeiroAviso(MYSQL* mysql)
 {
@@ -125,7 +135,7 @@ bool cargaLocalRecusada(unsigned int codigo)
 
 std::optional<bool> transacaoAbertaNoServidor(const QSqlDatabase& banco)
 {
-    MYSQL* mysql = manipulador(banco);
+    MYSQL* mysql = manipuladorMariaDb(banco);
     unsigned int estado = 0;
     if (!mysql || mariadb_get_infov(mysql, MARIADB_CONNECTION_SERVER_STATUS, &estado) != 0)
         return std::nullopt;
@@ -134,7 +144,7 @@ std::optional<bool> transacaoAbertaNoServidor(const QSqlDatabase& banco)
 
 void protegerCargaLocal(const QSqlDatabase& banco)
 {
-    if (MYSQL* mysql = manipulador(banco))
+    if (MYSQL* mysql = manipuladorMariaDb(banco))
         instalarLeitura(mysql, nullptr);
 }
 
@@ -166,7 +176,7 @@ ResultadoCarga carregarLocal(const QSqlDatabase& banco, const QString& tabela, c
 {
     const QString sql = QStringLiteral("load data local infile 'linhas' into table %1 character set utf8mb4 (%2)")
                             .arg(tabela, colunas.join(QStringLiteral(", ")));
-    MYSQL* mysql = manipulador(banco);
+    MYSQL* mysql = manipuladorMariaDb(banco);
     if (!mysql)
         throw ErroBanco(QStringLiteral("A conexão não permite carga local."), sql);
     if (linhas == 0)
@@ -191,14 +201,14 @@ ResultadoCarga carregarLocal(const QSqlDatabase& banco, const QString& tabela, c
 
 bool suportaExecucaoEmMassa(const QSqlDatabase& banco)
 {
-    return manipulador(banco) != nullptr;
+    return manipuladorMariaDb(banco) != nullptr;
 }
 
 void executarEmMassa(const QSqlDatabase& banco, const QString& sql, const QList<QVariantList>& linhas)
 {
     if (linhas.isEmpty())
         return;
-    MYSQL* mysql = manipulador(banco);
+    MYSQL* mysql = manipuladorMariaDb(banco);
     if (!mysql)
         throw ErroBanco(QStringLiteral("A conexão não permite inserção em massa."), sql);
 

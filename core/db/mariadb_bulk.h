@@ -33,6 +33,9 @@ enum class ResultadoCarga { Carregada, Recusada };
 
 // Appends valor as LOAD DATA reads an integer.
 void acrescentarInteiro(QByteArray& texto, qint64 valor);
+// Appends valor as LOAD DATA reads a text: UTF-8, with backslash, tab,
+// line ends and NUL escaped.
+void acrescentarTexto(QByteArray& texto, const QString& valor);
 
 // The rows as LOAD DATA reads them by default: tab-separated lines, null
 // as \N, backslash, tab, line ends and NUL escaped. Pure, so it can run in
