@@ -1,7 +1,7 @@
 // The consistency engine on 100,000 records over 500 vehicles (or
 // --registros N), against two yardsticks:
 // - its floor: the same reads and writes done the fastest way this server
-//   can (one ordered SELECT, the verdicts through a temporary table and one
+//   can (one ordered SELECT, the verdicts through an in-memory temporary table and one
 //   UPDATE…JOIN, the findings by LOAD DATA), ending in the same state,
 //   checked by checksums; engine and floor alternate, medians of three;
 // - the plain per-record implementation of the same rules on a 2,000-record
@@ -137,8 +137,8 @@ double medirPiso(QSqlDatabase& banco, const QString& vereditos, const QString& a
     while (q.next())
         lidos += q.value(0).toInt() != 0;
     executar(QStringLiteral("delete c from tbconsistencia c join tbcoleta t on t.idcoleta = c.idcoleta where t.idunidade = 1"));
-    executar(QStringLiteral("create temporary table piso_vereditos (idcoleta int not null primary key, ok char(1) null, idit int null, "
-                            "idft int null)"));
+    executar(QStringLiteral("set statement max_heap_table_size = 1073741824 for create temporary table piso_vereditos "
+                            "(idcoleta int not null primary key, ok char(1) null, idit int null, idft int null) engine=memory"));
     executar(QStringLiteral("load data local infile '%1' into table piso_vereditos").arg(vereditos));
     executar(QStringLiteral("update tbcoleta a join piso_vereditos f on a.idcoleta = f.idcoleta "
                             "set a.consistenciaok = f.ok, a.idit = f.idit, a.idft = f.idft"));

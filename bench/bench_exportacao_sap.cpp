@@ -4,7 +4,7 @@
 //   server can: the preparation's reads (the unit's master data, the
 //   candidates, the vehicles' shift records and meter changes) as single
 //   statements; the export's reads as single statements, the staging rows
-//   by LOAD DATA and the marking as one UPDATE through a temporary id
+//   by LOAD DATA and the marking as one UPDATE through an in-memory temporary id
 //   table, ending in the same staging rows and marks; engine and floor
 //   alternate, medians of five;
 // - the plain per-record implementation of the same steps on a one-day
@@ -118,7 +118,8 @@ public:
         ler(QStringLiteral("select idveiculo, date_format(datatroca, '%Y%m%d%H%i%s'), valoranterior, novovalor from tbtrocakmhora"));
         for (const char* tabela : Staging)
             executar(QStringLiteral("load data local infile '%1/%2.tsv' into table %2").arg(pasta, QString::fromLatin1(tabela)));
-        executar(QStringLiteral("create temporary table piso_exportados (idcoleta int not null primary key)"));
+        executar(QStringLiteral("set statement max_heap_table_size = 1073741824 for create temporary table piso_exportados "
+                                "(idcoleta int not null primary key) engine=memory"));
         executar(QStringLiteral("load data local infile '%1/exportados.tsv' into table piso_exportados").arg(pasta));
         executar(QStringLiteral("update tbcoleta a join piso_exportados f on a.idcoleta = f.idcoleta set a.aprovado = 'S' "
                                 "where a.aprovado = 'N'"));

@@ -171,10 +171,6 @@ void acrescentarId(QByteArray& texto, int valor)
 bool gravarNumaPassada(Conexao& conexao, const QVariantList& aprovados, const QVariantList& reprovados, const QHash<int, int>& novosIdit,
                        const QHash<int, int>& novosIdft)
 {
-    TabelaTemporaria resultados(conexao, QStringLiteral("resultado_consistencia"),
-                                QStringLiteral("(idcoleta int not null primary key, consistenciaok char(1) null, idit int null, idft int null)"));
-    if (!resultados.criada())
-        return false;
     // Links may reach records outside the checked ones (a shift start of the history): their verdict stays.
     struct Resultado {
         char consistenciaok = 0;
@@ -190,6 +186,11 @@ bool gravarNumaPassada(Conexao& conexao, const QVariantList& aprovados, const QV
         porId[l.key()].idit = l.value();
     for (auto l = novosIdft.cbegin(); l != novosIdft.cend(); ++l)
         porId[l.key()].idft = l.value();
+    TabelaTemporaria resultados(conexao, QStringLiteral("resultado_consistencia"),
+                                QStringLiteral("(idcoleta int not null primary key, consistenciaok char(1) null, idit int null, idft int null)"),
+                                porId.size());
+    if (!resultados.criada())
+        return false;
     QByteArray texto;
     texto.reserve(porId.size() * 24);
     for (auto r = porId.cbegin(); r != porId.cend(); ++r) {
@@ -214,6 +215,34 @@ bool gravarNumaPassada(Conexao& conexao, const QVariantList& aprovados, const QV
     return true;
 }
 
+// The findings as the local load's text where the server allows it, a part
+// at a time; the batch writer sends what a load did not take.
+void gravarAchados(Conexao& conexao, const QList<Constatacao>& constatacoes)
+{
+    const QString tabela = QStringLiteral("tbconsistencia");
+    const QStringList colunas{QStringLiteral("idcoleta"), QStringLiteral("consistencia")};
+    constexpr qsizetype PorCarga = 50000;
+    qsizetype gravadas = 0;
+    while (gravadas < constatacoes.size() && conexao.cargaLocalPossivel()) {
+        const qsizetype fim = std::min(constatacoes.size(), gravadas + PorCarga);
+        QByteArray texto;
+        texto.reserve((fim - gravadas) * 64);
+        for (qsizetype i = gravadas; i < fim; ++i) {
+            acrescentarInteiro(texto, constatacoes[i].idcoleta);
+            texto += '\t';
+            acrescentarTexto(texto, constatacoes[i].texto);
+            texto += '\n';
+        }
+        if (!conexao.carregarTexto(tabela, colunas, texto, fim - gravadas))
+            break;
+        gravadas = fim;
+    }
+    GravadorEmLotes achados(conexao, tabela, colunas);
+    for (qsizetype i = gravadas; i < constatacoes.size(); ++i)
+        achados.adicionar({constatacoes[i].idcoleta, constatacoes[i].texto});
+    achados.concluir();
+}
+
 } // namespace
 
 ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& sessao, const QList<int>& idsEmOrdem,
@@ -228,7 +257,8 @@ ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& se
         // The ids in a temporary table where the server allows it: the
         // records are then read, and their old findings deleted, in one
         // statement each instead of IN-lists of a thousand.
-        TabelaTemporaria tabelaDeIds(conexao, QStringLiteral("ids_consistencia"), QStringLiteral("(idcoleta int not null primary key)"));
+        TabelaTemporaria tabelaDeIds(conexao, QStringLiteral("ids_consistencia"), QStringLiteral("(idcoleta int not null primary key)"),
+                                     idsEmOrdem.size());
         const bool idsNaTabela = tabelaDeIds.carregarIds(QStringLiteral("idcoleta"), idsEmOrdem);
         Dados dados(conexao, sessao, idsEmOrdem, idsNaTabela ? tabelaDeIds.nome() : QString());
         QVariantList todos;
@@ -241,25 +271,20 @@ ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& se
         if (acompanhamento.total)
             acompanhamento.total(int(todos.size()));
 
-        // Old findings go first; the new ones stream out as the records are checked.
+        // Old findings go first; the new ones follow the check.
         if (idsNaTabela)
             conexao.executarDireto(QStringLiteral("delete a from tbconsistencia a join ") + tabelaDeIds.nome()
                                    + QStringLiteral(" i on i.idcoleta = a.idcoleta join tbcoleta c on c.idcoleta = a.idcoleta"));
         else
             conexao.executarEmPartes(QStringLiteral("delete from tbconsistencia where idcoleta in (%1)"), todos);
-        GravadorEmLotes achados(conexao, QStringLiteral("tbconsistencia"), {QStringLiteral("idcoleta"), QStringLiteral("consistencia")},
-                                CargaLocal::Permitida);
         Verificacao verificacao(dados);
         QVariantList aprovados, reprovados;
         for (qsizetype n = 0; n < todos.size(); ++n) {
-            const qsizetype antes = resultado.constatacoes.size();
             (verificacao.verificar(*emOrdem[n], resultado.constatacoes) ? reprovados : aprovados).append(todos[n]);
-            for (qsizetype i = antes; i < resultado.constatacoes.size(); ++i)
-                achados.adicionar({resultado.constatacoes[i].idcoleta, resultado.constatacoes[i].texto});
             if (acompanhamento.passo)
                 acompanhamento.passo();
         }
-        achados.concluir();
+        gravarAchados(conexao, resultado.constatacoes);
 
         if (!gravarNumaPassada(conexao, aprovados, reprovados, verificacao.novosIdit, verificacao.novosIdft))
             gravarEmPassadas(conexao, aprovados, reprovados, verificacao.novosIdit, verificacao.novosIdft);

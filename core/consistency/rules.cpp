@@ -17,21 +17,20 @@ Dados::Dados(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids, const
     const QString leitura = QStringLiteral("select idcoleta, idmapa, tipocoleta, idveiculo, ") + c.dialeto().dataHoraEmDigitos(QStringLiteral("datahora"))
         + QStringLiteral(", hodometro, quantidade, codarg, idapontador, idcoletor, idtipomaterial, idlocal, idoperacao, idtipoabastece, "
                          "idcompartimento, idit, idft from tbcoleta %1 where idcoleta in (%2)");
-    const auto lerRegistro = [&](QSqlQuery& q) {
-        Registro r{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().trimmed(), q.value(3).toString().trimmed(),
-                   momentoDosDigitos(q.value(4)), q.value(5).toString(), q.value(6).toString(), q.value(7).toString(),
-                   q.value(8).toString().trimmed(), q.value(9).toInt(), q.value(10).toInt(), q.value(11).toInt(),
-                   q.value(12).toInt(), q.value(13).toInt(), q.value(14).toInt()};
-        idit.insert(r.idcoleta, q.value(15).toInt());
-        idft.insert(r.idcoleta, q.value(16).toInt());
+    const auto lerRegistro = [&](const LinhaLida& l) {
+        const auto n = [&](int coluna) { return int(l.inteiro(coluna)); };
+        Registro r{n(0), n(1), l.texto(2).trimmed(), l.texto(3).trimmed(), momentoDosDigitos(l.inteiro(4)), l.texto(5), l.texto(6), l.texto(7),
+                   l.texto(8).trimmed(), n(9), n(10), n(11), n(12), n(13), n(14)};
+        idit.insert(r.idcoleta, n(15));
+        idft.insert(r.idcoleta, n(16));
         const int id = r.idcoleta;
         registros.emplace(id, std::move(r));
     };
     registros.reserve(ids.size());
     if (tabelaDeIds.isEmpty())
-        c.executarEmPartes(comLista(leitura), QVariantList(ids.cbegin(), ids.cend()), {}, lerRegistro);
+        c.lerLinhasEmPartes(comLista(leitura), QVariantList(ids.cbegin(), ids.cend()), lerRegistro);
     else
-        c.percorrer(leitura.arg(hint, QStringLiteral("select idcoleta from ") + tabelaDeIds), {}, lerRegistro);
+        c.lerLinhas(leitura.arg(hint, QStringLiteral("select idcoleta from ") + tabelaDeIds), {}, lerRegistro);
 
     const QVariantMap unidade{{QStringLiteral("pidunidade"), sessao.IdUnidade}};
     c.percorrer(QStringLiteral("select idmapa, tipomapa from tbmapa %1 where idunidade = :pidunidade").arg(hint), unidade,

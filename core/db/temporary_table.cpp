@@ -8,12 +8,31 @@
 
 namespace quarvo {
 
-TabelaTemporaria::TabelaTemporaria(Conexao& conexao, const QString& nome, const QString& definicao) : conexao_(conexao), nome_(nome)
+TabelaTemporaria::TabelaTemporaria(Conexao& conexao, const QString& nome, const QString& definicao, qsizetype linhas)
+    : conexao_(conexao), nome_(nome)
 {
     if (!conexao_.cargaLocalPossivel())
         return;
     try {
         conexao_.executarDireto(QStringLiteral("drop temporary table if exists ") + nome_);
+    } catch (const ErroBanco&) {
+        return;
+    }
+    // In memory where the server offers it (MariaDB): loading and joining
+    // such a table costs a fraction of an InnoDB one. Its size limit is set
+    // for the rows to come; past a few million rows it stays on disk.
+    constexpr qsizetype MaximoEmMemoria = 4'000'000, BytesPorLinha = 256;
+    if (linhas <= MaximoEmMemoria) {
+        try {
+            conexao_.executarDireto(QStringLiteral("set statement max_heap_table_size = %1 for create temporary table %2 %3 engine=memory")
+                                        .arg((linhas + 4096) * BytesPorLinha)
+                                        .arg(nome_, definicao));
+            criada_ = true;
+            return;
+        } catch (const ErroBanco&) {
+        }
+    }
+    try {
         conexao_.executarDireto(QStringLiteral("create temporary table ") + nome_ + QLatin1Char(' ') + definicao);
         criada_ = true;
     } catch (const ErroBanco&) {

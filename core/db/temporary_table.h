@@ -15,8 +15,9 @@ class Conexao;
 
 class TabelaTemporaria {
 public:
-    // definicao is the column list of the create statement, "(...)".
-    TabelaTemporaria(Conexao& conexao, const QString& nome, const QString& definicao);
+    // definicao is the column list of the create statement, "(...)";
+    // linhas the rows it is about to take.
+    TabelaTemporaria(Conexao& conexao, const QString& nome, const QString& definicao, qsizetype linhas);
     // Drops the table; errors are ignored (the session's end drops it too).
     ~TabelaTemporaria();
     TabelaTemporaria(const TabelaTemporaria&) = delete;

@@ -186,7 +186,7 @@ public:
             Transacao transacao(c_);
             // The ids in a temporary table where the server allows it: the
             // records are then read in one statement instead of IN-lists.
-            TabelaTemporaria tabelaDeIds(c_, QStringLiteral("ids_exportacao"), QStringLiteral("(idcoleta int not null primary key)"));
+            TabelaTemporaria tabelaDeIds(c_, QStringLiteral("ids_exportacao"), QStringLiteral("(idcoleta int not null primary key)"), ids.size());
             const bool idsNaTabela = tabelaDeIds.carregarIds(QStringLiteral("idcoleta"), ids);
             Leitura dados(c_, sessao_, ids, idsNaTabela ? tabelaDeIds.nome() : QString());
             if (acompanhamento.total)
@@ -346,11 +346,11 @@ private:
     bool marcarEnviados()
     {
         try {
-            TabelaTemporaria exportados(c_, QStringLiteral("exportados_sap"), QStringLiteral("(idcoleta int not null primary key)"));
             QList<int> ids;
             ids.reserve(aprovados_.size());
             for (const QVariant& id : std::as_const(aprovados_))
                 ids.append(id.toInt());
+            TabelaTemporaria exportados(c_, QStringLiteral("exportados_sap"), QStringLiteral("(idcoleta int not null primary key)"), ids.size());
             if (exportados.carregarIds(QStringLiteral("idcoleta"), ids))
                 marcarExportados(c_.executar(QStringLiteral("update tbcoleta c join %1 e on e.idcoleta = c.idcoleta set c.aprovado = 'S' "
                                                             "where c.aprovado = 'N'")

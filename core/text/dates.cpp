@@ -44,9 +44,13 @@ QDate TextoParaData(const QString& texto)
 
 QDateTime momentoDosDigitos(const QVariant& digitos)
 {
-    if (digitos.isNull())
+    return digitos.isNull() ? QDateTime() : momentoDosDigitos(digitos.toLongLong());
+}
+
+QDateTime momentoDosDigitos(qint64 m)
+{
+    if (m == 0)
         return {};
-    const qint64 m = digitos.toLongLong();
     return QDateTime(QDate(int(m / 10000000000), int(m / 100000000 % 100), int(m / 1000000 % 100)),
                      QTime(int(m / 10000 % 100), int(m / 100 % 100), int(m % 100)), Qt::UTC);
 }

@@ -23,8 +23,9 @@ QDate TextoParaData(const QString& texto);
 // A moment the server gave as the digits yyyymmddhhnnss (Dialeto::
 // dataHoraEmDigitos), as a naive date-time: no time-zone rules apply, so
 // building a season of them costs nothing and they compare as written.
-// Invalid for a missing value.
+// Invalid for a missing value (null, or 0).
 QDateTime momentoDosDigitos(const QVariant& digitos);
+QDateTime momentoDosDigitos(qint64 digitos);
 // The naive date-time of a day's midnight, to compare with those.
 QDateTime meiaNoiteNaive(const QDate& dia);
 

@@ -9,6 +9,8 @@
 #include "core/collection/import.h"
 #include "core/consistency/consistency_check.h"
 #include "core/db/bulk_writer.h"
+#include "core/db/read_rows.h"
+#include "core/db/temporary_table.h"
 #include "core/db/transaction.h"
 #include "core/errors.h"
 #include "core/sapexport/sap_export.h"
@@ -248,6 +250,121 @@ TEST_F(GravadorEmLotesNoBanco, ValorQueNaoCabeNaColunaTrazOTextoDoServidor)
         ADD_FAILURE() << "a value too long was accepted";
     } catch (const ErroBanco& e) {
         EXPECT_TRUE(e.mensagem().contains(QStringLiteral("texto"))) << e.mensagem().toStdString();
+    }
+}
+
+class LeituraDeLinhas : public ComBancoConfigurado {
+protected:
+    // Every value of every row as the reader gives it: null, integer, text.
+    QStringList lidas(const QString& sql, const QVariantList& valores, int colunas)
+    {
+        QStringList saida;
+        conexao.lerLinhas(sql, valores, [&](const LinhaLida& l) {
+            QStringList campos;
+            for (int c = 0; c < colunas; ++c) {
+                const QString texto = l.texto(c);
+                // Long texts by their size and digest, so a failure stays readable.
+                const QString visto = texto.size() > 40 ? QStringLiteral("%1 chars %2").arg(texto.size()).arg(qHash(texto)) : texto;
+                campos << QStringLiteral("%1/%2/[%3]%4").arg(l.nulo(c)).arg(l.inteiro(c)).arg(visto, texto.isNull() ? "n" : "");
+            }
+            saida << campos.join(QLatin1Char('|'));
+        });
+        return saida;
+    }
+};
+
+// The rows streamed from MariaDB's client library convert their values as
+// QSqlQuery does: the same read both ways gives the same values.
+TEST_F(LeituraDeLinhas, ValoresIguaisAosDaConsultaDoQt)
+{
+    conexao.executarDireto(QStringLiteral(
+        "create table valores (id int primary key, n int null, g bigint unsigned null, c char(2) null, t varchar(20) null, "
+        "longo text null, d datetime null)"));
+    const QString longo = QString(3000, QLatin1Char('x')) + QStringLiteral("ção");
+    QSqlQuery q = conexao.preparar(QStringLiteral("insert into valores values (?, ?, ?, ?, ?, ?, ?)"));
+    const QList<QVariantList> linhas = {
+        {1, -7, QVariant(), QStringLiteral("IT"), QStringLiteral(" 12 "), QStringLiteral("curto"), QDateTime(QDate(2026, 3, 1), QTime(6, 5, 4))},
+        {2, QVariant(), QVariant(qulonglong(18446744073709551615ULL)), QStringLiteral("F "), QStringLiteral("12abc"), longo, QVariant()},
+        {3, 0, 5, QVariant(), QStringLiteral("ção"), QString(), QVariant()},
+        {4, 2147483647, 0, QStringLiteral(""), QString(QString(QChar(0xA0)) + QStringLiteral("42")), QStringLiteral(""), QVariant()},
+        {5, 1, 1, QStringLiteral("x"), QStringLiteral(""), QString(longo + longo), QVariant()},
+        {6, 2, 2, QStringLiteral("y"), QStringLiteral("-3"), QStringLiteral("depois do longo"), QVariant()},
+    };
+    for (const QVariantList& linha : linhas)
+        conexao.executarPreparada(q, linha);
+    const QString sql = QStringLiteral("select id, n, g, c, t, longo, date_format(d, '%Y%m%d%H%i%s') from valores where id >= ? and t <> ? order by id");
+    const QVariantList valores{1, QStringLiteral("nenhum")};
+
+    conexao.permitirEnvioEmMassa(true);
+    const QStringList streamed = lidas(sql, valores, 7);
+    conexao.permitirEnvioEmMassa(false);
+    const QStringList doQt = lidas(sql, valores, 7);
+    ASSERT_EQ(doQt.size(), linhas.size());
+    EXPECT_EQ(streamed, doQt);
+    EXPECT_TRUE(doQt[0].endsWith(QStringLiteral("|0/20260301060504/[20260301060504]"))) << doQt[0].toStdString();
+    EXPECT_TRUE(doQt[1].contains(QStringLiteral("|0/0/[%1 chars %2]").arg(longo.size()).arg(qHash(longo)))) << "the long text whole";
+
+    // A part of the ids per statement, every row read once.
+    conexao.permitirEnvioEmMassa(true);
+    QVariantList ids;
+    for (int i = 0; i < 2500; ++i)
+        ids << i % 7;
+    int lidasEmPartes = 0;
+    conexao.lerLinhasEmPartes(QStringLiteral("select id from valores where id in (%1)"), ids, [&](const LinhaLida&) { ++lidasEmPartes; });
+    EXPECT_EQ(lidasEmPartes, 3 * 6);
+}
+
+TEST_F(LeituraDeLinhas, ErrosDoServidorEColunaQueNaoEInteiroNemTexto)
+{
+    conexao.permitirEnvioEmMassa(true);
+    conexao.executarDireto(QStringLiteral("create table valores (id int, d datetime, x decimal(5, 2))"));
+    conexao.executarDireto(QStringLiteral("insert into valores values (1, now(), 1.5)"));
+    const auto nada = [](const LinhaLida&) {};
+    try {
+        conexao.lerLinhas(QStringLiteral("select nenhuma from valores"), {}, nada);
+        ADD_FAILURE() << "an unknown column was read";
+    } catch (const ErroBanco& e) {
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("nenhuma"))) << e.mensagem().toStdString();
+        EXPECT_EQ(e.codigo(), QStringLiteral("1054"));
+    }
+    EXPECT_THROW(conexao.lerLinhas(QStringLiteral("select id from valores where id = ?"), {}, nada), ErroBanco);
+    for (const QString& coluna : {QStringLiteral("d"), QStringLiteral("x")})
+        EXPECT_THROW(conexao.lerLinhas(QStringLiteral("select id, %1 from valores").arg(coluna), {}, nada), Erro) << coluna.toStdString();
+    // The connection is still usable after each refusal.
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*) from valores")), QStringList{QStringLiteral("1")});
+}
+
+class TabelaTemporariaNoBanco : public ComBancoConfigurado {};
+
+// A million ids outgrow the server's default size limit of an in-memory
+// table: the table is sized for them. Without local loads it takes nothing
+// and leaves nothing behind.
+TEST_F(TabelaTemporariaNoBanco, TomaUmMilhaoDeIdsESemCargaLocalNadaFica)
+{
+    conexao.permitirEnvioEmMassa(true);
+    QList<int> ids;
+    for (int i = 1'000'000; i > 0; --i)
+        ids << i * 3;
+    ids << 3 << 6;
+    {
+        TabelaTemporaria tabela(conexao, QStringLiteral("ids_teste"), QStringLiteral("(idcoleta int not null primary key)"), ids.size());
+        ASSERT_TRUE(tabela.criada());
+        ASSERT_TRUE(tabela.carregarIds(QStringLiteral("idcoleta"), ids));
+        EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*), min(idcoleta), max(idcoleta) from ids_teste")),
+                  QStringList{QStringLiteral("1000000|3|3000000")});
+    }
+    EXPECT_THROW(conexao.executarDireto(QStringLiteral("select 1 from ids_teste")), ErroBanco) << "dropped at the end of its scope";
+
+    const SemCargaLocal semCargaLocal(banco.admin());
+    conexao.abrir(banco.parametros());
+    for (int vez = 0; vez < 2; ++vez) {
+        {
+            TabelaTemporaria recusada(conexao, QStringLiteral("ids_teste"), QStringLiteral("(idcoleta int not null primary key)"), 1);
+            EXPECT_FALSE(recusada.carregarIds(QStringLiteral("idcoleta"), {1}));
+            // Once the server has refused, the connection no longer tries.
+            EXPECT_EQ(recusada.criada(), vez == 0);
+        }
+        EXPECT_THROW(conexao.executarDireto(QStringLiteral("select 1 from ids_teste")), ErroBanco);
     }
 }
 
