@@ -1,6 +1,7 @@
 #include "core/collection/import_parser.h"
 
 #include "core/collection/data_origin.h"
+#include "core/text/dates.h"
 #include "core/text/numbers.h"
 
 namespace quarvo {
@@ -106,14 +107,6 @@ QString campo(const QString& linha, int de, int ate)
 
 namespace {
 
-// Appends n digits of valor, zero-padded.
-void acrescentarDigitos(QChar*& destino, int valor, int n)
-{
-    for (int i = n - 1; i >= 0; --i, valor /= 10)
-        destino[i] = QChar(u'0' + valor % 10);
-    destino += n;
-}
-
 // The first 14 digits of the texts, in order, zero-padded: dd MM yyyy hh mm ss.
 std::pair<QDate, QTime> dataHoraDosDigitos(std::initializer_list<QStringView> textos)
 {
@@ -140,28 +133,12 @@ std::pair<QDate, QTime> dataHoraDosDigitos(std::initializer_list<QStringView> te
 
 // Moments go to the server as ISO text: binding QDateTime makes the driver
 // convert through the local time zone for every value, which dominates a
-// large import. Composed digit by digit: the date's own formatting is the
-// parse's largest cost.
+// large import.
 QString textoIso(const std::pair<QDate, QTime>& momento)
 {
-    int ano = 0, mes = 0, dia = 0;
-    momento.first.getDate(&ano, &mes, &dia);
-    if (!momento.first.isValid() || ano < 0 || ano > 9999)
-        return momento.first.toString(Qt::ISODate) + QLatin1Char('T') + momento.second.toString(Qt::ISODate);
-    QString texto(19, Qt::Uninitialized);
-    QChar* p = texto.data();
-    acrescentarDigitos(p, ano, 4);
-    *p++ = u'-';
-    acrescentarDigitos(p, mes, 2);
-    *p++ = u'-';
-    acrescentarDigitos(p, dia, 2);
-    *p++ = u'T';
-    acrescentarDigitos(p, momento.second.hour(), 2);
-    *p++ = u':';
-    acrescentarDigitos(p, momento.second.minute(), 2);
-    *p++ = u':';
-    acrescentarDigitos(p, momento.second.second(), 2);
-    return texto;
+    if (const auto texto = textoDoMomento(momento.first, momento.second, u'T'))
+        return *texto;
+    return momento.first.toString(Qt::ISODate) + QLatin1Char('T') + momento.second.toString(Qt::ISODate);
 }
 
 std::pair<QDate, QTime> lerDataHora(const QString& texto)

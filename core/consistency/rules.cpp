@@ -28,7 +28,7 @@ Dados::Dados(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids, const
     };
     registros.reserve(ids.size());
     if (tabelaDeIds.isEmpty())
-        c.lerLinhasEmPartes(comLista(leitura), QVariantList(ids.cbegin(), ids.cend()), lerRegistro);
+        c.lerLinhasEmPartes(comLista(leitura), QVariantList(ids.cbegin(), ids.cend()), {}, lerRegistro);
     else
         c.lerLinhas(leitura.arg(hint, QStringLiteral("select idcoleta from ") + tabelaDeIds), {}, lerRegistro);
 

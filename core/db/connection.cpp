@@ -222,12 +222,12 @@ void Conexao::lerLinhas(const QString& sql, const QVariantList& valores, const C
         cadaLinha(linha);
 }
 
-void Conexao::lerLinhasEmPartes(const QString& modelo, const QVariantList& valores, const CadaLinhaLida& cadaLinha)
+void Conexao::lerLinhasEmPartes(const QString& modelo, const QVariantList& valores, const QVariantList& prefixo, const CadaLinhaLida& cadaLinha)
 {
     constexpr qsizetype Parte = 1000;
     for (qsizetype i = 0; i < valores.size(); i += Parte) {
         const QVariantList parte = valores.mid(i, Parte);
-        lerLinhas(modelo.arg(QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(','))), parte, cadaLinha);
+        lerLinhas(modelo.arg(QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(','))), prefixo + parte, cadaLinha);
     }
 }
 

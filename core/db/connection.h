@@ -78,8 +78,9 @@ public:
     // client library without a QVariant per value, and the columns must be
     // integers or texts. For reads of many rows.
     void lerLinhas(const QString& sql, const QVariantList& valores, const CadaLinhaLida& cadaLinha);
-    // lerLinhas once per part of at most 1000 values, as executarEmPartes.
-    void lerLinhasEmPartes(const QString& modelo, const QVariantList& valores, const CadaLinhaLida& cadaLinha);
+    // lerLinhas once per part of at most 1000 values, prefixo bound before
+    // each part, as executarEmPartes.
+    void lerLinhasEmPartes(const QString& modelo, const QVariantList& valores, const QVariantList& prefixo, const CadaLinhaLida& cadaLinha);
     // Runs modelo, whose "%1" stands for a list of "?", once per part of at
     // most 1000 values, with prefixo bound before each part; each row of a
     // select goes to cadaLinha. Returns the rows a modifying statement changed.

@@ -54,35 +54,32 @@ QList<Candidato> lerCandidatos(Conexao& c, const SessaoAtual& sessao, const Sele
                                           "from tbcoleta %1 where aprovado = 'N' and (ignorado is null or ignorado <> 'S') ")
                                .arg(sessao.HintNolock, c.dialeto().dataHoraEmDigitos(QStringLiteral("datahora")));
     QList<Candidato> candidatos;
-    auto ler = [&](QSqlQuery& q) {
-        const auto tipo = tipoExportado(cadastros.tiposMapa.value(q.value(1).toInt()), permissoes);
+    auto ler = [&](const LinhaLida& l) {
+        const auto tipo = tipoExportado(cadastros.tiposMapa.value(int(l.inteiro(1))), permissoes);
         if (!tipo)
             return;
         // Only the values the type's rule reads are converted.
         Candidato& novo = candidatos.emplace_back();
-        novo.idcoleta = q.value(0).toInt();
+        novo.idcoleta = int(l.inteiro(0));
         novo.tipo = *tipo;
-        novo.momento = q.value(3).toLongLong();
-        novo.idveiculo = q.value(2).toString();
+        novo.momento = l.inteiro(3);
+        novo.idveiculo = l.texto(2);
         novo.veiculo = cadastros.nomeVeiculo(novo.idveiculo);
         if (novo.tipo == TipoExportacao::Abastecimento)
-            novo.idcompartimento = q.value(6).toString();
+            novo.idcompartimento = l.texto(6);
         else
-            novo.quantidade = q.value(4).toString();
+            novo.quantidade = l.texto(4);
         if (novo.tipo == TipoExportacao::Producao)
-            novo.consistente = q.value(5).toString().trimmed() == QLatin1String("S");
+            novo.consistente = l.texto(5).trimmed() == QLatin1String("S");
     };
     if (selecao.registros) {
-        c.executarEmPartes(inicio + QStringLiteral("and idcoleta in (%1)"), QVariantList(selecao.registros->cbegin(), selecao.registros->cend()),
-                           {}, ler);
+        c.lerLinhasEmPartes(inicio + QStringLiteral("and idcoleta in (%1)"), QVariantList(selecao.registros->cbegin(), selecao.registros->cend()), {},
+                            ler);
     } else {
         const Dialeto& d = c.dialeto();
         const QString dia = d.diaComoTexto(QStringLiteral("datahora"));
-        c.percorrer(inicio + QStringLiteral("and idunidade = :pidunidade and %1 >= :pinicio and %1 <= :pfim").arg(dia),
-                    {{QStringLiteral("pidunidade"), sessao.IdUnidade},
-                     {QStringLiteral("pinicio"), d.textoDia(selecao.inicio)},
-                     {QStringLiteral("pfim"), d.textoDia(selecao.fim)}},
-                    ler);
+        c.lerLinhas(inicio + QStringLiteral("and idunidade = ? and %1 >= ? and %1 <= ?").arg(dia),
+                    {sessao.IdUnidade, d.textoDia(selecao.inicio), d.textoDia(selecao.fim)}, ler);
     }
     // The servers impose no order; the list reads best in time order.
     std::sort(candidatos.begin(), candidatos.end(), [](const Candidato& a, const Candidato& b) {

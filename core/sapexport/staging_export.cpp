@@ -2,6 +2,7 @@
 
 #include "core/db/bulk_writer.h"
 #include "core/db/connection.h"
+#include "core/db/mariadb_bulk.h"
 #include "core/text/dates.h"
 #include "core/db/server_lock.h"
 #include "core/db/temporary_table.h"
@@ -13,6 +14,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -51,7 +53,7 @@ struct Registro {
     int idoperacao = 0;
     int idcoletor = 0;
     int idtipooleo = 0;
-    QVariant idtipoabastece;
+    QString idtipoabastece; // "" when none
 };
 
 // One staging row to write, or a guarded block that already failed.
@@ -89,6 +91,8 @@ double leitura(const QString& hodometro)
 
 QString momento(const QDateTime& t)
 {
+    if (const auto texto = textoDoMomento(t.date(), t.time(), u' '))
+        return *texto;
     return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
@@ -103,18 +107,18 @@ struct Leitura {
                                                  "idoperacao, idcoletor, idtipooleo, idtipoabastece from tbcoleta %1 "
                                                  "where aprovado = 'N' and idunidade = %4 and idcoleta in (%2)");
         const QString dataHora = c.dialeto().dataHoraEmDigitos(QStringLiteral("datahora"));
-        const auto lerRegistro = [&](QSqlQuery& q) {
-            registros.insert(q.value(0).toInt(), {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), momentoDosDigitos(q.value(3)),
-                                                  q.value(4).toString(), q.value(5).toString(), q.value(6).toInt(), q.value(7).toString(),
-                                                  q.value(8).toInt(), q.value(9).toInt(), q.value(10).toInt(), q.value(11)});
+        const auto lerRegistro = [&](const LinhaLida& l) {
+            const auto n = [&](int coluna) { return int(l.inteiro(coluna)); };
+            registros.insert(n(0), {n(0), n(1), l.texto(2), momentoDosDigitos(l.inteiro(3)), l.texto(4), l.texto(5), n(6), l.texto(7), n(8),
+                                    n(9), n(10), l.nulo(11) ? QString(QLatin1String("")) : l.texto(11)});
         };
         registros.reserve(ids.size());
         if (tabelaDeIds.isEmpty())
-            c.executarEmPartes(pendentes.arg(hint, QStringLiteral("%1"), dataHora, QStringLiteral("?")), QVariantList(ids.cbegin(), ids.cend()),
-                               {sessao.IdUnidade}, lerRegistro);
+            c.lerLinhasEmPartes(pendentes.arg(hint, QStringLiteral("%1"), dataHora, QStringLiteral("?")), QVariantList(ids.cbegin(), ids.cend()),
+                                {sessao.IdUnidade}, lerRegistro);
         else
-            c.percorrer(pendentes.arg(hint, QStringLiteral("select idcoleta from ") + tabelaDeIds, dataHora, QStringLiteral(":pidunidade")), unidade,
-                        lerRegistro);
+            c.lerLinhas(pendentes.arg(hint, QStringLiteral("select idcoleta from ") + tabelaDeIds, dataHora, QStringLiteral("?")),
+                        {sessao.IdUnidade}, lerRegistro);
         c.percorrer(QStringLiteral("select idoperacao, fator from tboperacao %1 where idunidade = :pidunidade").arg(hint), unidade,
                     [&](QSqlQuery& q) { fatores.insert(q.value(0).toInt(), q.value(1)); });
         c.percorrer(QStringLiteral("select idcoletor, iddeposito from tbcoletor %1 where idunidade = :pidunidade").arg(hint), unidade,
@@ -133,12 +137,14 @@ struct Leitura {
             else if ((tipo == QLatin1String("HM") || tipo == QLatin1String("AB")) && cadastros.nomeVeiculo(r.idveiculo))
                 veiculos.insert(r.idveiculo);
         }
-        const auto lerInicio = [&](QSqlQuery& q) { turnosIniciados.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2)}); };
+        const auto lerInicio = [&](const LinhaLida& l) {
+            turnosIniciados.insert(int(l.inteiro(0)), {l.texto(1), l.nulo(2) ? QString(QLatin1String("")) : l.texto(2)});
+        };
         if (tabelaDeIds.isEmpty())
-            c.executarEmPartes(QStringLiteral("select idcoleta, hodometro, codarg from tbcoleta %1 where idcoleta in (%2)").arg(hint, QStringLiteral("%1")),
-                               inicios, {}, lerInicio);
+            c.lerLinhasEmPartes(QStringLiteral("select idcoleta, hodometro, codarg from tbcoleta %1 where idcoleta in (%2)").arg(hint, QStringLiteral("%1")),
+                                inicios, {}, lerInicio);
         else // the shift starts any listed record links to; only those of shift ends are looked up
-            c.percorrer(QStringLiteral("select i.idcoleta, i.hodometro, i.codarg from %1 t join tbcoleta f on f.idcoleta = t.idcoleta "
+            c.lerLinhas(QStringLiteral("select i.idcoleta, i.hodometro, i.codarg from %1 t join tbcoleta f on f.idcoleta = t.idcoleta "
                                        "join tbcoleta i on i.idcoleta = f.idit")
                             .arg(tabelaDeIds),
                         {}, lerInicio);
@@ -165,8 +171,6 @@ class Exportacao {
 public:
     Exportacao(Conexao& c, const SessaoAtual& sessao, QList<LinhaExportacao>& linhas) : c_(c), sessao_(sessao), linhas_(linhas) {}
 
-    static constexpr qsizetype EscritasPorLote = GravadorEmLotes::LinhasPorLote;
-
     ResultadoExportacao executar(const Acompanhamento& acompanhamento)
     {
         QList<int> ids;
@@ -191,22 +195,18 @@ public:
             Leitura dados(c_, sessao_, ids, idsNaTabela ? tabelaDeIds.nome() : QString());
             if (acompanhamento.total)
                 acompanhamento.total(int(ids.size()));
-            // Rows are written a batch at a time while the list is walked.
-            // When the server refuses a batch, the rest is only planned and
-            // the whole run is redone row by row, as the rules are written,
-            // to learn which rows fail and why.
-            bool porLinha = false;
             for (qsizetype i = 0; i < linhas_.size(); ++i) {
                 if (!linhas_[i].marcada)
                     continue;
                 atual_ = linhas_[i].idcoleta;
                 planejar(dados, i);
-                if (!porLinha && escritas_.size() - enviadas_ >= EscritasPorLote)
-                    porLinha = !tentarEnviarLote();
                 if (acompanhamento.passo)
                     acompanhamento.passo();
             }
-            if (porLinha || !tentarEnviarLote() || !marcarEnviados()) {
+            // The planned rows are written together. When the server refuses
+            // any, the whole run is redone row by row, as the rules are
+            // written, to learn which rows fail and why.
+            if (!enviarPlanejadas() || !marcarEnviados()) {
                 transacao.desfazerERecomecar();
                 trava.retomarAposDesfazer();
                 gravarPorLinha();
@@ -296,7 +296,7 @@ private:
             const Turno* inicio = d.historico.turnoAnterior(r.idveiculo, r.datahora, QStringLiteral("IT"));
             const auto oleo = d.oleos.constFind(r.idtipooleo);
             e.valores = {texto(*veiculo), momento(r.datahora), d.depositos.value(r.idcoletor), texto(*compartimento),
-                         QString::number(double(quantidade) / double(fator), 'g', 17), texto(r.idtipoabastece),
+                         QString::number(double(quantidade) / double(fator), 'g', 17), r.idtipoabastece,
                          inicio && !inicio->codarg.isNull() ? QVariant(inicio->codarg) : QVariant(),
                          Aprovado, NaoEnviado, oleo == d.oleos.constEnd() ? QString(QLatin1String("")) : texto(*oleo),
                          usuario(d, Tabela::Combustivel), r.idcoleta};
@@ -306,41 +306,64 @@ private:
         escritas_.append(e);
     }
 
-    // Writes the planned rows not yet sent: each table's earlier staging
-    // rows of those records deleted, then the new rows, then the records
-    // marked as exported. False when the server refused something.
-    bool tentarEnviarLote()
+    // Writes every planned row: each record's earlier staging rows in its
+    // table deleted, then the new rows. False when the server refused something.
+    bool enviarPlanejadas()
     {
         try {
-            QVariantList apagar[3];
-            QVariantList aprovados;
-            const qsizetype fim = escritas_.size();
-            for (qsizetype i = enviadas_; i < fim; ++i)
-                apagar[int(escritas_[i].tabela)].append(escritas_[i].idcoleta);
-            for (const Tabela t : {Tabela::Producao, Tabela::Mecanica, Tabela::Combustivel})
-                c_.executarEmPartes(QStringLiteral("delete from %1 where idapontamento in (%2)").arg(QString::fromLatin1(nomeTabela(t)), QStringLiteral("%1")),
-                                    apagar[int(t)]);
-            for (qsizetype i = enviadas_; i < fim; ++i) {
-                const Escrita& e = escritas_[i];
-                if (!e.erroAntecipado.isEmpty())
-                    continue;
-                gravadores_[int(e.tabela)]->adicionar(e.valores);
-                aprovados.append(e.idcoleta);
-            }
+            apagarAnteriores();
+            for (const Escrita& e : std::as_const(escritas_))
+                if (e.erroAntecipado.isEmpty()) {
+                    gravadores_[int(e.tabela)]->adicionar(e.valores);
+                    aprovados_.append(e.idcoleta);
+                }
             for (auto& gravador : gravadores_)
                 gravador->concluir();
-            for (qsizetype i = enviadas_; i < fim; ++i)
-                if (escritas_[i].erroAntecipado.isEmpty())
-                    linhas_[escritas_[i].linha].status = QStringLiteral("OK");
-            aprovados_ += aprovados;
-            enviadas_ = fim;
+            for (const Escrita& e : std::as_const(escritas_))
+                if (e.erroAntecipado.isEmpty())
+                    linhas_[e.linha].status = QStringLiteral("OK");
             return true;
         } catch (const ErroBanco&) {
             return false;
         }
     }
 
-    // Marks the records whose rows the batches wrote, once at the end:
+    // Through a temporary table and one join per table where the server
+    // allows it, in IN-lists otherwise.
+    void apagarAnteriores()
+    {
+        QList<int> porTabela[3];
+        for (const Escrita& e : std::as_const(escritas_))
+            porTabela[int(e.tabela)].append(e.idcoleta);
+        QByteArray texto;
+        qsizetype linhas = 0;
+        for (int t = 0; t < 3; ++t) {
+            std::sort(porTabela[t].begin(), porTabela[t].end());
+            porTabela[t].erase(std::unique(porTabela[t].begin(), porTabela[t].end()), porTabela[t].end());
+            for (const int id : std::as_const(porTabela[t])) {
+                acrescentarInteiro(texto, t);
+                texto += '\t';
+                acrescentarInteiro(texto, id);
+                texto += '\n';
+            }
+            linhas += porTabela[t].size();
+        }
+        TabelaTemporaria apagar(c_, QStringLiteral("apagar_staging"), QStringLiteral("(tabela int not null, idcoleta int not null, primary key (tabela, idcoleta))"),
+                                linhas);
+        const bool naTabela = apagar.carregar({QStringLiteral("tabela"), QStringLiteral("idcoleta")}, texto, linhas);
+        for (const Tabela t : {Tabela::Producao, Tabela::Mecanica, Tabela::Combustivel}) {
+            const QString tabela = QString::fromLatin1(nomeTabela(t));
+            if (naTabela)
+                c_.executarDireto(QStringLiteral("delete s from %1 s join %2 a on a.idcoleta = s.idapontamento where a.tabela = %3")
+                                      .arg(tabela, apagar.nome())
+                                      .arg(int(t)));
+            else
+                c_.executarEmPartes(QStringLiteral("delete from %1 where idapontamento in (%2)").arg(tabela, QStringLiteral("%1")),
+                                    QVariantList(porTabela[int(t)].cbegin(), porTabela[int(t)].cend()));
+        }
+    }
+
+    // Marks the records whose rows were written, once at the end:
     // through a temporary id table and one update where the server allows
     // it, in IN-lists otherwise. False when the server refused something.
     bool marcarEnviados()
@@ -411,7 +434,6 @@ private:
     const SessaoAtual& sessao_;
     QList<LinhaExportacao>& linhas_;
     QList<Escrita> escritas_;
-    qsizetype enviadas_ = 0; // escritas_ already sent in batches
     std::unique_ptr<GravadorEmLotes> gravadores_[3] = {gravador(Tabela::Producao), gravador(Tabela::Mecanica), gravador(Tabela::Combustivel)};
     QVariantList aprovados_;
     int atual_ = 0;

@@ -55,6 +55,40 @@ QDateTime momentoDosDigitos(qint64 m)
                      QTime(int(m / 10000 % 100), int(m / 100 % 100), int(m % 100)), Qt::UTC);
 }
 
+namespace {
+
+// Appends n digits of valor, zero-padded.
+void acrescentarDigitos(QChar*& destino, int valor, int n)
+{
+    for (int i = n - 1; i >= 0; --i, valor /= 10)
+        destino[i] = QChar(u'0' + valor % 10);
+    destino += n;
+}
+
+} // namespace
+
+std::optional<QString> textoDoMomento(const QDate& dia, const QTime& hora, QChar separador)
+{
+    int ano = 0, mes = 0, diaDoMes = 0;
+    dia.getDate(&ano, &mes, &diaDoMes);
+    if (!dia.isValid() || !hora.isValid() || ano < 0 || ano > 9999)
+        return std::nullopt;
+    QString texto(19, Qt::Uninitialized);
+    QChar* p = texto.data();
+    acrescentarDigitos(p, ano, 4);
+    *p++ = u'-';
+    acrescentarDigitos(p, mes, 2);
+    *p++ = u'-';
+    acrescentarDigitos(p, diaDoMes, 2);
+    *p++ = separador;
+    acrescentarDigitos(p, hora.hour(), 2);
+    *p++ = u':';
+    acrescentarDigitos(p, hora.minute(), 2);
+    *p++ = u':';
+    acrescentarDigitos(p, hora.second(), 2);
+    return texto;
+}
+
 QDateTime meiaNoiteNaive(const QDate& dia)
 {
     return QDateTime(dia, QTime(0, 0), Qt::UTC);

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QString>
 
+#include <optional>
+
 namespace quarvo {
 
 // "Sexta, 11 de Dezembro de 2026": weekday, two-digit day, month name, year.
@@ -26,6 +28,11 @@ QDate TextoParaData(const QString& texto);
 // Invalid for a missing value (null, or 0).
 QDateTime momentoDosDigitos(const QVariant& digitos);
 QDateTime momentoDosDigitos(qint64 digitos);
+// "yyyy-MM-dd" separador "HH:mm:ss", composed digit by digit: the date's
+// own formatting dominates where many moments are written. nullopt for an
+// invalid moment or a year outside 0 to 9999, which the caller formats its
+// own way.
+std::optional<QString> textoDoMomento(const QDate& dia, const QTime& hora, QChar separador);
 // The naive date-time of a day's midnight, to compare with those.
 QDateTime meiaNoiteNaive(const QDate& dia);
 

@@ -310,8 +310,9 @@ TEST_F(LeituraDeLinhas, ValoresIguaisAosDaConsultaDoQt)
     for (int i = 0; i < 2500; ++i)
         ids << i % 7;
     int lidasEmPartes = 0;
-    conexao.lerLinhasEmPartes(QStringLiteral("select id from valores where id in (%1)"), ids, [&](const LinhaLida&) { ++lidasEmPartes; });
-    EXPECT_EQ(lidasEmPartes, 3 * 6);
+    conexao.lerLinhasEmPartes(QStringLiteral("select id from valores where id > ? and id in (%1)"), ids, {1},
+                              [&](const LinhaLida&) { ++lidasEmPartes; });
+    EXPECT_EQ(lidasEmPartes, 3 * 5);
 }
 
 TEST_F(LeituraDeLinhas, ErrosDoServidorEColunaQueNaoEInteiroNemTexto)

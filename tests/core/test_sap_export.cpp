@@ -399,6 +399,14 @@ TEST_F(ExportacaoSap, ComOuSemCargaLocalGravaOMesmo)
         const int it = inicio("V1", "2026-03-01 06:00", "100", "DR-77");
         const int ft = fim("V1", "2026-03-02 06:00", "180", it);
         const int ab = abastecimento("V2", "2026-03-02 23:00", "300");
+        // An earlier staging row of the fuelling goes; one of its id in another table stays.
+        conexao.executarDireto(QStringLiteral("insert into tbccombustivel (idequipamento, dtapontamento, compartimento, valorabastecido, "
+                                              "tipooperacao, statusaprovado, statussap, usuario, idapontamento) "
+                                              "values ('V2', '2026-03-02 23:00', 'TANQUE', 999, '', 'S', 'E', 'X', %1)")
+                                   .arg(ab));
+        conexao.executarDireto(QStringLiteral("insert into tbhproducao (idequipamento, dtapontamento, diagrama, statusaprovado, statusSap, "
+                                              "usuario, idapontamento) values ('V2', '2026-03-02 23:00', 'OUTRA', 'S', 'E', 'X', %1)")
+                                   .arg(ab));
         QList<L> linhas = preparar().linhas;
         const ResultadoExportacao r = ExportarParaSap(conexao, sessao, linhas);
         EXPECT_EQ(r.desfecho, ResultadoExportacao::Concluida) << r.mensagem.toStdString();
@@ -407,8 +415,8 @@ TEST_F(ExportacaoSap, ComOuSemCargaLocalGravaOMesmo)
         EXPECT_EQ(aprovado(ab), QStringLiteral("S"));
         EXPECT_EQ(aprovado(it), QStringLiteral("N"));
         EXPECT_EQ(linhasDe(QStringLiteral("select idapontamento, diagrama from tbhproducao union all "
-                                          "select idapontamento, valorabastecido from tbccombustivel")),
-                  (QStringList{QStringLiteral("%1|DR-77").arg(ft), QStringLiteral("%1|150").arg(ab)}));
+                                          "select idapontamento, valorabastecido from tbccombustivel order by 1, 2")),
+                  (QStringList{QStringLiteral("%1|DR-77").arg(ft), QStringLiteral("%1|150").arg(ab), QStringLiteral("%1|OUTRA").arg(ab)}));
         conexao.executarDireto(QStringLiteral("delete from tbhproducao"));
         conexao.executarDireto(QStringLiteral("delete from tbccombustivel"));
         conexao.commit();
