@@ -3,10 +3,10 @@
 // - each step's floor, the same reads and writes done the fastest way this
 //   server can: the preparation's reads (the unit's master data, the
 //   candidates, the vehicles' shift records and meter changes) as single
-//   statements; the export's reads as single statements, the staging rows
-//   by LOAD DATA and the marking as one UPDATE through an in-memory temporary id
-//   table, ending in the same staging rows and marks; engine and floor
-//   alternate, medians of five;
+//   statements; the export's reads (the vehicles' shift records among them)
+//   as single statements, the staging rows by LOAD DATA and the marking as
+//   one UPDATE through an in-memory temporary id table, ending in the same
+//   staging rows and marks; engine and floor alternate, medians of five;
 // - the plain per-record implementation of the same steps on a one-day
 //   slice, with the slice's list rows and staging rows compared.
 // Needs the private server: eval "$(scripts/db-start | sed 's/^/export /')"
@@ -63,9 +63,15 @@ void exportar(Conexao& c, const QString& sql, const QString& arquivo)
 
 class Piso {
 public:
-    // veiculosHm: the quoted list of the vehicles whose shift records the
-    // engine reads, those of the known mechanical-hours candidates.
-    Piso(QSqlDatabase& banco, const QString& veiculosHm) : q_(banco), banco_(banco), veiculosHm_(veiculosHm) { q_.setForwardOnly(true); }
+    // veiculosHm, veiculosHmAb: the quoted lists of the vehicles whose shift
+    // records the engine reads, those of the known mechanical-hours
+    // candidates (preparation) and of the known mechanical-hours and
+    // fuelling records (export).
+    Piso(QSqlDatabase& banco, const QString& veiculosHm, const QString& veiculosHmAb)
+        : q_(banco), banco_(banco), veiculosHm_(veiculosHm), veiculosHmAb_(veiculosHmAb)
+    {
+        q_.setForwardOnly(true);
+    }
 
     void executar(const QString& sql)
     {
@@ -91,9 +97,7 @@ public:
         ler(QStringLiteral("select idcompartimento, nomecompartimento from tbcompartimento where idunidade = 1"));
         ler(QStringLiteral("select idcoleta, idmapa, idveiculo, date_format(datahora, '%Y%m%d%H%i%s'), quantidade, consistenciaok, "
                            "idcompartimento from tbcoleta where aprovado = 'N' and (ignorado is null or ignorado <> 'S') and ") + Periodo);
-        ler(QStringLiteral("select c.idcoleta, c.idveiculo, date_format(c.datahora, '%Y%m%d%H%i%s'), m.tipomapa, c.hodometro, c.codarg, "
-                           "c.idit, c.idft from tbcoleta c join tbmapa m on m.idmapa = c.idmapa where m.tipomapa in ('IT', 'FT') "
-                           "and c.idveiculo in (") + veiculosHm_ + QLatin1Char(')'));
+        lerTurnos(veiculosHm_);
         ler(QStringLiteral("select idveiculo, date_format(datatroca, '%Y%m%d%H%i%s'), valoranterior, novovalor from tbtrocakmhora"));
         return t.elapsed() / 1000.0;
     }
@@ -115,6 +119,7 @@ public:
         ler(QStringLiteral("select i.idcoleta, i.hodometro, i.codarg from tbcoleta f join tbcoleta i on i.idcoleta = f.idit "
                            "where f.aprovado = 'N' and ") + QString(Periodo).replace(QStringLiteral("idunidade"), QStringLiteral("f.idunidade"))
                                                                            .replace(QStringLiteral("datahora"), QStringLiteral("f.datahora")));
+        lerTurnos(veiculosHmAb_);
         ler(QStringLiteral("select idveiculo, date_format(datatroca, '%Y%m%d%H%i%s'), valoranterior, novovalor from tbtrocakmhora"));
         for (const char* tabela : Staging)
             executar(QStringLiteral("load data local infile '%1/%2.tsv' into table %2").arg(pasta, QString::fromLatin1(tabela)));
@@ -129,9 +134,17 @@ public:
     }
 
 private:
+    // The vehicles' shift records.
+    void lerTurnos(const QString& veiculos)
+    {
+        ler(QStringLiteral("select c.idcoleta, c.idveiculo, date_format(c.datahora, '%Y%m%d%H%i%s'), m.tipomapa, c.hodometro, c.codarg, "
+                           "c.idit, c.idft from tbcoleta c join tbmapa m on m.idmapa = c.idmapa where m.tipomapa in ('IT', 'FT') "
+                           "and c.idveiculo in (") + veiculos + QLatin1Char(')'));
+    }
+
     QSqlQuery q_;
     QSqlDatabase& banco_;
-    QString veiculosHm_;
+    QString veiculosHm_, veiculosHmAb_;
     qint64 linhas_ = 0;
 };
 
@@ -163,13 +176,17 @@ int main(int argc, char** argv)
         exportar(c, QStringLiteral("select * from %1").arg(QString::fromLatin1(tabela)), pasta.filePath(QString::fromLatin1(tabela) + QStringLiteral(".tsv")));
     exportar(c, QStringLiteral("select idcoleta from tbcoleta where aprovado = 'S' and idcoletor <> 99"), pasta.filePath(QStringLiteral("exportados.tsv")));
     QSqlDatabase bancoDoPiso = conexaoDireta(QStringLiteral("piso"), QStringLiteral("bench_exportacao_sap"));
-    QStringList veiculosHm;
-    c.percorrer(QStringLiteral("select distinct c.idveiculo from tbcoleta c join tbmapa m on m.idmapa = c.idmapa "
-                               "join tbveiculo v on v.idveiculo = c.idveiculo and v.idunidade = 1 where m.tipomapa = 'HM' "
-                               "and c.aprovado = 'N' and (c.ignorado is null or c.ignorado <> 'S') and ")
-                    + QString(Periodo).replace(QStringLiteral("idunidade"), QStringLiteral("c.idunidade")).replace(QStringLiteral("datahora"), QStringLiteral("c.datahora")),
-                {}, [&](QSqlQuery& q) { veiculosHm << QLatin1Char('\'') + q.value(0).toString() + QLatin1Char('\''); });
-    Piso piso(bancoDoPiso, veiculosHm.join(QLatin1Char(',')));
+    const auto veiculosDe = [&](const QString& tipos) {
+        QStringList veiculos;
+        c.percorrer(QStringLiteral("select distinct c.idveiculo from tbcoleta c join tbmapa m on m.idmapa = c.idmapa "
+                                   "join tbveiculo v on v.idveiculo = c.idveiculo and v.idunidade = 1 where m.tipomapa in (%1) "
+                                   "and c.aprovado = 'N' and (c.ignorado is null or c.ignorado <> 'S') and ")
+                            .arg(tipos)
+                        + QString(Periodo).replace(QStringLiteral("idunidade"), QStringLiteral("c.idunidade")).replace(QStringLiteral("datahora"), QStringLiteral("c.datahora")),
+                    {}, [&](QSqlQuery& q) { veiculos << QLatin1Char('\'') + q.value(0).toString() + QLatin1Char('\''); });
+        return veiculos.join(QLatin1Char(','));
+    };
+    Piso piso(bancoDoPiso, veiculosDe(QStringLiteral("'HM'")), veiculosDe(QStringLiteral("'HM', 'AB'")));
     QList<double> preparos, exportacoes, pisosPreparo, pisosExportacao;
     bool mesmoEstado = true;
     for (int par = 0; par < Pares; ++par) {

@@ -31,11 +31,28 @@ namespace {
 // The values of one parameter for every row, as the column-wise array
 // binding wants them: pointers, lengths and null indicators.
 struct Parametro {
-    std::vector<QByteArray> textos;
+    QByteArray textos; // every row's value, one after the other
+    std::vector<qsizetype> inicios;
     std::vector<const char*> ponteiros;
     std::vector<unsigned long> tamanhos;
     std::vector<char> indicadores;
 };
+
+// Appends the UTF-8 of texto; ASCII, the usual case, byte by byte.
+void acrescentarUtf8(QByteArray& destino, const QString& texto)
+{
+    const qsizetype inicio = destino.size();
+    destino.resize(inicio + texto.size());
+    char* p = destino.data() + inicio;
+    for (const QChar c : texto) {
+        if (c.unicode() >= 0x80) {
+            destino.truncate(inicio);
+            destino += texto.toUtf8();
+            return;
+        }
+        *p++ = char(c.unicode());
+    }
+}
 
 // The bytes of the load in progress; null when none is.
 struct CargaEmAndamento {
@@ -219,20 +236,23 @@ void executarEmMassa(const QSqlDatabase& banco, const QString& sql, const QList<
     std::vector<Parametro> parametros(static_cast<size_t>(colunas));
     for (qsizetype c = 0; c < colunas; ++c) {
         Parametro& p = parametros[size_t(c)];
-        p.textos.reserve(size_t(linhas.size()));
+        p.inicios.reserve(size_t(linhas.size()) + 1);
+        p.indicadores.reserve(size_t(linhas.size()));
         for (const QVariantList& linha : linhas) {
             const QVariant& v = linha[c];
+            p.inicios.push_back(p.textos.size());
             if (v.isNull()) {
-                p.textos.emplace_back();
                 p.indicadores.push_back(STMT_INDICATOR_NULL);
             } else {
-                p.textos.push_back(v.toString().toUtf8());
+                acrescentarUtf8(p.textos, v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : v.toString());
                 p.indicadores.push_back(STMT_INDICATOR_NONE);
             }
         }
-        for (const QByteArray& t : p.textos) {
-            p.ponteiros.push_back(t.constData());
-            p.tamanhos.push_back(static_cast<unsigned long>(t.size()));
+        p.inicios.push_back(p.textos.size());
+        // Pointers only now: the texts no longer move.
+        for (size_t i = 0; i + 1 < p.inicios.size(); ++i) {
+            p.ponteiros.push_back(p.textos.constData() + p.inicios[i]);
+            p.tamanhos.push_back(static_cast<unsigned long>(p.inicios[i + 1] - p.inicios[i]));
         }
     }
 

@@ -85,7 +85,10 @@ QString texto(const QVariant& v)
 double leitura(const QString& hodometro)
 {
     bool ok = false;
-    const double n = hodometro.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    QString texto = hodometro.trimmed();
+    if (texto.contains(QLatin1Char(',')))
+        texto.replace(QLatin1Char(','), QLatin1Char('.'));
+    const double n = texto.toDouble(&ok);
     return ok && std::isfinite(n) ? n : 0;
 }
 
@@ -451,7 +454,9 @@ double horaApurada(const QDateTime& registro, const std::optional<QDateTime>& fi
         segundos = 0;
     const qint64 minutos = segundos / 60; // seconds are dropped
     const double horas = double(minutos / 60) + double(minutos % 60) / 60.0;
-    return QString::number(horas, 'f', 2).toDouble();
+    // Two decimals. Minutes are sixtieths, so no value lies near a tie and
+    // this is the number the two-decimal text of horas would read back as.
+    return std::round(horas * 100) / 100;
 }
 
 ResultadoExportacao ExportarParaSap(Conexao& conexao, const SessaoAtual& sessao, QList<LinhaExportacao>& linhas, const Acompanhamento& acompanhamento)
