@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <future>
+#include <memory>
 #include <optional>
 
 namespace quarvo {
@@ -260,11 +262,11 @@ ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& se
         TabelaTemporaria tabelaDeIds(conexao, QStringLiteral("ids_consistencia"), QStringLiteral("(idcoleta int not null primary key)"),
                                      idsEmOrdem.size());
         const bool idsNaTabela = tabelaDeIds.carregarIds(QStringLiteral("idcoleta"), idsEmOrdem);
-        Dados dados(conexao, sessao, idsEmOrdem, idsNaTabela ? tabelaDeIds.nome() : QString());
+        auto dados = std::make_unique<Dados>(conexao, sessao, idsEmOrdem, idsNaTabela ? tabelaDeIds.nome() : QString());
         QVariantList todos;
         QList<const Registro*> emOrdem;
         for (int id : idsEmOrdem)
-            if (const auto r = dados.registros.constFind(id); r != dados.registros.cend()) {
+            if (const auto r = dados->registros.constFind(id); r != dados->registros.cend()) {
                 todos.append(id);
                 emOrdem.append(&*r);
             }
@@ -277,17 +279,26 @@ ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& se
                                    + QStringLiteral(" i on i.idcoleta = a.idcoleta join tbcoleta c on c.idcoleta = a.idcoleta"));
         else
             conexao.executarEmPartes(QStringLiteral("delete from tbconsistencia where idcoleta in (%1)"), todos);
-        Verificacao verificacao(dados);
         QVariantList aprovados, reprovados;
-        for (qsizetype n = 0; n < todos.size(); ++n) {
-            (verificacao.verificar(*emOrdem[n], resultado.constatacoes) ? reprovados : aprovados).append(todos[n]);
-            if (acompanhamento.passo)
-                acompanhamento.passo();
+        QHash<int, int> novosIdit, novosIdft;
+        {
+            Verificacao verificacao(*dados);
+            for (qsizetype n = 0; n < todos.size(); ++n) {
+                (verificacao.verificar(*emOrdem[n], resultado.constatacoes) ? reprovados : aprovados).append(todos[n]);
+                if (acompanhamento.passo)
+                    acompanhamento.passo();
+            }
+            novosIdit = std::move(verificacao.novosIdit);
+            novosIdft = std::move(verificacao.novosIdft);
         }
-        gravarAchados(conexao, resultado.constatacoes);
+        // Freeing what the rules read takes a while in a large run: a thread
+        // of its own does it while the server takes the results.
+        emOrdem.clear();
+        auto liberacao = std::async(std::launch::async, [lidos = std::move(dados)]() mutable { lidos.reset(); });
 
-        if (!gravarNumaPassada(conexao, aprovados, reprovados, verificacao.novosIdit, verificacao.novosIdft))
-            gravarEmPassadas(conexao, aprovados, reprovados, verificacao.novosIdit, verificacao.novosIdft);
+        gravarAchados(conexao, resultado.constatacoes);
+        if (!gravarNumaPassada(conexao, aprovados, reprovados, novosIdit, novosIdft))
+            gravarEmPassadas(conexao, aprovados, reprovados, novosIdit, novosIdft);
         transacao.confirmar();
         resultado.registros = int(todos.size());
         resultado.reprovados = int(reprovados.size());
