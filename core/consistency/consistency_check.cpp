@@ -211,9 +211,14 @@ bool gravarNumaPassada(Conexao& conexao, const QVariantList& aprovados, const QV
     if (!resultados.carregar({QStringLiteral("idcoleta"), QStringLiteral("consistenciaok"), QStringLiteral("idit"), QStringLiteral("idft")}, texto,
                              porId.size()))
         return false;
-    conexao.executarDireto(QStringLiteral("update tbcoleta c join ") + resultados.nome()
-                           + QStringLiteral(" r on r.idcoleta = c.idcoleta set c.consistenciaok = coalesce(r.consistenciaok, c.consistenciaok), "
-                                            "c.idit = coalesce(r.idit, c.idit), c.idft = coalesce(r.idft, c.idft)"));
+    // Two statements over disjoint rows: an update whose values read the
+    // row it changes takes the server about twice as long per row, and most
+    // rows only take their verdict.
+    const QString juncao = QStringLiteral("update tbcoleta c join ") + resultados.nome() + QStringLiteral(" r on r.idcoleta = c.idcoleta ");
+    conexao.executarDireto(juncao + QStringLiteral("set c.consistenciaok = r.consistenciaok where r.idit is null and r.idft is null"));
+    conexao.executarDireto(juncao
+                           + QStringLiteral("set c.consistenciaok = coalesce(r.consistenciaok, c.consistenciaok), c.idit = coalesce(r.idit, c.idit), "
+                                            "c.idft = coalesce(r.idft, c.idft) where r.idit is not null or r.idft is not null"));
     return true;
 }
 

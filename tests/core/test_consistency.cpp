@@ -125,6 +125,37 @@ TEST_F(Consistencia, RefeitaComOuSemCargaLocalDaOMesmoResultado)
     conferir("sem carga local");
 }
 
+// A shift start outside the run (another unit's) gains its link to the
+// checked shift end and keeps its verdict and its other link; a checked
+// record keeps the link it already had.
+TEST_F(Consistencia, LigacaoAUmRegistroForaDaRodadaMantemOResto)
+{
+    const int deFora = registro(9, "2026-03-02 06:00", {{"idveiculo", "V1"}, {"hodometro", "1000"}, {"tipocoleta", "IT"}, {"idunidade", 2},
+                                                     {"consistenciaok", "N"}, {"idit", 777}});
+    const int ft = fim("V1", "2026-03-02 18:00", "1010");
+    const int ligado = registro(1, "2026-03-03 06:00", {{"idveiculo", "V2"}, {"hodometro", "5"}, {"tipocoleta", "IT"}, {"idit", 555}});
+    const auto conferir = [&](const char* caso) {
+        SCOPED_TRACE(caso);
+        consistir();
+        EXPECT_EQ(coluna(deFora, "idft"), QString::number(ft));
+        EXPECT_EQ(coluna(deFora, "consistenciaok"), QStringLiteral("N"));
+        EXPECT_EQ(coluna(deFora, "idit"), QStringLiteral("777"));
+        EXPECT_EQ(coluna(ft, "idit"), QString::number(deFora));
+        EXPECT_EQ(coluna(ft, "consistenciaok"), QStringLiteral("S"));
+        EXPECT_EQ(coluna(ligado, "consistenciaok"), QStringLiteral("N"));
+        EXPECT_EQ(coluna(ligado, "idit"), QStringLiteral("555"));
+        conexao.executarDireto(QStringLiteral("update tbcoleta set consistenciaok = null, idft = null where idunidade = 1"));
+        conexao.executarDireto(QStringLiteral("update tbcoleta set idft = null where idunidade = 2"));
+        conexao.executarDireto(QStringLiteral("update tbcoleta set idit = null where idcoleta = %1").arg(ft));
+        conexao.commit();
+    };
+    conferir("carga local");
+    const SemCargaLocal semCargaLocal(banco.admin());
+    conexao.abrir(banco.parametros());
+    conexao.definirAutoCommit(false);
+    conferir("sem carga local");
+}
+
 TEST_F(Consistencia, ParceirosQueFaltamOuSaoDoTipoErrado)
 {
     const int it1 = inicio("V1", "2026-03-02 06:00", "10");
