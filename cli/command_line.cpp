@@ -16,7 +16,10 @@ namespace {
 // shows as "\0" instead of ending the line there.
 void escreverLinha(FILE* saida, const QString& texto)
 {
-    QByteArray bytes = texto.toLocal8Bit().replace('\0', QByteArrayLiteral("\\0"));
+    QByteArray bytes = texto.toLocal8Bit();
+    // Checked first: the replacement searches with a matcher even for one byte.
+    if (bytes.contains('\0'))
+        bytes.replace('\0', QByteArrayLiteral("\\0"));
     bytes.append('\n');
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), saida);
 }
