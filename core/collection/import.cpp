@@ -199,7 +199,7 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
             return resultado;
         }
         codigoColetor = campo(primeira, 35, 40);
-        if (campo(primeira, 20, 20) != QLatin1String("A")) {
+        if (!tipoDaLinha(primeira, u'A')) {
             moverParaCopias();
             resultado.fim = ResultadoImportacao::Fim::NaoEApontamento;
             resultado.mensagem = QStringLiteral("Este coletor não é coletor de apontamento!\nA coleta não pode prosseguir.");

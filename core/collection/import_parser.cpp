@@ -21,14 +21,13 @@ public:
     void aplicar(OrigemDados origem, const QString& linha, Linha& row, QString& dr) const
     {
         const QString v = campo(linha, 26, 33);
-        const QString v5 = v.mid(3, 5);
-        const bool doIdentificador = campo(linha, 20, 20) == QLatin1String("F");
+        const bool doIdentificador = tipoDaLinha(linha, u'F');
         using enum OrigemDados;
         switch (origem) {
         case Valor: row[Coluna::Valor] = QString::number(inteiroObrigatorio(v)); break;
         case Quantidade: row[Coluna::Quantidade] = QString::number(inteiroObrigatorio(v)); break;
         case Hodometro: row[Coluna::Hodometro] = QString::number(inteiroObrigatorio(v)); break;
-        case VeiculoDeCarga: veiculo(v, v5, doIdentificador, row[IdVeiculoCarga], QStringLiteral("Encontrei veiculo de carga: "),
+        case VeiculoDeCarga: veiculo(v, doIdentificador, row[IdVeiculoCarga], QStringLiteral("Encontrei veiculo de carga: "),
                         QStringLiteral("Código de veículo de carga inválido: ")); break;
         case DiagramaDeRede:
             if (const auto n = inteiro(v)) {
@@ -43,19 +42,22 @@ public:
         case LocalDeOperacao: codigo(v, QStringLiteral("tblocaloperacao"), row[IdLocal], QStringLiteral("Encontrei local de operação: "), false, QStringLiteral("Local de operação inválido: ")); break;
         case Compartimento: codigo(v, QStringLiteral("tbcompartimento"), row[IdCompartimento], {}, false, QStringLiteral("Compartimento inválido: ")); break;
         case TipoDeAbastecimento: codigo(v, QStringLiteral("tbtipoabastece"), row[IdTipoAbastece], QStringLiteral("Encontrei tipo de abastecimento: "), true, QStringLiteral("Tipo de abastecimento inválido: ")); break;
-        case Veiculo: veiculo(v, v5, doIdentificador, row[IdVeiculo], QStringLiteral("Encontrei veiculo: "), QStringLiteral("Código de veículo inválido: ")); break;
-        case Apontador: pessoa(v5, row[IdApontador], QStringLiteral("Encontrei apontador: ")); break;
-        case Operador: pessoa(v5, row[IdMotorista], QStringLiteral("Encontrei operador: ")); break;
-        case Motorista: pessoa(v5, row[IdMotorista], QStringLiteral("Encontrei motorista: ")); break;
-        case Lubrificador: pessoa(v5, row[IdApontador], QStringLiteral("Encontrei lubrificador: ")); break;
-        case Carreteiro: pessoa(v5, row[IdApontador], QStringLiteral("Encontrei carreteiro: ")); break;
-        case Mecanico: pessoa(v5, row[IdApontador], QStringLiteral("Encontrei mecânico: ")); break;
+        case Veiculo: veiculo(v, doIdentificador, row[IdVeiculo], QStringLiteral("Encontrei veiculo: "), QStringLiteral("Código de veículo inválido: ")); break;
+        case Apontador: pessoa(v, row[IdApontador], QStringLiteral("Encontrei apontador: ")); break;
+        case Operador: pessoa(v, row[IdMotorista], QStringLiteral("Encontrei operador: ")); break;
+        case Motorista: pessoa(v, row[IdMotorista], QStringLiteral("Encontrei motorista: ")); break;
+        case Lubrificador: pessoa(v, row[IdApontador], QStringLiteral("Encontrei lubrificador: ")); break;
+        case Carreteiro: pessoa(v, row[IdApontador], QStringLiteral("Encontrei carreteiro: ")); break;
+        case Mecanico: pessoa(v, row[IdApontador], QStringLiteral("Encontrei mecânico: ")); break;
         case TipoDeOleo: codigo(v, QStringLiteral("tbtipooleo"), row[IdTipoOleo], QStringLiteral("Encontrei tipo de óleo: "), true, QStringLiteral("Tipo de óleo inválido: ")); break;
         case Ocorrencia: codigo(v, QStringLiteral("tbocorrencia"), row[IdOcorrencia], QStringLiteral("Encontrei ocorrência: "), true, QStringLiteral("Ocorrência inválida: ")); break;
         }
     }
 
 private:
+    // The code a person or vehicle identifier carries: the value's 4th to 8th characters.
+    static QString codigo5(const QString& v) { return v.mid(3, 5); }
+
     void codigo(const QString& v, const QString& tabela, QVariant& coluna, const QString& encontrei, bool comDescricao,
                 const QString& invalido) const
     {
@@ -70,10 +72,10 @@ private:
         status_(comDescricao ? QString(encontrei + v + QLatin1Char(' ') + cadastros_.descricao(tabela, *n)) : QString(encontrei + v));
     }
 
-    void veiculo(const QString& v, const QString& v5, bool doIdentificador, QVariant& coluna, const QString& encontrei,
-                 const QString& invalido) const
+    void veiculo(const QString& v, bool doIdentificador, QVariant& coluna, const QString& encontrei, const QString& invalido) const
     {
         if (doIdentificador) {
+            const QString v5 = codigo5(v);
             coluna = v5;
             status_(encontrei + v5 + QStringLiteral("  ") + cadastros_.nomeVeiculo(v5));
             return;
@@ -88,8 +90,9 @@ private:
         status_(encontrei + v + QStringLiteral("  ") + (achado ? achado->second : QString()));
     }
 
-    void pessoa(const QString& v5, QVariant& coluna, const QString& encontrei) const
+    void pessoa(const QString& v, QVariant& coluna, const QString& encontrei) const
     {
+        const QString v5 = codigo5(v);
         coluna = v5;
         status_(encontrei + v5 + QStringLiteral("  ") + cadastros_.nomeApontador(v5));
     }
@@ -157,7 +160,7 @@ void lerApontamentos(LeitorDeLinhas& leitor, const QString& primeira, const Cada
         const QList<ItemMapa> itens = cadastros.itens(idmapa);
         Linha row;
         QString dr;
-        for (qsizetype item = 0; leitor.temLinha() && campo(leitor.espiar(), 20, 20) != QLatin1String("A"); ++item) {
+        for (qsizetype item = 0; leitor.temLinha() && !tipoDaLinha(leitor.espiar(), u'A'); ++item) {
             // Past the map's last item, the last one applies again.
             const OrigemDados origem = itens.isEmpty() ? OrigemDados::Valor
                                                        : OrigemDados(itens[std::min<qsizetype>(item, itens.size() - 1)].origemdados);

@@ -35,6 +35,12 @@ using Linha = std::array<QVariant, TotalColunas>;
 
 // Columns 'de' to 'ate' (1-based, inclusive) of a line.
 QString campo(const QString& linha, int de, int ate);
+// Whether column 20, the line's kind, holds tipo ('A' a header, 'F' a value
+// read from an identifier); a shorter line holds none.
+inline bool tipoDaLinha(const QString& linha, char16_t tipo)
+{
+    return linha.size() >= 20 && linha[19] == tipo;
+}
 // Moments go to the server as ISO text.
 QString textoIso(const std::pair<QDate, QTime>& momento);
 // The date and time TextoParaDataHora reads, without a time zone.
