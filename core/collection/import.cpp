@@ -244,6 +244,7 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
             if (jaImportados.filtrar(lote->linhas.linhas) && prepararCarga)
                 prepararTextoDeCarga(lote->linhas, TotalColunas);
             gravador.adicionar(std::move(lote->linhas));
+            leitura.devolver(std::move(*lote));
         }
         gravador.concluir();
         arquivo.close();

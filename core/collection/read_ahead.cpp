@@ -46,12 +46,25 @@ void LeituraAntecipada::entregar(Lote&& lote)
 {
     if (prepararCarga_)
         prepararTextoDeCarga(lote.linhas, TotalColunas);
-    std::unique_lock trava(mutex_);
-    mudou_.wait(trava, [&] { return interromper_ || prontos_.size() < LotesAFrente; });
-    if (interromper_)
-        throw Interrompida{};
-    prontos_.push_back(std::move(lote));
+    std::vector<Lote> liberar;
+    {
+        std::unique_lock trava(mutex_);
+        mudou_.wait(trava, [&] { return interromper_ || prontos_.size() < LotesAFrente; });
+        if (interromper_)
+            throw Interrompida{};
+        prontos_.push_back(std::move(lote));
+        liberar.swap(devolvidos_);
+    }
     mudou_.notify_all();
+}
+
+void LeituraAntecipada::devolver(Lote&& lote)
+{
+    Lote liberar = std::move(lote);
+    const std::lock_guard trava(mutex_);
+    // Once the reading ended, nobody else would free it: it goes here.
+    if (!terminou_)
+        devolvidos_.push_back(std::move(liberar));
 }
 
 std::optional<LeituraAntecipada::Lote> LeituraAntecipada::proximo()

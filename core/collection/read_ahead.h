@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace quarvo {
 
@@ -43,6 +44,9 @@ public:
     // The next batch, waiting for it; nullopt once the reading ended. An
     // exception of the reading is thrown here, after the batches before it.
     std::optional<Lote> proximo();
+    // Hands a written batch back: the reading thread frees it, so the
+    // caller's thread goes straight on to the next batch.
+    void devolver(Lote&& lote);
 
 private:
     struct Interrompida {};
@@ -54,6 +58,7 @@ private:
     std::mutex mutex_;
     std::condition_variable mudou_;
     std::deque<Lote> prontos_;
+    std::vector<Lote> devolvidos_;
     bool terminou_ = false;
     bool interromper_ = false;
     std::exception_ptr erro_;
