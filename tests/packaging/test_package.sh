@@ -29,7 +29,7 @@ biblioteca=$(dirname "$(find "$raiz/usr/lib" -name 'libvantilink.so.1' | head -1
 export LD_LIBRARY_PATH=$biblioteca
 sem_tela=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 
-"${sem_tela[@]}" "$raiz/usr/bin/quarvo-cli" --help | grep -q '^uso: quarvo-cli' || falhar "quarvo-cli --help"
+[[ "$("${sem_tela[@]}" "$raiz/usr/bin/quarvo-cli" --help)" == "uso: quarvo-cli"* ]] || falhar "quarvo-cli --help"
 [[ "$("${sem_tela[@]}" "$raiz/usr/bin/quarvo-cli" --versao)" == "quarvo-cli $versao" ]] || falhar "quarvo-cli --versao"
 [[ "$("${sem_tela[@]}" "$raiz/usr/bin/quarvo" --version)" == "quarvo $versao" ]] || falhar "quarvo --version"
 [[ "$("${sem_tela[@]}" "$raiz/usr/bin/fieldcol" --version)" == "fieldcol $versao" ]] || falhar "fieldcol --version"
@@ -54,6 +54,9 @@ export PKG_CONFIG_PATH=$biblioteca/pkgconfig
 [[ "$(pkg-config --modversion vantilink)" == "$versao" ]] || falhar "pkg-config --modversion"
 [[ "$(pkg-config --variable=includedir vantilink)" -ef "$raiz/usr/include" ]] || falhar "includedir do vantilink.pc"
 cc "$tmp/hospedeiro.c" -o "$tmp/hospedeiro" $(pkg-config --cflags --libs vantilink) || falhar "compilar o hospedeiro C"
-ldd "$tmp/hospedeiro" | grep -q "$biblioteca/libvantilink.so.1" || falhar "o hospedeiro não usa a biblioteca instalada"
+# Read whole, not piped to grep -q: grep stops at the match, and with
+# pipefail the SIGPIPE the writer may then get fails the check.
+bibliotecas=$(ldd "$tmp/hospedeiro")
+[[ "$bibliotecas" == *"$biblioteca/libvantilink.so.1"* ]] || falhar "o hospedeiro não usa a biblioteca instalada: $bibliotecas"
 [[ "$("${sem_tela[@]}" "$tmp/hospedeiro" 2>/dev/null)" == 2 ]] || falhar "QV_TestarCom numa porta inexistente"
 echo "pacotes ok"
