@@ -198,6 +198,18 @@ void Conexao::percorrer(const QString& sql, const QVariantMap& parametros, const
 
 namespace {
 
+// modelo with its "%1" standing for one "?" per value, once per part of at
+// most 1000 values, and the values of that run: prefixo, then the part's.
+void paraCadaParte(const QString& modelo, const QVariantList& valores, const QVariantList& prefixo,
+                   const std::function<void(const QString& sql, const QVariantList& daParte)>& executar)
+{
+    constexpr qsizetype Parte = 1000;
+    for (qsizetype i = 0; i < valores.size(); i += Parte) {
+        const QVariantList parte = valores.mid(i, Parte);
+        executar(modelo.arg(QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(','))), prefixo + parte);
+    }
+}
+
 class LinhaDaConsulta final : public LinhaLida {
 public:
     explicit LinhaDaConsulta(const QSqlQuery& q) : q_(q) {}
@@ -224,28 +236,22 @@ void Conexao::lerLinhas(const QString& sql, const QVariantList& valores, const C
 
 void Conexao::lerLinhasEmPartes(const QString& modelo, const QVariantList& valores, const QVariantList& prefixo, const CadaLinhaLida& cadaLinha)
 {
-    constexpr qsizetype Parte = 1000;
-    for (qsizetype i = 0; i < valores.size(); i += Parte) {
-        const QVariantList parte = valores.mid(i, Parte);
-        lerLinhas(modelo.arg(QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(','))), prefixo + parte, cadaLinha);
-    }
+    paraCadaParte(modelo, valores, prefixo, [&](const QString& sql, const QVariantList& daParte) { lerLinhas(sql, daParte, cadaLinha); });
 }
 
 qsizetype Conexao::executarEmPartes(const QString& modelo, const QVariantList& valores, const QVariantList& prefixo,
                                     const std::function<void(QSqlQuery&)>& cadaLinha)
 {
-    constexpr qsizetype Parte = 1000;
     qsizetype alteradas = 0;
-    for (qsizetype i = 0; i < valores.size(); i += Parte) {
-        const QVariantList parte = valores.mid(i, Parte);
-        QSqlQuery q = preparar(modelo.arg(QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(','))));
-        executarPreparada(q, prefixo + parte);
+    paraCadaParte(modelo, valores, prefixo, [&](const QString& sql, const QVariantList& daParte) {
+        QSqlQuery q = preparar(sql);
+        executarPreparada(q, daParte);
         if (cadaLinha)
             while (q.next())
                 cadaLinha(q);
         else
             alteradas += std::max(0, q.numRowsAffected());
-    }
+    });
     return alteradas;
 }
 
