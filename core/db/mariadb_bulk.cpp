@@ -110,12 +110,13 @@ void acrescentarValor(QByteArray& destino, const QVariant& valor)
 
 void acrescentarTexto(QByteArray& destino, const QString& valor)
 {
-    const QByteArray texto = valor.toUtf8();
+    const qsizetype inicio = destino.size();
+    acrescentarUtf8(destino, valor);
     const auto especial = [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r' || c == '\0'; };
-    if (std::none_of(texto.cbegin(), texto.cend(), especial)) {
-        destino += texto;
+    if (std::none_of(destino.cbegin() + inicio, destino.cend(), especial))
         return;
-    }
+    const QByteArray texto = destino.mid(inicio);
+    destino.truncate(inicio);
     for (const char c : texto) {
         switch (c) {
         case '\\': destino += "\\\\"; break;
