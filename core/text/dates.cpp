@@ -42,11 +42,6 @@ QDate TextoParaData(const QString& texto)
     return data;
 }
 
-QDateTime momentoDosDigitos(const QVariant& digitos)
-{
-    return digitos.isNull() ? QDateTime() : momentoDosDigitos(digitos.toLongLong());
-}
-
 QDateTime momentoDosDigitos(qint64 m)
 {
     if (m == 0)

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QVariant>
 #include <QString>
 
 #include <optional>
@@ -25,8 +24,7 @@ QDate TextoParaData(const QString& texto);
 // A moment the server gave as the digits yyyymmddhhnnss (Dialeto::
 // dataHoraEmDigitos), as a naive date-time: no time-zone rules apply, so
 // building a season of them costs nothing and they compare as written.
-// Invalid for a missing value (null, or 0).
-QDateTime momentoDosDigitos(const QVariant& digitos);
+// Invalid for a missing value (0, as a null reads).
 QDateTime momentoDosDigitos(qint64 digitos);
 // "yyyy-MM-dd" separador "HH:mm:ss", composed digit by digit: the date's
 // own formatting dominates where many moments are written. nullopt for an

@@ -219,12 +219,12 @@ namespace {
 
 TEST(Momentos, DigitosDoServidorViramDataHoraSemFuso)
 {
-    const QDateTime m = momentoDosDigitos(QVariant(QStringLiteral("20260302063007")));
+    const QDateTime m = momentoDosDigitos(20260302063007);
     EXPECT_EQ(m.date(), QDate(2026, 3, 2));
     EXPECT_EQ(m.time(), QTime(6, 30, 7));
-    EXPECT_LT(m, momentoDosDigitos(QVariant(QStringLiteral("20260302063008"))));
-    EXPECT_EQ(meiaNoiteNaive(QDate(2026, 3, 2)), momentoDosDigitos(QVariant(QStringLiteral("20260302000000"))));
-    EXPECT_FALSE(momentoDosDigitos(QVariant()).isValid()) << "a missing moment";
+    EXPECT_LT(m, momentoDosDigitos(20260302063008));
+    EXPECT_EQ(meiaNoiteNaive(QDate(2026, 3, 2)), momentoDosDigitos(20260302000000));
+    EXPECT_FALSE(momentoDosDigitos(0).isValid()) << "a missing moment";
     EXPECT_EQ(m.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), QStringLiteral("2026-03-02 06:30:07")) << "written back as read";
 }
 
