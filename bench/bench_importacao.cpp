@@ -82,7 +82,8 @@ int main(int argc, char** argv)
     Conexao conexao(QStringLiteral("bench"));
     OpcoesConfiguracao o{servidor.host, banco, TipoBanco::MySQL, QString::number(servidor.porta), false, servidor.usuario, servidor.senha};
     ConfigurarSistema(o, conexao, ini, sessao);
-    AtualizarVersaoBanco(conexao);
+    for (const QString& aviso : AtualizarVersaoBanco(conexao))
+        std::fprintf(stderr, "%s\n", qPrintable(aviso));
     conexao.executarDireto(QStringLiteral("insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1)"));
     conexao.executarDireto(QStringLiteral("insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
                                           "(1, 1, 'F', 'VEICULO', 10, 1), (1, 2, 'F', 'APONTAD', 11, 1), (1, 3, 'C', 'KM', 2, 1), (1, 4, 'C', 'OPER', 5, 1)"));

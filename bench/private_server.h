@@ -66,7 +66,8 @@ struct BancoDeBench {
         admin.executarDireto(QStringLiteral("drop database if exists ") + nome);
         quarvo::ConfigurarSistema({s.host, nome, quarvo::TipoBanco::MySQL, QString::number(s.porta), false, s.usuario, s.senha}, conexao, ini,
                                   sessao);
-        quarvo::AtualizarVersaoBanco(conexao);
+        for (const QString& aviso : quarvo::AtualizarVersaoBanco(conexao))
+            std::fprintf(stderr, "%s\n", qPrintable(aviso));
         conexao.definirAutoCommit(false);
         sessao.IdEmpresa = 1;
         sessao.IdUnidade = 1;

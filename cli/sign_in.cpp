@@ -1,5 +1,7 @@
 #include "cli/sign_in.h"
 
+#include "cli/command_line.h"
+
 #include "core/config/system_ini.h"
 #include "core/db/connection.h"
 #include "core/errors.h"
@@ -41,7 +43,8 @@ void entrarComoUsuario(Conexao& conexao, SessaoAtual& sessao, const ArquivoIni& 
     if (EfetuarLogin(conexao, sessao, ini, pedido) != DesfechoLogin::Entrou)
         throw Erro(MensagemSenhaInvalida);
     conexao.definirAutoCommit(false);
-    AtualizarVersaoBanco(conexao);
+    for (const QString& aviso : AtualizarVersaoBanco(conexao))
+        escrever(stderr, aviso);
 
     QList<ParEmpresaUnidade> pares = paresDoUsuario(conexao, login);
     if (pares.isEmpty()) {

@@ -42,7 +42,8 @@ int configurar(const OpcoesGlobais& g, const QString&, const QStringList& argume
     ArquivoIni ini = abrirSistemaIni(g.pasta);
     Conexao conexao;
     ConfigurarSistema(o, conexao, ini, sessao);
-    AtualizarVersaoBanco(conexao);
+    for (const QString& aviso : AtualizarVersaoBanco(conexao))
+        escrever(stderr, aviso);
     escrever(stdout, QStringLiteral("Banco de dados \"%1\" configurado em %2").arg(o.banco, ini.caminho()));
     return Sucesso;
 }

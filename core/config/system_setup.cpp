@@ -62,7 +62,7 @@ void completarEsquema(Conexao& conexao, const QString& senhaInicial)
         const QString tabela = tabelaDoComando(comando);
         if (criaTabela(comando)) {
             if (!existentes.contains(tabela))
-                conexao.executarDireto(comando);
+                conexao.executarForaDeTransacao(comando);
         } else if (contarLinhas(conexao, tabela) == 0) {
             conexao.executar(comando, marcadoresNomeados(comando).isEmpty() ? QVariantMap()
                                                                             : QVariantMap{{QStringLiteral("senhainicial"), conexao.dialeto().digestDaSenha(senhaInicial)}});
@@ -96,7 +96,7 @@ void ConfigurarSistema(const OpcoesConfiguracao& opcoes, Conexao& conexao, Arqui
     while (nomes.next())
         existe = existe || nomes.value(0).toString() == configuracao.banco || nomes.value(1).toInt() != 0;
     if (!existe)
-        conexao.executarDireto(criarBanco);
+        conexao.executarForaDeTransacao(criarBanco);
 
     conexao.abrir(configuracao.parametros());
     completarEsquema(conexao, lerSenhaInicialAdministrador(sistemaIni));

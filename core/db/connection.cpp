@@ -117,6 +117,7 @@ void Conexao::iniciar()
 
 void Conexao::iniciarTransacao()
 {
+    exigirLivre();
     // A statement that commits implicitly (DDL, account commands) ends the
     // server's transaction behind our back: what follows must not run in
     // auto-commit.
@@ -124,13 +125,34 @@ void Conexao::iniciarTransacao()
         iniciar();
 }
 
+void Conexao::exigirLivre() const
+{
+    if (emPausa_)
+        throw Recusa(QStringLiteral("Aguarde: %1 está em andamento.").arg(execucao_));
+}
+
+namespace {
+
+void exigirSemGuardas(int guardas, const char* acao)
+{
+    if (guardas > 0)
+        throw Erro(QStringLiteral("Não é possível %1 agora: uma operação em andamento tem uma transação aberta nesta conexão.")
+                       .arg(QString::fromUtf8(acao)));
+}
+
+} // namespace
+
 void Conexao::commit()
 {
+    exigirLivre();
+    exigirSemGuardas(guardas_, "gravar");
     encerrarTransacao(true);
 }
 
 void Conexao::rollback()
 {
+    exigirLivre();
+    exigirSemGuardas(guardas_, "desfazer as alterações");
     encerrarTransacao(false);
 }
 
@@ -148,6 +170,7 @@ void Conexao::encerrarTransacao(bool confirmar)
 
 QSqlQuery Conexao::executar(const QString& sql, const QVariantMap& parametros)
 {
+    exigirLivre();
     QSqlQuery consulta(banco());
     consulta.setForwardOnly(true);
     const QStringList nomes = marcadoresNomeados(sql);
@@ -171,6 +194,7 @@ QSqlQuery Conexao::executar(const QString& sql, const QVariantMap& parametros)
 
 QSqlQuery Conexao::preparar(const QString& sql)
 {
+    exigirLivre();
     QSqlQuery consulta(banco());
     consulta.setForwardOnly(true);
     if (!consulta.prepare(sql))
@@ -180,6 +204,7 @@ QSqlQuery Conexao::preparar(const QString& sql)
 
 void Conexao::executarPreparada(QSqlQuery& consulta, const QVariantList& valores)
 {
+    exigirLivre();
     const qsizetype esperados = marcadoresPosicionais(consulta.lastQuery());
     if (valores.size() != esperados)
         throw ErroBanco(QStringLiteral("O comando espera %1 valores e recebeu %2.").arg(esperados).arg(valores.size()), consulta.lastQuery());
@@ -225,6 +250,7 @@ private:
 
 void Conexao::lerLinhas(const QString& sql, const QVariantList& valores, const CadaLinhaLida& cadaLinha)
 {
+    exigirLivre();
     if (envioEmMassa() && lerLinhasMariaDb(banco(), sql, valores, cadaLinha))
         return;
     QSqlQuery q = preparar(sql);
@@ -257,6 +283,7 @@ qsizetype Conexao::executarEmPartes(const QString& modelo, const QVariantList& v
 
 void Conexao::executarParaCadaLinha(const QString& sql, const QList<QVariantList>& linhas)
 {
+    exigirLivre();
     constexpr qsizetype PorExecucao = 5000;
     if (envioEmMassa()) {
         for (qsizetype i = 0; i < linhas.size(); i += PorExecucao)
@@ -282,6 +309,7 @@ bool Conexao::carregarLinhas(const QString& tabela, const QStringList& colunas, 
 
 bool Conexao::carregarTexto(const QString& tabela, const QStringList& colunas, const QByteArray& texto, qsizetype linhas)
 {
+    exigirLivre();
     if (!cargaLocalPossivel())
         return false;
     cargaLocalRecusada_ = carregarLocal(banco(), tabela, colunas, texto, linhas) == ResultadoCarga::Recusada;
@@ -290,9 +318,17 @@ bool Conexao::carregarTexto(const QString& tabela, const QStringList& colunas, c
 
 void Conexao::executarDireto(const QString& sql)
 {
+    exigirLivre();
     QSqlQuery consulta(banco());
     if (!consulta.exec(sql))
         throw ErroBanco(textoErro(consulta.lastError()), sql, consulta.lastError().nativeErrorCode());
+}
+
+void Conexao::executarForaDeTransacao(const QString& sql)
+{
+    if (guardas_ > 0)
+        throw Erro(QStringLiteral("Comando que confirma a transação sozinho não pode rodar dentro de uma transação aberta: %1").arg(sql));
+    executarDireto(sql);
 }
 
 QString textoConexaoOdbc(const ParametrosConexao& p)

@@ -57,8 +57,13 @@ public:
     // Starts a transaction unless one is open on the server (with auto-commit
     // off one always is, unless a statement ended it implicitly).
     void iniciarTransacao();
+    // End the connection's transaction. Refused with Erro while a
+    // transaction guard is open: only the outermost guard (Transacao) ends
+    // the work it holds.
     void commit();
     void rollback();
+    // Transaction guards open on the connection, the outermost counted first.
+    int guardasAbertas() const { return guardas_; }
 
     // Prepares sql, binds every ":name" it holds from parametros (names
     // matched without regard to case) and executes it. Throws ErroBanco, and
@@ -105,12 +110,23 @@ public:
     bool carregarTexto(const QString& tabela, const QStringList& colunas, const QByteArray& texto, qsizetype linhas);
     // Whether carregarLinhas may still load here: no refusal of the server yet.
     bool cargaLocalPossivel() const { return !cargaLocalRecusada_ && envioEmMassa(); }
-    // Runs a statement without parameters as plain text (DDL, scripts).
+    // Runs a statement without parameters as plain text.
     void executarDireto(const QString& sql);
+    // Runs a statement that commits implicitly on the server (DDL, account
+    // statements): refused with Erro while a transaction guard is open,
+    // whose pending work it would commit. These run at start-up, when a
+    // database is created, and after the users window has committed a user.
+    void executarForaDeTransacao(const QString& sql);
 
     QSqlDatabase banco() const;
 
 private:
+    friend class Transacao;
+    friend class ExecucaoExclusiva;
+
+    // Recusa while a long run lends the connection to its window.
+    void exigirLivre() const;
+
     void iniciar();
     // Commits or rolls back; with auto-commit off the next transaction starts at once.
     void encerrarTransacao(bool confirmar);
@@ -121,6 +137,14 @@ private:
     bool emTransacao_ = false;
     bool envioEmMassaPermitido_ = true;
     bool cargaLocalRecusada_ = false;
+    int guardas_ = 0;
+    // An inner guard found its savepoint gone: the server dropped the whole
+    // transaction, and the outermost guard must not commit.
+    bool transacaoPerdida_ = false;
+    // The long run that owns the connection (empty: none), and whether it
+    // is calling out to its window now (ExecucaoExclusiva).
+    QString execucao_;
+    bool emPausa_ = false;
 };
 
 // ODBC connection string for the FreeTDS driver, each value braced so that

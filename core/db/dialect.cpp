@@ -136,6 +136,11 @@ public:
     // 1396: CREATE/DROP USER refused for an account that exists / does not;
     // 1133: no such account to grant to; 1141, 1147, 1269: no such grant.
     bool contaJaExiste(const QString& codigo) const override { return codigo == QLatin1String("1396"); }
+    bool chaveDuplicada(const QString& codigo) const override { return codigo == QLatin1String("1062"); }
+    QString concessaoParaCriarTabelas(const QString& banco, const QString& usuario) const override
+    {
+        return QStringLiteral("GRANT CREATE, INDEX, DELETE ON `") + banco + QStringLiteral("`.* TO '") + usuario + QStringLiteral("'@'%';");
+    }
     bool contaNaoExiste(const QString& codigo) const override
     {
         return codigo == QLatin1String("1396") || codigo == QLatin1String("1133");
@@ -151,6 +156,9 @@ public:
     // The lock belongs to the connection: released by the guard's query.
     QString consultaObterTrava() const override { return QStringLiteral("select get_lock(:nome, :espera)"); }
     QString consultaLiberarTrava() const override { return QStringLiteral("select release_lock(:nome)"); }
+    QString comandoCriarPonto(const QString& nome) const override { return QStringLiteral("SAVEPOINT ") + nome; }
+    QString comandoVoltarAoPonto(const QString& nome) const override { return QStringLiteral("ROLLBACK TO SAVEPOINT ") + nome; }
+    QString comandoLiberarPonto(const QString& nome) const override { return QStringLiteral("RELEASE SAVEPOINT ") + nome; }
     QStringList comandosConcederTudo(const QString& login, const QString& banco, bool servidorInteiro) const override
     {
         const QString alvo = servidorInteiro ? QStringLiteral("*.*") : exigirBanco(banco) + QStringLiteral(".*");
@@ -283,6 +291,15 @@ public:
     {
         return codigo == QLatin1String("15025") || codigo == QLatin1String("15023");
     }
+    bool chaveDuplicada(const QString& codigo) const override
+    {
+        return codigo == QLatin1String("2627") || codigo == QLatin1String("2601") || codigo == QLatin1String("1505");
+    }
+    QString concessaoParaCriarTabelas(const QString& banco, const QString& usuario) const override
+    {
+        return QStringLiteral("USE [") + banco + QStringLiteral("]; GRANT CREATE TABLE TO [") + usuario + QStringLiteral("]; GRANT ALTER, DELETE ON SCHEMA::dbo TO [")
+            + usuario + QStringLiteral("];");
+    }
     bool contaNaoExiste(const QString& codigo) const override
     {
         return codigo == QLatin1String("15151") || codigo == QLatin1String("15007") || codigo == QLatin1String("15401");
@@ -300,6 +317,9 @@ public:
                               "@LockTimeout = @ms; select case when @r >= 0 then 1 when @r = -1 then 0 end");
     }
     QString consultaLiberarTrava() const override { return {}; }
+    QString comandoCriarPonto(const QString& nome) const override { return QStringLiteral("SAVE TRANSACTION ") + nome; }
+    QString comandoVoltarAoPonto(const QString& nome) const override { return QStringLiteral("ROLLBACK TRANSACTION ") + nome; }
+    QString comandoLiberarPonto(const QString&) const override { return {}; }
     // The rights flags alone decide an account's rights on SQL Server.
     QStringList comandosConcederTudo(const QString& login, const QString&, bool) const override
     {

@@ -48,6 +48,12 @@ public:
     QString comandoCriarBanco(const QString& nome) const;
     QString comandoExcluirBanco(const QString& nome) const;
     virtual QString comandoIsolamento() const = 0;
+    // Savepoints, by which a transaction guard opened inside another undoes
+    // only its own work: set one, roll back to it, and release it (empty
+    // where the server has no release).
+    virtual QString comandoCriarPonto(const QString& nome) const = 0;
+    virtual QString comandoVoltarAoPonto(const QString& nome) const = 0;
+    virtual QString comandoLiberarPonto(const QString& nome) const = 0;
 
     // SELECT with a row limit, in the server's syntax.
     virtual QString primeirasLinhas(const QString& colunasEResto, int limite) const = 0;
@@ -108,6 +114,11 @@ public:
     virtual bool contaJaExiste(const QString& codigo) const = 0;
     virtual bool contaNaoExiste(const QString& codigo) const = 0;
     virtual bool direitoInexistente(const QString& codigo) const = 0;
+    // Whether a server error code says a unique key refused a duplicate.
+    virtual bool chaveDuplicada(const QString& codigo) const = 0;
+    // The grant an administrator gives an account so that it can create
+    // the program's own tables and keys (shown, never run).
+    virtual QString concessaoParaCriarTabelas(const QString& banco, const QString& usuario) const = 0;
     // A named lock on the server that serialises one kind of work: the query
     // takes :nome waiting up to :espera seconds and gives 1 (taken), 0 (time
     // out) or null; the release query frees it (empty where the lock ends

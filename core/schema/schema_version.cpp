@@ -2,9 +2,13 @@
 
 #include "core/db/connection.h"
 #include "core/errors.h"
+#include "core/db/transaction.h"
 #include "core/schema/creation_scripts.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
+
+#include <algorithm>
 
 namespace quarvo {
 
@@ -21,33 +25,85 @@ void permitirRejeicaoSap(Conexao& conexao)
             QSqlQuery tipo = conexao.executar(dialeto.consultaTipoColuna(), {{QStringLiteral("tabela"), coluna.section(QLatin1Char('.'), 0, 0)},
                                                                           {QStringLiteral("coluna"), coluna.section(QLatin1Char('.'), 1)}});
             if (tipo.next() && !tipo.value(0).toString().contains(QLatin1String("'E'")))
-                conexao.executarDireto(dialeto.comandoPermitirRejeicaoSap(coluna));
+                conexao.executarForaDeTransacao(dialeto.comandoPermitirRejeicaoSap(coluna));
         } catch (const ErroBanco&) {
         }
     }
 }
 
-// Objects of our own that older programs neither read nor need: the history
-// of record corrections, the imported files and the indexes the review list, the consistency
-// check and the collection reports search by. Created when missing; a
-// failure (no right to create, say) never stops the start-up.
-void criarObjetosAdicionais(Conexao& conexao)
+QString mensagemDoServidor(const ErroBanco& erro)
+{
+    return QStringLiteral("Mensagem do sistema: ") + erro.mensagem();
+}
+
+// The unique key that lets a file be imported only once per unit. Rows an
+// older program stored twice are removed first, the earliest of each kept;
+// a program of that kind importing meanwhile can add one again, so the
+// key is tried a few times.
+void criarChaveDosArquivos(Conexao& conexao, QStringList& avisos)
 {
     const Dialeto& dialeto = conexao.dialeto();
-    const std::pair<QString, QString> tabelas[] = {{QStringLiteral("tbcoletaalteracao"), dialeto.comandoCriarTabelaAlteracoes()},
-                                                   {QStringLiteral("tbcoletaarquivo"), dialeto.comandoCriarTabelaArquivos()}};
-    for (const auto& [tabela, comando] : tabelas) {
+    if (conexao.executar(dialeto.consultaIndiceExiste(), {{QStringLiteral("tabela"), QStringLiteral("tbcoletaarquivo")},
+                                                          {QStringLiteral("indice"), ChaveDosArquivos}})
+            .next())
+        return;
+    qsizetype removidos = 0;
+    for (int tentativa = 1;; ++tentativa) {
         try {
-            if (!conexao.executar(dialeto.consultaTabelaExiste(), {{QStringLiteral("tabela"), tabela}}).next())
-                conexao.executarDireto(comando);
-        } catch (const ErroBanco&) {
+            {
+                Transacao transacao(conexao);
+                QSqlQuery q = conexao.executar(QStringLiteral("delete a from tbcoletaarquivo a join tbcoletaarquivo b "
+                                                              "on b.idunidade = a.idunidade and b.digest = a.digest and b.idarquivo < a.idarquivo"));
+                removidos += std::max(0, q.numRowsAffected());
+                transacao.confirmar();
+            }
+            conexao.executarForaDeTransacao(
+                QStringLiteral("create unique index %1 on tbcoletaarquivo (idunidade, digest)").arg(ChaveDosArquivos));
+            break;
+        } catch (const ErroBanco& erro) {
+            if (tentativa < 3 && dialeto.chaveDuplicada(erro.codigo()))
+                continue;
+            avisos << mensagemSemGuardaDosArquivos(conexao) + QStringLiteral("\n") + mensagemDoServidor(erro);
+            return;
         }
+    }
+    if (removidos > 0)
+        avisos << QStringLiteral("A tabela tbcoletaarquivo tinha %1 registro(s) repetido(s): o mesmo arquivo importado mais de uma vez na "
+                                 "mesma unidade, por uma versão anterior do programa. Foi mantido o registro mais antigo de cada arquivo "
+                                 "e criada a chave %2, que impede novas repetições.")
+                      .arg(removidos)
+                      .arg(ChaveDosArquivos);
+}
+
+// Objects of our own that older programs neither read nor need: the history
+// of record corrections, the imported files with their unique key and the
+// indexes the review list, the consistency check and the collection reports
+// search by. Created when missing. The imported files are what every
+// import needs: not being able to create them is said; the rest is skipped
+// quietly (no right to create, say).
+void criarObjetosAdicionais(Conexao& conexao, QStringList& avisos)
+{
+    const Dialeto& dialeto = conexao.dialeto();
+    const auto existe = [&](const QString& tabela) {
+        return conexao.executar(dialeto.consultaTabelaExiste(), {{QStringLiteral("tabela"), tabela}}).next();
+    };
+    try {
+        if (!existe(QStringLiteral("tbcoletaalteracao")))
+            conexao.executarForaDeTransacao(dialeto.comandoCriarTabelaAlteracoes());
+    } catch (const ErroBanco&) {
+    }
+    try {
+        if (!existe(QStringLiteral("tbcoletaarquivo")))
+            conexao.executarForaDeTransacao(dialeto.comandoCriarTabelaArquivos());
+        criarChaveDosArquivos(conexao, avisos);
+    } catch (const ErroBanco& erro) {
+        avisos << mensagemSemGuardaDosArquivos(conexao) + QStringLiteral("\n") + mensagemDoServidor(erro);
     }
     for (const IndiceAdicional& indice : indicesAdicionais()) {
         try {
             if (!conexao.executar(dialeto.consultaIndiceExiste(), {{QStringLiteral("tabela"), indice.tabela}, {QStringLiteral("indice"), indice.nome}})
                      .next())
-                conexao.executarDireto(QStringLiteral("create index %1 on %2 (%3)").arg(indice.nome, indice.tabela, indice.colunas));
+                conexao.executarForaDeTransacao(QStringLiteral("create index %1 on %2 (%3)").arg(indice.nome, indice.tabela, indice.colunas));
         } catch (const ErroBanco&) {
         }
     }
@@ -74,12 +130,13 @@ const QList<IndiceAdicional>& indicesAdicionais()
     return indices;
 }
 
-void AtualizarVersaoBanco(Conexao& conexao)
+QStringList AtualizarVersaoBanco(Conexao& conexao)
 {
+    QStringList avisos;
     // Limited to the connection's own database: a tbversao elsewhere on the
     // same server says nothing about this one.
     if (!conexao.executar(conexao.dialeto().consultaTabelaExiste(), {{QStringLiteral("tabela"), QStringLiteral("tbversao")}}).next())
-        conexao.executarDireto(QString::fromLatin1(ComandoCriarTbversao));
+        conexao.executarForaDeTransacao(QString::fromLatin1(ComandoCriarTbversao));
 
     int ultima = 0;
     QSqlQuery versoes = conexao.executar(QStringLiteral("select * from tbversao order by idversao"));
@@ -89,7 +146,7 @@ void AtualizarVersaoBanco(Conexao& conexao)
     if (ultima == 0) {
         for (const QString& comando : comandosVersao1()) {
             try {
-                conexao.executarDireto(comando);
+                conexao.executarForaDeTransacao(comando);
             } catch (const ErroBanco&) {
                 // Already applied by hand or by an earlier run: the column is there.
             }
@@ -104,11 +161,22 @@ void AtualizarVersaoBanco(Conexao& conexao)
 
     if (ultima == VersaoEsquema) {
         permitirRejeicaoSap(conexao);
-        criarObjetosAdicionais(conexao);
+        criarObjetosAdicionais(conexao, avisos);
     }
     if (ultima != VersaoEsquema)
         throw Erro(QStringLiteral("Versão do banco de dados é diferente da versão da aplicação. Favor entrar em contato "
                                   "com nosso suporte técnico para verificar. \rO sistema será finalizado"));
+    return avisos;
+}
+
+QString mensagemSemGuardaDosArquivos(Conexao& conexao)
+{
+    const ParametrosConexao& p = conexao.parametros();
+    return QStringLiteral("O banco de dados não tem a tabela tbcoletaarquivo com a chave %1, que impede que um arquivo de coleta seja "
+                          "importado duas vezes, e o usuário %2 não conseguiu criá-la. Enquanto ela faltar nenhuma coleta será "
+                          "importada e nenhum coletor será apagado.\nInicie o programa uma vez com um usuário do banco de dados que "
+                          "possa criá-la, ou peça ao administrador do banco de dados que conceda: %3")
+        .arg(ChaveDosArquivos, p.usuario, conexao.dialeto().concessaoParaCriarTabelas(p.banco, p.usuario));
 }
 
 } // namespace quarvo

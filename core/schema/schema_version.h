@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace quarvo {
 
@@ -14,8 +15,16 @@ inline constexpr int VersaoEsquema = 1;
 // already there). Throws Erro with the user's message when the database is
 // at any other version.
 // On every start it then creates, when missing, the objects of our own
-// (tbcoletaalteracao and the indexes below) without changing the version.
-void AtualizarVersaoBanco(Conexao& conexao);
+// (tbcoletaalteracao, tbcoletaarquivo with its unique key, and the indexes
+// below) without changing the version. Returns what the administrator must
+// read: the unique key could not be created (and with what grant it can),
+// or rows stored twice by an older program were removed to create it.
+[[nodiscard]] QStringList AtualizarVersaoBanco(Conexao& conexao);
+
+// The unique key of tbcoletaarquivo: one row per unit and file digest.
+inline const QString ChaveDosArquivos = QStringLiteral("ux_tbcoletaarquivo_unidade_digest");
+// Why no import can run on this database, and what grant would let it.
+QString mensagemSemGuardaDosArquivos(Conexao& conexao);
 
 struct IndiceAdicional {
     QString nome, tabela, colunas;

@@ -16,7 +16,7 @@ void executarTodos(Conexao& conexao, const QStringList& comandos, const std::fun
 {
     for (const QString& comando : comandos) {
         try {
-            conexao.executarDireto(comando);
+            conexao.executarForaDeTransacao(comando);
         } catch (const ErroBanco& erro) {
             if (!tolerado || !tolerado(erro.codigo()))
                 throw;

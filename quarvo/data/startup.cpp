@@ -94,12 +94,16 @@ void executarInicializacao(Contexto& c, QWidget* splash)
 
     c.conexao.definirAutoCommit(true);
     EfetuarLogin(c, splash);
+    QStringList avisos;
     ouTermina(QStringLiteral("Não foi possível preparar o banco de dados."), [&] {
         c.conexao.definirAutoCommit(false);
         c.dados = abrirModuloDeDados(c.conexao, c.sessao);
         c.sessao.PortaIButton = lerPortaIButton(c.ini);
-        AtualizarVersaoBanco(c.conexao);
+        avisos = AtualizarVersaoBanco(c.conexao);
     });
+    // What the administrator must know about the database: the program goes on.
+    for (const QString& aviso : std::as_const(avisos))
+        alertar(splash, aviso);
 }
 
 void SelecionarEmpresaUnidade(Contexto& c, QWidget* pai)

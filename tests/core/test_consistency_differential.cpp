@@ -83,8 +83,8 @@ TEST(ConsistenciaDiferencial, MotorEIgualAVerificacaoRegistroARegistro)
         Conexao c1(QStringLiteral("motor")), c2(QStringLiteral("referencia"));
         ConfigurarSistema(opcoesDeTeste(motor.nome()), c1, ini1, s1);
         ConfigurarSistema(opcoesDeTeste(referencia.nome()), c2, ini2, s2);
-        AtualizarVersaoBanco(c1);
-        AtualizarVersaoBanco(c2);
+        EXPECT_EQ(AtualizarVersaoBanco(c1), QStringList());
+        EXPECT_EQ(AtualizarVersaoBanco(c2), QStringList());
         aplicarEnvioDeTeste(c1);
         c1.definirAutoCommit(false);
         c2.definirAutoCommit(false);

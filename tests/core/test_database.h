@@ -103,7 +103,7 @@ protected:
     {
         aplicarEnvioDeTeste(conexao);
         quarvo::ConfigurarSistema(opcoesDeTeste(banco.nome()), conexao, ini, sessao);
-        quarvo::AtualizarVersaoBanco(conexao);
+        EXPECT_EQ(quarvo::AtualizarVersaoBanco(conexao), QStringList());
     }
 
     BancoDeTeste banco;

@@ -136,6 +136,108 @@ TEST_F(GuardaDeTransacao, DepoisDeUmComandoQueConfirmaSozinhoAindaDesfaz)
     EXPECT_EQ(unidades(), antes);
 }
 
+// Guards inside guards: whatever the inner one does, only the outermost
+// decides what is committed.
+TEST_F(GuardaDeTransacao, GuardaInternaNaoConfirmaNemDesfazOTrabalhoDaExterna)
+{
+    conexao.definirAutoCommit(false);
+    const int antes = unidades();
+    auto inserir = [&](const char* nome) {
+        conexao.executar(QStringLiteral("insert into tbunidade (idempresa, nomeunidade) values (1, :n)"), {{QStringLiteral("n"), QString::fromLatin1(nome)}});
+    };
+    auto nomes = [&] {
+        return linhasDaConsulta(conexao, QStringLiteral("select nomeunidade from tbunidade where nomeunidade like 'N\\_%' order by nomeunidade"));
+    };
+
+    // An inner guard that confirms keeps its work pending: the outer unwinds all.
+    try {
+        Transacao externa(conexao);
+        inserir("N_EXTERNA");
+        {
+            Transacao interna(conexao);
+            EXPECT_FALSE(interna.externa());
+            inserir("N_INTERNA");
+            interna.confirmar();
+        }
+        throw std::runtime_error("outer fails");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(unidades(), antes);
+
+    // An inner guard that unwinds undoes only its own rows.
+    {
+        Transacao externa(conexao);
+        inserir("N_ANTES");
+        try {
+            Transacao interna(conexao);
+            inserir("N_DESFEITA");
+            throw std::runtime_error("inner fails");
+        } catch (const std::runtime_error&) {
+        }
+        {
+            Transacao recomecada(conexao);
+            inserir("N_PRIMEIRA");
+            recomecada.desfazerERecomecar();
+            inserir("N_DEPOIS");
+            recomecada.confirmar();
+        }
+        inserir("N_FIM");
+        externa.confirmar();
+    }
+    conexao.rollback();
+    EXPECT_EQ(nomes(), (QStringList{QStringLiteral("N_ANTES"), QStringLiteral("N_DEPOIS"), QStringLiteral("N_FIM")}));
+}
+
+TEST_F(GuardaDeTransacao, ComGuardaAbertaCommitDiretoEComandoQueConfirmaSozinhoSaoRecusados)
+{
+    conexao.definirAutoCommit(false);
+    const int antes = unidades();
+    {
+        Transacao t(conexao);
+        conexao.executar(QStringLiteral("insert into tbunidade (idempresa, nomeunidade) values (1, 'NOVA')"));
+        EXPECT_THROW(conexao.commit(), Erro);
+        EXPECT_THROW(conexao.rollback(), Erro);
+        EXPECT_THROW(conexao.executarForaDeTransacao(QStringLiteral("create table qualquer (n int)")), Erro);
+        EXPECT_TRUE(linhasDaConsulta(conexao, QStringLiteral("show tables like 'qualquer'")).isEmpty());
+    }
+    EXPECT_EQ(conexao.guardasAbertas(), 0);
+    conexao.commit();
+    EXPECT_EQ(unidades(), antes) << "the refused statements committed nothing of the guard's work";
+    EXPECT_NO_THROW(conexao.executarForaDeTransacao(QStringLiteral("create table qualquer (n int)")));
+}
+
+// The server drops the whole transaction under an inner guard (as after a
+// deadlock): the outer guard may go on, but must not commit half of it.
+TEST_F(GuardaDeTransacao, TransacaoPerdidaNaGuardaInternaNaoDeixaAExternaConfirmarMetade)
+{
+    conexao.definirAutoCommit(false);
+    const int antes = unidades();
+    try {
+        Transacao externa(conexao);
+        conexao.executar(QStringLiteral("insert into tbunidade (idempresa, nomeunidade) values (1, 'ANTES')"));
+        try {
+            Transacao interna(conexao);
+            conexao.executarDireto(QStringLiteral("rollback")); // what the server does to a deadlock's victim
+            throw std::runtime_error("deadlock");
+        } catch (const std::runtime_error&) {
+        }
+        conexao.executar(QStringLiteral("insert into tbunidade (idempresa, nomeunidade) values (1, 'DEPOIS')"));
+        externa.confirmar();
+        ADD_FAILURE() << "committed after the transaction was lost";
+    } catch (const ErroBanco& erro) {
+        EXPECT_EQ(erro.mensagem(), MensagemTransacaoPerdida);
+    }
+    conexao.rollback();
+    EXPECT_EQ(unidades(), antes);
+    // The next operation starts clean.
+    {
+        Transacao t(conexao);
+        conexao.executar(QStringLiteral("insert into tbunidade (idempresa, nomeunidade) values (1, 'NOVA')"));
+        t.confirmar();
+    }
+    EXPECT_EQ(unidades(), antes + 1);
+}
+
 class GravadorEmLotesNoBanco : public ComBancoConfigurado {};
 
 // The local load where the server allows it, with every value that needs

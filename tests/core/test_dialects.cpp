@@ -173,6 +173,20 @@ TEST(Dialetos, TravaDoSqlServerPertenceATransacao)
     EXPECT_TRUE(d.consultaLiberarTrava().isEmpty()) << "ends with the transaction";
 }
 
+// MySQL's savepoints are released; SQL Server's have no release and end
+// with the transaction.
+TEST(Dialetos, PontosDeRetornoDasGuardasInternas)
+{
+    const Dialeto& m = Dialeto::de(TipoBanco::MySQL);
+    const Dialeto& s = Dialeto::de(TipoBanco::SqlServer);
+    const QString p = QStringLiteral("quarvo_ponto_2");
+    EXPECT_EQ(QStringList({m.comandoCriarPonto(p), m.comandoVoltarAoPonto(p), m.comandoLiberarPonto(p)}),
+              QStringList({QStringLiteral("SAVEPOINT quarvo_ponto_2"), QStringLiteral("ROLLBACK TO SAVEPOINT quarvo_ponto_2"),
+                           QStringLiteral("RELEASE SAVEPOINT quarvo_ponto_2")}));
+    EXPECT_EQ(QStringList({s.comandoCriarPonto(p), s.comandoVoltarAoPonto(p), s.comandoLiberarPonto(p)}),
+              QStringList({QStringLiteral("SAVE TRANSACTION quarvo_ponto_2"), QStringLiteral("ROLLBACK TRANSACTION quarvo_ponto_2"), QString()}));
+}
+
 TEST(Dialetos, HashDaContaMySqlCalculadoNoPrograma)
 {
     const QStringList c = Dialeto::de(TipoBanco::MySQL).comandosAlterarSenhaConta(QStringLiteral("maria"), Dialeto::de(TipoBanco::MySQL).senhaDaConta(QStringLiteral("x")));

@@ -39,7 +39,7 @@ TEST(ExportacaoSapDiferencial, MotorEImplementacaoPorRegistroConcordam)
         SessaoAtual sessao;
         Conexao conexao(QStringLiteral("diferencial"));
         ConfigurarSistema(opcoesDeTeste(banco.nome()), conexao, ini, sessao);
-        AtualizarVersaoBanco(conexao);
+        EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
         aplicarEnvioDeTeste(conexao);
         conexao.definirAutoCommit(false);
         sessao.IdEmpresa = 1;

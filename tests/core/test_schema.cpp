@@ -1,4 +1,5 @@
 // Creating, completing and upgrading a database on the real MariaDB server.
+#include "tests/core/query_rows.h"
 #include "tests/core/test_database.h"
 
 #include "core/config/system_ini.h"
@@ -104,7 +105,7 @@ protected:
 TEST_F(Esquema, BancoNovoTemAs33TabelasOHistoricoAsLinhasIniciaisEOAdministrador)
 {
     configurar();
-    AtualizarVersaoBanco(conexao);
+    EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
 
     const QMap<QString, QStringList> esperado = esquemaEsperado();
     ASSERT_EQ(esperado.size(), 35) << "the creation script's 33, the history of corrections and the imported files";
@@ -202,7 +203,7 @@ TEST_F(Esquema, CriacaoInterrompidaECompletadaNaProximaConfiguracao)
     EXPECT_EQ(escalar(olhar, QStringLiteral("select count(*) from tbusuario")).toInt(), 0);
 
     configurar();
-    AtualizarVersaoBanco(conexao);
+    EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
     EXPECT_EQ(escalar(conexao, QStringLiteral("select count(*) from tbpais")).toInt(), 1);
     EXPECT_EQ(escalar(conexao, QStringLiteral("select senha = SHA1('BORLAVEX') from tbusuario where login = 'ADMINISTRADOR'")).toInt(), 1);
     EXPECT_EQ(esquemaDoServidor(conexao).size(), 35);
@@ -219,31 +220,31 @@ TEST_F(Esquema, SenhaInicialVemDaConfiguracao)
 TEST_F(Esquema, AtualizacaoDeVersao)
 {
     configurar();
-    AtualizarVersaoBanco(conexao);
+    EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
     const QVariant quando = escalar(conexao, QStringLiteral("select datahora from tbversao"));
     EXPECT_TRUE(quando.toDateTime().isValid());
 
     // Already at version 1: no statement, no new row.
-    AtualizarVersaoBanco(conexao);
+    EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
     EXPECT_EQ(versoes(), 1);
 
     // Version 0 again, with the staging columns already there: every ALTER that
     // fails is skipped and version 1 is recorded.
     conexao.executarDireto(QStringLiteral("delete from tbversao"));
     conexao.executarDireto(QStringLiteral("alter table tbcoleta drop column ignorado"));
-    AtualizarVersaoBanco(conexao);
+    EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
     EXPECT_EQ(versoes(), 1);
     EXPECT_TRUE(esquemaDoServidor(conexao).value(QStringLiteral("tbcoleta")).contains(QStringLiteral("ignorado char(1)")));
 
     // No tbversao at all: it is created.
     conexao.executarDireto(QStringLiteral("drop table tbversao"));
-    AtualizarVersaoBanco(conexao);
+    EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
     EXPECT_EQ(versoes(), 1);
 
     // Another version is refused.
     conexao.executarDireto(QStringLiteral("insert into tbversao (idversao) values (2)"));
     try {
-        AtualizarVersaoBanco(conexao);
+        (void)AtualizarVersaoBanco(conexao);
         ADD_FAILURE() << "version 2 accepted";
     } catch (const Erro& e) {
         EXPECT_EQ(e.mensagem(), QStringLiteral("Versão do banco de dados é diferente da versão da aplicação. Favor entrar em "
@@ -255,7 +256,7 @@ TEST_F(Esquema, AtualizacaoDeVersao)
 TEST_F(Esquema, CadaInicioCriaOHistoricoEOsIndicesQueFaltam)
 {
     configurar();
-    AtualizarVersaoBanco(conexao);
+    EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
     const auto indices = [&] {
         return escalar(conexao, QStringLiteral("select count(distinct index_name) from information_schema.statistics "
                                                "where table_schema = database() and index_name like 'ix\\_%'"))
@@ -265,18 +266,68 @@ TEST_F(Esquema, CadaInicioCriaOHistoricoEOsIndicesQueFaltam)
     // An older program's database: neither the table nor an index yet.
     conexao.executarDireto(QStringLiteral("drop table tbcoletaalteracao"));
     conexao.executarDireto(QStringLiteral("drop index ix_tbcoleta_idit on tbcoleta"));
-    AtualizarVersaoBanco(conexao);
+    EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
     EXPECT_EQ(indices(), int(indicesAdicionais().size()));
     EXPECT_EQ(escalar(conexao, QStringLiteral("select count(*) from tbcoletaalteracao")).toInt(), 0);
     EXPECT_EQ(versoes(), 1) << "the version stays";
-    AtualizarVersaoBanco(conexao);
+    EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
     EXPECT_EQ(indices(), int(indicesAdicionais().size()));
+}
+
+// An older program could store one file twice: the start-up keeps the
+// earliest row of each and creates the unique key, and says so once.
+TEST_F(Esquema, ArquivosRepetidosDeVersaoAntigaSaoLimposEAChaveCriada)
+{
+    configurar();
+    EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
+    conexao.executarDireto(QStringLiteral("drop index %1 on tbcoletaarquivo").arg(ChaveDosArquivos));
+    conexao.executarDireto(QStringLiteral(
+        "insert into tbcoletaarquivo (digest, idunidade, idcoletor, datahora, registros, arquivo) values "
+        "(repeat('a', 64), 1, 123, '2026-03-01 10:00', 5, 'primeiro'), (repeat('a', 64), 1, 123, '2026-03-02 10:00', 5, 'segundo'), "
+        "(repeat('a', 64), 1, 123, '2026-03-03 10:00', 5, 'terceiro'), (repeat('a', 64), 2, 123, '2026-03-01 11:00', 5, 'outra unidade'), "
+        "(repeat('b', 64), 1, 124, '2026-03-01 12:00', 3, 'outro arquivo')"));
+
+    const QStringList avisos = AtualizarVersaoBanco(conexao);
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos[0].startsWith(QStringLiteral("A tabela tbcoletaarquivo tinha 2 registro(s) repetido(s)"))) << avisos[0].toStdString();
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select arquivo from tbcoletaarquivo order by idarquivo")),
+              (QStringList{QStringLiteral("primeiro"), QStringLiteral("outra unidade"), QStringLiteral("outro arquivo")}));
+    EXPECT_EQ(escalar(conexao, QStringLiteral("select count(*) from information_schema.statistics where table_schema = database() "
+                                              "and index_name = '%1' and non_unique = 0").arg(ChaveDosArquivos)).toInt(), 2);
+    EXPECT_THROW(conexao.executarDireto(QStringLiteral("insert into tbcoletaarquivo (digest, idunidade, datahora) values (repeat('b', 64), 1, now())")),
+                 ErroBanco);
+    EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList()) << "said once";
+}
+
+// An account that may not create tables on a database the program has not
+// completed: the start-up says what is missing and what grant would do.
+TEST_F(Esquema, ContaSemDireitoDeCriarLeQualConcessaoPedir)
+{
+    configurar();
+    EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
+    conexao.executarDireto(QStringLiteral("drop table tbcoletaarquivo"));
+    const QString conta = QStringLiteral("semcriar_") + banco.nome().right(8);
+    banco.admin().executarDireto(QStringLiteral("create user '%1'@'127.0.0.1' identified by 'x'").arg(conta));
+    const auto remover = qScopeGuard([&] { banco.admin().executarDireto(QStringLiteral("drop user '%1'@'127.0.0.1'").arg(conta)); });
+    banco.admin().executarDireto(QStringLiteral("grant select, insert, update, delete on `%1`.* to '%2'@'127.0.0.1'").arg(banco.nome(), conta));
+    ParametrosConexao limitado = banco.parametros();
+    limitado.usuario = conta;
+    limitado.senha = QStringLiteral("x");
+    Conexao semCriar(QStringLiteral("sem_criar"));
+    semCriar.abrir(limitado);
+
+    const QStringList avisos = AtualizarVersaoBanco(semCriar);
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos[0].startsWith(mensagemSemGuardaDosArquivos(semCriar))) << avisos[0].toStdString();
+    EXPECT_TRUE(avisos[0].contains(QStringLiteral("GRANT CREATE, INDEX, DELETE ON `%1`.* TO '%2'@'%';").arg(banco.nome(), conta)));
+    EXPECT_TRUE(avisos[0].contains(QStringLiteral("Mensagem do sistema: "))) << "with the server's own reason";
+    EXPECT_EQ(versoes(), 1);
 }
 
 TEST_F(Esquema, StatusDeRejeicaoDoSapEAceitoTambemEmBancosAntigos)
 {
     configurar();
-    AtualizarVersaoBanco(conexao);
+    EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
     // A database created before: the two SAP status columns only took S and N.
     conexao.executarDireto(QStringLiteral("alter table tbhproducao modify statusSap enum('S','N') NOT NULL"));
     conexao.executarDireto(QStringLiteral("alter table tbhmecanica modify statussap enum('S','N') NOT NULL"));
@@ -284,8 +335,8 @@ TEST_F(Esquema, StatusDeRejeicaoDoSapEAceitoTambemEmBancosAntigos)
                                                        "statusaprovado, statussap, usuario) values ('C1', now(), 'EQ', 1, 'S', 'E', 'U')")),
                  ErroBanco) << "the strict server refuses E before the upgrade";
 
-    AtualizarVersaoBanco(conexao);
-    AtualizarVersaoBanco(conexao); // safe on every start
+    EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
+    EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList()); // safe on every start
     EXPECT_EQ(versoes(), 1) << "still version 1";
     conexao.executarDireto(QStringLiteral("insert into tbhproducao (idequipamento, dtapontamento, diagrama, statusaprovado, statusSap, usuario) "
                                           "values ('EQ', now(), 'DR', 'S', 'E', 'U')"));
@@ -301,7 +352,7 @@ TEST_F(Esquema, TbversaoDeOutroBancoNaoEngana)
     outro.admin().executarDireto(QStringLiteral("create database `%1`").arg(outro.nome()));
     outro.admin().executarDireto(QStringLiteral("create table `%1`.tbversao (idversao int not null primary key, datahora datetime)").arg(outro.nome()));
     configurar();
-    AtualizarVersaoBanco(conexao);
+    EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
     EXPECT_EQ(versoes(), 1);
 }
 

@@ -11,7 +11,7 @@ protected:
     void SetUp() override
     {
         quarvo::ConfigurarSistema(opcoesDeTeste(banco.nome()), contexto.conexao, contexto.ini, contexto.sessao);
-        quarvo::AtualizarVersaoBanco(contexto.conexao);
+        EXPECT_EQ(quarvo::AtualizarVersaoBanco(contexto.conexao), QStringList());
         contexto.conexao.definirAutoCommit(false);
         contexto.sessao.Login = QStringLiteral("ADMINISTRADOR");
         contexto.sessao.IdEmpresa = 1;
