@@ -5,11 +5,15 @@
 // message. Exit codes: 0 done, 1 the operation failed (message on standard
 // error), 2 wrong usage, 3 a report without rows (nothing written or sent),
 // 4 a user saved whose database account did not follow (warnings on error),
-// 5 a pending collection imported instead of the given file (still to import),
+// 5 a pending collection imported instead of the given file or of collecting
+// (run the command again),
 // 6 the file was imported before (nothing stored; importar --forcar stores it),
 // coletar: 7 no answer, 8 port not opened, 9 reception error (the records stay
 // on the terminal), 10 collector not of the unit, 11 imported but not erased,
-// 12 import failure (the terminal was erased; the backup copy holds the records).
+// 12 import failure (the terminal was erased; the backup copy holds the records);
+// importar and coletar: 13 stored, but the file changed while it was imported
+// and was kept (import it again for the rest), 14 the database cannot take
+// imports (nothing stored or erased; the message says what to ask for).
 // enviar-configuracao and formatar: 1 the terminal refused, 7 no answer,
 // 8 port not opened; formatar: 2 without --confirmar, 3 the terminal was
 // empty (nothing erased or sent), 9 reception error (nothing erased).
@@ -54,11 +58,14 @@ QString uso()
                                   "Saída: 0 concluído, 1 falha (mensagem na saída de erro), 2 uso incorreto, "
                                   "3 relatório sem registros (nada gravado nem enviado), "
                                   "4 usuário gravado, mas a conta do banco de dados não acompanhou (avisos na saída de erro), "
-                                  "5 importada a coleta pendente em lugar do arquivo dado (que continua por importar), "
+                                  "5 importada uma coleta pendente em lugar do arquivo dado ou da coleta (execute o comando de novo), "
                                   "6 arquivo já importado antes (nada gravado; importar --forcar grava mesmo assim); "
                                   "coletar: 7 relógio sem resposta, 8 porta não abriu, 9 erro na recepção (os registros ficam no relógio), "
                                   "10 coletor não pertence à unidade, 11 importado mas não apagado, "
                                   "12 falha na importação (o relógio foi apagado; a cópia de segurança guarda os registros); "
+                                  "importar e coletar: 13 gravado, mas o arquivo mudou durante a importação e foi mantido "
+                                  "(importe-o de novo para o restante), 14 o banco de dados não aceita importações "
+                                  "(nada gravado nem apagado; a mensagem diz o que pedir ao administrador); "
                                   "enviar-configuracao e formatar: 1 o coletor recusou, 7 sem resposta, 8 porta não abriu; "
                                   "formatar: 2 sem --confirmar, 3 coletor vazio (nada apagado nem enviado), "
                                   "9 erro na recepção (nada apagado).");

@@ -2,6 +2,7 @@
 
 #include "core/collection/terminal.h"
 #include "core/files/file_writing.h"
+#include "core/files/work_area.h"
 #include "core/text/numbers.h"
 #include "fieldutil/backup_files.h"
 
@@ -9,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+
+#include <optional>
 
 namespace fieldcol {
 
@@ -52,7 +56,7 @@ ColetaDeCampo::ColetaDeCampo(QString pastaPrograma, quarvo::Terminal& terminal, 
 
 QString ColetaDeCampo::arquivoColeta() const
 {
-    return QDir(pastaPrograma_).filePath(QStringLiteral("COLETA.txt"));
+    return QDir(pastaPrograma_).filePath(quarvo::ArquivoColeta);
 }
 
 void ColetaDeCampo::avisarResultado(int resultado)
@@ -66,101 +70,99 @@ void ColetaDeCampo::avisarResultado(int resultado)
         interface_.mostrarStatus(quarvo::MensagemTerminalVazio);
 }
 
-// A COLETA.txt already there belongs to an earlier run (a save that was
-// given up, a stream that failed its checksum, a program that was killed):
-// it is kept in BACKUP/ under its own collector, so that it can never pass
-// for the terminal collected now. One that holds nothing, or that BACKUP/
-// already holds byte for byte, is simply removed.
-bool ColetaDeCampo::guardarSobra()
+// A collection an earlier run left (a save that was given up, a program
+// that was killed) is kept in BACKUP/ under its own collector, so that it
+// can never pass for the terminal collected now. One that holds nothing, or
+// that BACKUP/ already holds byte for byte, is simply removed.
+bool ColetaDeCampo::guardarSobras(quarvo::AreaDeTrabalho& area)
 {
-    const QString arquivo = arquivoColeta();
-    if (!QFile::exists(arquivo))
-        return true;
-    const QByteArray bytes = conteudo(arquivo);
-    const QString codigo = codigoDoColetor(primeiraLinha(arquivo));
-    const QDir backup(pastaDeBackup(pastaPrograma_));
-    bool jaGuardada = bytes.trimmed().isEmpty();
-    if (!jaGuardada && codigoValido(codigo))
-        for (const QString& nome : backup.entryList({codigo + QStringLiteral("_*.apo")}, QDir::Files))
-            if (conteudo(backup.filePath(nome)) == bytes) {
-                jaGuardada = true;
-                break;
-            }
-    if (jaGuardada) {
-        if (QFile::remove(arquivo))
-            return true;
-        interface_.mostrarErro(QStringLiteral("Não foi possível remover a coleta anterior %1. A coleta não foi feita.")
-                                   .arg(QDir::toNativeSeparators(arquivo)));
-        return false;
+    while (area.tomarSobra()) {
+        const QString arquivo = area.arquivo();
+        const QByteArray bytes = conteudo(arquivo);
+        const QString codigo = codigoDoColetor(primeiraLinha(arquivo));
+        const QDir backup(pastaDeBackup(pastaPrograma_));
+        bool jaGuardada = bytes.trimmed().isEmpty();
+        if (!jaGuardada && codigoValido(codigo))
+            for (const QString& nome : backup.entryList({codigo + QStringLiteral("_*.apo")}, QDir::Files))
+                if (conteudo(backup.filePath(nome)) == bytes) {
+                    jaGuardada = true;
+                    break;
+                }
+        QString destino, motivo;
+        if (!jaGuardada) {
+            const QDateTime agora = QDateTime::currentDateTime();
+            motivo = codigoValido(codigo)
+                         ? copiarParaBackup(arquivo, nomeDeBackup(codigo, agora), QStringLiteral(".APO"), destino)
+                         : copiarParaBackup(arquivo, QStringLiteral("COLETA_") + agora.toString(QStringLiteral("yyyyMMddHHmmss")),
+                                            QStringLiteral(".txt"), destino);
+        }
+        if (motivo.isEmpty() && !QFile::remove(arquivo))
+            motivo = QStringLiteral("não foi possível remover %1").arg(QDir::toNativeSeparators(arquivo));
+        if (!motivo.isEmpty()) {
+            interface_.mostrarErro(QStringLiteral("Existe uma coleta anterior que não foi salva (%1) e não foi possível guardá-la em BACKUP (%2).\n"
+                                                  "A coleta não foi feita.")
+                                       .arg(QDir::toNativeSeparators(area.deixarArquivo()), motivo));
+            return false;
+        }
+        if (!destino.isEmpty()) {
+            interface_.mostrarStatus(QStringLiteral("Coleta anterior guardada em: ") + QDir::toNativeSeparators(destino));
+            interface_.mostrarStatus(QString());
+        }
     }
-
-    const QDateTime agora = QDateTime::currentDateTime();
-    QString destino;
-    QString motivo = codigoValido(codigo)
-                         ? copiarParaBackup(nomeDeBackup(codigo, agora), QStringLiteral(".APO"), destino)
-                         : copiarParaBackup(QStringLiteral("COLETA_") + agora.toString(QStringLiteral("yyyyMMddHHmmss")), QStringLiteral(".txt"), destino);
-    if (motivo.isEmpty() && !QFile::remove(arquivo))
-        motivo = QStringLiteral("não foi possível remover %1").arg(QDir::toNativeSeparators(arquivo));
-    if (!motivo.isEmpty()) {
-        interface_.mostrarErro(QStringLiteral("Existe uma coleta anterior que não foi salva (%1) e não foi possível guardá-la em BACKUP (%2).\n"
-                                              "A coleta não foi feita.")
-                                   .arg(QDir::toNativeSeparators(arquivo), motivo));
-        return false;
-    }
-    interface_.mostrarStatus(QStringLiteral("Coleta anterior guardada em: ") + QDir::toNativeSeparators(destino));
-    interface_.mostrarStatus(QString());
     return true;
 }
 
-// Copies the collection file into BACKUP/ as base + extensao (a free name),
-// verified; returns the reason when it could not.
-QString ColetaDeCampo::copiarParaBackup(const QString& base, const QString& extensao, QString& destino) const
+// Copies arquivo into BACKUP/ as base + extensao under a free name, reserved
+// so that no other run's copy is replaced, and verified; returns the reason
+// when it could not.
+QString ColetaDeCampo::copiarParaBackup(const QString& arquivo, const QString& base, const QString& extensao, QString& destino) const
 {
     const QDir backup(pastaDeBackup(pastaPrograma_));
     if (!backup.mkpath(QStringLiteral(".")))
         return QStringLiteral("não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(backup.path()));
-    destino = quarvo::nomeLivre(backup, base, extensao);
-    return copiarConferindo(arquivoColeta(), destino);
+    return quarvo::copiarParaNomeLivre(arquivo, backup, base, extensao, destino);
 }
 
-bool ColetaDeCampo::guardarNoBackup(const QString& coletor)
+bool ColetaDeCampo::guardarNoBackup(quarvo::AreaDeTrabalho& area, const QString& coletor)
 {
     QString destino;
-    const QString motivo = copiarParaBackup(nomeDeBackup(coletor, QDateTime::currentDateTime()), QStringLiteral(".APO"), destino);
+    const QString motivo = copiarParaBackup(area.arquivo(), nomeDeBackup(coletor, QDateTime::currentDateTime()), QStringLiteral(".APO"), destino);
     if (!motivo.isEmpty()) {
         interface_.mostrarErro(QStringLiteral("Não foi possível guardar a cópia da coleta em BACKUP (%1).\n"
                                               "O coletor não foi apagado; os dados continuam nele e em %2.")
-                                   .arg(motivo, QDir::toNativeSeparators(arquivoColeta())));
+                                   .arg(motivo, QDir::toNativeSeparators(area.deixarArquivo())));
         return false;
     }
     ultimaCopia_ = destino;
     return true;
 }
 
-void ColetaDeCampo::salvarCopia()
+void ColetaDeCampo::salvarCopia(quarvo::AreaDeTrabalho& area)
 {
     for (;;) {
         QString destino = interface_.escolherDestino();
         if (destino.isEmpty()) {
-            if (interface_.escolherOutraVez(arquivoColeta()))
+            if (interface_.escolherOutraVez(area.arquivoDaPastaDoPrograma()))
                 continue;
             interface_.mostrarStatus(QStringLiteral("Coleta não salva em outro local. Ela continua em: ")
-                                     + QDir::toNativeSeparators(arquivoColeta()));
+                                     + QDir::toNativeSeparators(area.deixarArquivo()));
             return;
         }
         if (QFileInfo(destino).suffix().isEmpty())
             destino += QStringLiteral(".apo");
-        if (mesmoArquivo(destino, arquivoColeta())) {
+        // The program folder's COLETA.txt is where runs leave collections
+        // for later: a save there could replace another run's.
+        if (mesmoArquivo(destino, area.arquivo()) || mesmoArquivo(destino, area.arquivoDaPastaDoPrograma())) {
             interface_.informar(QStringLiteral("Escolha outro nome: este é o arquivo de trabalho da coleta."));
             continue;
         }
-        const QString motivo = copiarConferindo(arquivoColeta(), destino);
+        const QString motivo = copiarConferindo(area.arquivo(), destino);
         if (!motivo.isEmpty()) {
             interface_.mostrarErro(QStringLiteral("Não foi possível salvar o arquivo %1 (%2).\nEscolha outro local.")
                                        .arg(QDir::toNativeSeparators(destino), motivo));
             continue;
         }
-        QFile::remove(arquivoColeta());
+        QFile::remove(area.arquivo());
         interface_.mostrarStatus(QStringLiteral("Arquivo salvo com sucesso: ") + QDir::toNativeSeparators(destino));
         interface_.informar(MensagemSalvo);
         return;
@@ -171,9 +173,15 @@ void ColetaDeCampo::Coletar(int porta)
 {
     interface_.limparStatus();
     ultimaCopia_.clear();
-    if (!guardarSobra())
+    auto trava = std::make_optional<quarvo::TravaDaPorta>(
+        pastaPrograma_, porta, [&] { interface_.mostrarStatus(quarvo::mensagemAguardandoPorta(porta)); },
+        [&](int ms) { interface_.aguardar(ms); });
+    quarvo::AreaDeTrabalho area(pastaPrograma_, quarvo::ArquivoColeta, {QStringLiteral("TempCol.qtv"), QStringLiteral("COLETA.ERR")});
+    emTrabalho_ = area.arquivo();
+    const auto fim = qScopeGuard([&] { emTrabalho_.clear(); });
+    if (!guardarSobras(area))
         return;
-    const int resultado = terminal_.coletar(porta, arquivoColeta());
+    const int resultado = terminal_.coletar(porta, area.arquivo());
     if (resultado != 0) {
         avisarResultado(resultado);
         return;
@@ -185,9 +193,9 @@ void ColetaDeCampo::Coletar(int porta)
                                                 "Os registros continuam no coletor: colete novamente."));
         return;
     }
-    if (!QFile::exists(arquivoColeta()))
+    if (!QFile::exists(area.arquivo()))
         return;
-    const QString primeira = primeiraLinha(arquivoColeta());
+    const QString primeira = primeiraLinha(area.arquivo());
     if (primeira.trimmed().isEmpty()) {
         interface_.informar(QStringLiteral("Sem dados para coletar!"));
         return;
@@ -195,10 +203,10 @@ void ColetaDeCampo::Coletar(int porta)
     const QString coletor = codigoDoColetor(primeira);
     if (!codigoValido(coletor)) {
         interface_.informar(QStringLiteral("Codigo do relógio inválido. \nCódigo lido: \"%1\"\nFavor verificar").arg(coletor));
-        QFile::remove(arquivoColeta());
+        QFile::remove(area.arquivo());
         return;
     }
-    if (!guardarNoBackup(coletor))
+    if (!guardarNoBackup(area, coletor))
         return;
     interface_.aguardar(2000);
     const int apagado = terminal_.apagar(porta);
@@ -206,7 +214,8 @@ void ColetaDeCampo::Coletar(int porta)
         interface_.mostrarStatus(QStringLiteral("Coletor limpo"));
     else
         avisarResultado(apagado);
-    salvarCopia();
+    trava.reset(); // the user may take his time choosing where to save
+    salvarCopia(area);
 }
 
 void ColetaDeCampo::DataHora(int porta)

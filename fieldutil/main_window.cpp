@@ -105,7 +105,11 @@ void TfmMain::executar(const std::function<void()>& acao)
     for (QAction* a : acoes)
         a->setEnabled(false);
     cbPortaSerial->setEnabled(false);
-    acao();
+    try {
+        acao();
+    } catch (const quarvo::Erro& erro) {
+        quarvo::mostrarErro(this, erro.mensagem());
+    }
     for (QAction* a : acoes)
         a->setEnabled(true);
     cbPortaSerial->setEnabled(true);

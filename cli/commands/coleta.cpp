@@ -62,22 +62,28 @@ int comColeta(const OpcoesGlobais& g, const QString& comando, const QStringList&
         const QString arquivo = QDir::current().absoluteFilePath(arquivos.first());
         if (!QFile::exists(arquivo))
             throw Erro(QStringLiteral("Arquivo não encontrado: %1").arg(arquivo));
-        // A pending collection goes first, as in the window: the given file waits.
-        const QString pendente = fluxo.arquivoPendente();
-        const bool pendenteAntes = QFile::exists(pendente) && QFileInfo(pendente) != QFileInfo(arquivo);
+        // The pending collection itself given: the pending step imports it.
+        const bool eOPendente = QFileInfo(arquivo) == QFileInfo(fluxo.arquivoPendente());
         ok = fluxo.Importar(arquivo);
-        if (pendenteAntes) {
+        if (fluxo.importouPendente && !eOPendente) {
+            // A pending collection went first, as in the window: the given file waits.
             if (!saida.importou || saida.falhou)
                 return Falha;
-            escrever(stderr, QStringLiteral("Foi importada a coleta pendente %1; o arquivo %2 não foi importado. "
+            escrever(stderr, QStringLiteral("Foi importada a coleta pendente; o arquivo %1 não foi importado. "
                                             "Execute o comando de novo para importá-lo.")
-                                 .arg(QDir::toNativeSeparators(pendente), QDir::toNativeSeparators(arquivo)));
+                                 .arg(QDir::toNativeSeparators(arquivo)));
             return ImportouPendente;
         }
+        if (fluxo.fimDaColeta == FimDaColeta::ImportacaoIndisponivel)
+            return ImportacaoIndisponivel;
         if (fluxo.ultimoFim == ResultadoImportacao::Fim::JaImportado)
             return JaImportado;
+        if (ok && !fluxo.originalMantido.isEmpty())
+            return OriginalMantido;
     } else if (comando == QLatin1String("coletar")) {
         ok = fluxo.Coletar();
+        if (fluxo.importouPendente)
+            return saida.importou && !saida.falhou ? ImportouPendente : Falha;
         switch (fluxo.fimDaColeta) {
         case FimDaColeta::Concluida:
             break;
@@ -93,7 +99,11 @@ int comColeta(const OpcoesGlobais& g, const QString& comando, const QStringList&
             return ImportadaSemApagar;
         case FimDaColeta::FalhaImportacao:
             return FalhaImportacao;
+        case FimDaColeta::ImportacaoIndisponivel:
+            return ImportacaoIndisponivel;
         }
+        if (ok && !fluxo.originalMantido.isEmpty())
+            return OriginalMantido;
     } else {
         ok = fluxo.DataHora();
     }

@@ -59,6 +59,7 @@ public:
         escrever(stderr, texto);
     }
     void aguardar(int ms) override { QThread::msleep(ms); }
+    void aguardandoPorta(const QString& texto) override { escrever(stdout, texto); }
     bool falhou = false;
 };
 

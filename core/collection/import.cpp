@@ -2,9 +2,11 @@
 
 #include "core/db/bulk_writer.h"
 #include "core/db/connection.h"
+#include "core/db/server_lock.h"
 #include "core/db/transaction.h"
 #include "core/errors.h"
 #include "core/files/file_writing.h"
+#include "core/schema/schema_version.h"
 #include "core/session.h"
 #include "core/text/numbers.h"
 #include "core/collection/import_parser.h"
@@ -34,12 +36,11 @@ QString codigoParaNome(const QString& codigo)
 
 constexpr std::size_t ApontamentosPorConsulta = 2000;
 
-// When the file of that digest was imported; invalid when never.
-QDateTime importadoEm(Conexao& conexao, const QByteArray& digest)
+// The moment of a row whose stream carried no date: the zero date. Such
+// rows of different days share it, so they are never taken for each other.
+bool semData(const QVariantList& linha)
 {
-    QSqlQuery q = conexao.executar(QStringLiteral("select min(datahora) from tbcoletaarquivo where digest = :digest"),
-                                   {{QStringLiteral("digest"), QString::fromLatin1(digest)}});
-    return q.next() ? q.value(0).toDateTime() : QDateTime();
+    return linha[DataHora].toString().startsWith(QLatin1String("1899-12-30"));
 }
 
 // The apontamentos an earlier import of the same unit and collector stored,
@@ -57,11 +58,17 @@ public:
     {
         if (lote.isEmpty())
             return false;
-        QString menor = lote.front()[DataHora].toString(), maior = menor;
+        QString menor, maior;
         for (const QVariantList& l : std::as_const(lote)) {
-            menor = std::min(menor, l[DataHora].toString());
-            maior = std::max(maior, l[DataHora].toString());
+            if (semData(l))
+                continue;
+            const QString momento = l[DataHora].toString();
+            if (menor.isEmpty() || momento < menor)
+                menor = momento;
+            maior = std::max(maior, momento);
         }
+        if (menor.isEmpty())
+            return false;
         QSet<QString> existentes;
         QStringList colunas;
         for (const int c : Comparadas)
@@ -86,6 +93,8 @@ public:
             return false;
         const qsizetype antes = lote.size();
         lote.removeIf([&](const QVariantList& l) {
+            if (semData(l))
+                return false;
             QStringList valores;
             for (const int c : Comparadas)
                 valores << normalizar(l[c]);
@@ -122,9 +131,68 @@ private:
     int repetidos_ = 0;
 };
 
-// A copy never replaces another: two imports in the same second each keep
-// theirs ("_2", "_3", … when the name is taken).
+// The file's row in tbcoletaarquivo, written first in the import's
+// transaction: its unique key lets one import of a file per unit through,
+// however many run at once (the others wait for it, then find it). False
+// when the file was imported before; forcar then only takes the row's lock,
+// so that forced imports of one file follow one another.
+bool registrarArquivo(Conexao& conexao, const QVariantMap& chave, int idColetor, const QString& inicioIso, const QString& copia, bool forcar)
+{
+    try {
+        Transacao insercao(conexao);
+        QVariantMap linha = chave;
+        linha.insert(QStringLiteral("idcoletor"), idColetor);
+        linha.insert(QStringLiteral("datahora"), inicioIso);
+        linha.insert(QStringLiteral("arquivo"), QFileInfo(copia).fileName().left(255));
+        conexao.executar(QStringLiteral("insert into tbcoletaarquivo (digest, idunidade, idcoletor, datahora, registros, arquivo) "
+                                        "values (:digest, :idunidade, :idcoletor, :datahora, 0, :arquivo)"),
+                         linha);
+        insercao.confirmar();
+        return true;
+    } catch (const ErroBanco& erro) {
+        if (!conexao.dialeto().chaveDuplicada(erro.codigo()))
+            throw;
+    }
+    if (forcar)
+        conexao.executar(QStringLiteral("update tbcoletaarquivo set registros = registros where digest = :digest and idunidade = :idunidade"), chave);
+    return false;
+}
+
+QDateTime importadoEm(Conexao& conexao, const QVariantMap& chave)
+{
+    QSqlQuery q = conexao.executar(QStringLiteral("select datahora from tbcoletaarquivo where digest = :digest and idunidade = :idunidade"), chave);
+    return q.next() ? q.value(0).toDateTime() : QDateTime();
+}
+
+// Waited for by another import of the same collector's files.
+constexpr int EsperaPorOutraImportacao = 600;
+
 } // namespace
+
+void exigirImportacaoPossivel(Conexao& conexao)
+{
+    const Dialeto& d = conexao.dialeto();
+    const bool pronta = conexao.executar(d.consultaTabelaExiste(), {{QStringLiteral("tabela"), QStringLiteral("tbcoletaarquivo")}}).next()
+                        && conexao.executar(d.consultaIndiceExiste(), {{QStringLiteral("tabela"), QStringLiteral("tbcoletaarquivo")},
+                                                                       {QStringLiteral("indice"), ChaveDosArquivos}})
+                               .next();
+    if (!pronta)
+        throw Erro(mensagemSemGuardaDosArquivos(conexao));
+}
+
+QString mensagemOriginalMantido(const QString& caminho)
+{
+    return QStringLiteral("O arquivo %1 mudou enquanto era importado e não foi apagado. O que foi importado está na cópia de segurança; "
+                          "importe o arquivo de novo para gravar o que mudou (os apontamentos já gravados não se repetem).")
+        .arg(QDir::toNativeSeparators(caminho));
+}
+
+QString ErroCopiaDeSeguranca::texto(const QString& copia, const QString& motivo, const QString& ondeFicou)
+{
+    return QStringLiteral("Não foi possível gravar a cópia de segurança do arquivo de coleta em: \n") + copia
+           + QStringLiteral("\nO arquivo não foi importado e continua em: ") + QDir::toNativeSeparators(ondeFicou)
+           + QStringLiteral("\nMotivo: ") + motivo;
+}
 
 QDateTime TextoParaDataHora(const QString& texto)
 {
@@ -137,24 +205,32 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
 {
     mostrarStatus(QStringLiteral("Arquivo coletado: ") + caminho);
     mostrarStatus(QString());
+    // Before anything: a database that cannot take the import leaves the file as it is.
+    exigirImportacaoPossivel(conexao);
     const QDateTime inicio = QDateTime::currentDateTime();
     const QString carimbo = inicio.toString(QStringLiteral("yyMMddHHmmss"));
     const QDir pastaCopias(QDir(sessao.PastaSistema).filePath(QStringLiteral("coleta")));
-    auto baseDaCopia = [&] {
-        QString base = codigoParaNome(codigoColetor);
-        base += carimbo;
-        return base;
-    };
+    auto baseDaCopia = [&]() -> QString { return codigoParaNome(codigoColetor) + carimbo; };
     const QString primeiraBase = baseDaCopia();
 
     ResultadoImportacao resultado;
-    // The copy comes first: nothing is read or written without it.
-    pastaCopias.mkpath(QStringLiteral("."));
-    resultado.copiaDeSeguranca = nomeLivre(pastaCopias, primeiraBase, QStringLiteral(".txt"));
+    // The copy comes first: nothing is read or written without it. Its name
+    // is reserved by creating it, so imports at once keep one copy each.
     QByteArray resumo;
-    if (const QString motivo = copiarConferindo(caminho, resultado.copiaDeSeguranca, &resumo); !motivo.isEmpty())
-        throw Erro(QStringLiteral("Não foi possível gravar a cópia de segurança do arquivo de coleta em: \n") + resultado.copiaDeSeguranca
-                   + QStringLiteral("\nO arquivo não foi importado e continua em: ") + caminho + QStringLiteral("\nMotivo: ") + motivo);
+    const QString motivo = pastaCopias.mkpath(QStringLiteral("."))
+                               ? copiarParaNomeLivre(caminho, pastaCopias, primeiraBase, QStringLiteral(".txt"), resultado.copiaDeSeguranca, &resumo)
+                               : QStringLiteral("não foi possível criar a pasta %1").arg(pastaCopias.path());
+    if (!motivo.isEmpty())
+        throw ErroCopiaDeSeguranca(pastaCopias.filePath(primeiraBase + QStringLiteral(".txt")), motivo, caminho);
+
+    // The original goes once it is stored, unless it changed after its copy
+    // was taken (records appended meanwhile): that one stays, and is named.
+    auto removerOriginal = [&] {
+        if (resumoDoArquivo(caminho) == resumo)
+            QFile::remove(caminho);
+        else if (QFileInfo::exists(caminho))
+            resultado.originalMantido = caminho;
+    };
 
     // The rows come from the copy: complete by size, and it cannot change
     // under the import as the original can.
@@ -162,7 +238,7 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
     // Called once the transaction guard has rolled everything back.
     auto falhar = [&](const QString& mensagem) {
         arquivo.close();
-        QFile::remove(caminho);
+        removerOriginal();
         throw Erro(QStringLiteral("Falha durante o processo de coleta. A coleta não pode prosseguir.\nFoi feito um backup do arquivo "
                                   "de coleta em: \n") + resultado.copiaDeSeguranca + QStringLiteral("\nMensagem: ") + mensagem);
     };
@@ -174,23 +250,18 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
         codigoColetor.clear();
         LeitorDeLinhas leitor(arquivo);
 
-        {
-            QSqlQuery maximo = conexao.executar(QStringLiteral("select max(idcoleta) as maximo from tbcoleta"));
-            resultado.maximoAnterior = maximo.next() ? maximo.value(0).toInt() : 0;
-        }
-
         const QString primeira = leitor.temLinha() ? leitor.tomar() : QString();
         // Moved under the code it turned out to hold (the first copy stands
         // when that changes nothing).
         auto moverParaCopias = [&] {
             arquivo.close();
             if (baseDaCopia() != primeiraBase) {
-                const QString outra = nomeLivre(pastaCopias, baseDaCopia(), QStringLiteral(".txt"));
-                if (!QFile::rename(resultado.copiaDeSeguranca, outra))
+                const QString outra = moverParaNomeLivre(resultado.copiaDeSeguranca, pastaCopias, baseDaCopia(), QStringLiteral(".txt"));
+                if (outra.isEmpty())
                     return;
                 resultado.copiaDeSeguranca = outra;
             }
-            QFile::remove(caminho);
+            removerOriginal();
         };
         if (primeira.trimmed().isEmpty()) {
             moverParaCopias();
@@ -213,22 +284,30 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
             return resultado;
         }
 
-        const QByteArray digest = resumo.toHex();
-        if (!forcar) {
-            const QDateTime anterior = importadoEm(conexao, digest);
-            if (anterior.isValid()) {
-                moverParaCopias();
-                resultado.fim = ResultadoImportacao::Fim::JaImportado;
-                resultado.mensagem = QStringLiteral("Este arquivo já foi importado em %1.").arg(anterior.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
-                return resultado;
-            }
+        const CadastrosDaImportacao cadastros(conexao, sessao.IdUnidade);
+        // Imports of one collector's files follow one another, so that each
+        // sees what the one before stored and stores no apontamento twice.
+        const TravaDoServidor vez(conexao, QStringLiteral("importacao-coletor%1").arg(*numeroColetor), sessao.IdUnidade,
+                                  EsperaPorOutraImportacao, QStringLiteral("Outra importação do coletor %1 continua em andamento.").arg(codigoColetor),
+                                  [&] { mostrarStatus(QStringLiteral("Aguardando outra importação do coletor %1 terminar...").arg(codigoColetor)); });
+        Transacao transacao(conexao);
+        const QString inicioIso = textoIso({inicio.date(), inicio.time()});
+        const QVariantMap chaveDoArquivo = {{QStringLiteral("digest"), QString::fromLatin1(resumo.toHex())},
+                                            {QStringLiteral("idunidade"), sessao.IdUnidade}};
+        if (!registrarArquivo(conexao, chaveDoArquivo, int(*numeroColetor), inicioIso, resultado.copiaDeSeguranca, forcar) && !forcar) {
+            const QDateTime anterior = importadoEm(conexao, chaveDoArquivo);
+            moverParaCopias();
+            resultado.fim = ResultadoImportacao::Fim::JaImportado;
+            resultado.mensagem = QStringLiteral("Este arquivo já foi importado em %1.").arg(anterior.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+            return resultado;
+        }
+        {
+            QSqlQuery maximo = conexao.executar(QStringLiteral("select max(idcoleta) as maximo from tbcoleta"));
+            resultado.maximoAnterior = maximo.next() ? maximo.value(0).toInt() : 0;
         }
 
-        const CadastrosDaImportacao cadastros(conexao, sessao.IdUnidade);
-        Transacao transacao(conexao);
         GravadorEmLotes gravador(conexao, QStringLiteral("tbcoleta"), Colunas, CargaLocal::Permitida);
         JaImportados jaImportados(conexao, sessao.IdUnidade, *numeroColetor, resultado.maximoAnterior, mostrarStatus);
-        const QString inicioIso = textoIso({inicio.date(), inicio.time()});
         // The reader also prepares each batch's text for a local load, so
         // the server stores one batch while the next is read and prepared.
         const bool prepararCarga = gravador.carregaLocalmente();
@@ -252,20 +331,16 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
         resultado.repetidos = jaImportados.repetidos();
         if (resultado.repetidos > 0)
             mostrarStatus(QStringLiteral("Apontamentos já importados: %1").arg(resultado.repetidos));
-        conexao.executar(QStringLiteral("insert into tbcoletaarquivo (digest, idunidade, idcoletor, datahora, registros, arquivo) "
-                                        "values (:digest, :idunidade, :idcoletor, :datahora, :registros, :arquivo)"),
-                         {{QStringLiteral("digest"), QString::fromLatin1(digest)},
-                          {QStringLiteral("idunidade"), sessao.IdUnidade},
-                          {QStringLiteral("idcoletor"), *numeroColetor},
-                          {QStringLiteral("datahora"), inicioIso},
-                          {QStringLiteral("registros"), resultado.apontamentos},
-                          {QStringLiteral("arquivo"), QFileInfo(resultado.copiaDeSeguranca).fileName().left(255)}});
+        QVariantMap contagem = chaveDoArquivo;
+        contagem.insert(QStringLiteral("registros"), resultado.apontamentos);
+        conexao.executar(QStringLiteral("update tbcoletaarquivo set registros = :registros where digest = :digest and idunidade = :idunidade"),
+                         contagem);
         transacao.confirmar();
     } catch (const Erro& erro) {
         falhar(erro.mensagem());
     }
 
-    QFile::remove(caminho);
+    removerOriginal();
     resultado.fim = ResultadoImportacao::Fim::Concluida;
     resultado.mensagem = QStringLiteral("Coleta concluída");
     return resultado;

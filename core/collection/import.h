@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/errors.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -29,7 +31,29 @@ struct ResultadoImportacao {
     int apontamentos = 0;
     int repetidos = 0;        // apontamentos an earlier import had stored: listed, not stored again
     QString copiaDeSeguranca; // the backup copy under "coleta/"
+    QString originalMantido;  // the imported file, kept because it changed while it was imported
 };
+
+// The backup copy could not be made: nothing was imported, and the file is
+// where it was. mensagemCom names where it is left for the user.
+class ErroCopiaDeSeguranca : public Erro {
+public:
+    ErroCopiaDeSeguranca(const QString& copia, const QString& motivo, const QString& arquivo)
+        : Erro(texto(copia, motivo, arquivo)), copia_(copia), motivo_(motivo)
+    {
+    }
+    QString mensagemCom(const QString& ondeFicou) const { return texto(copia_, motivo_, ondeFicou); }
+
+private:
+    static QString texto(const QString& copia, const QString& motivo, const QString& ondeFicou);
+    QString copia_, motivo_;
+};
+
+// Throws Erro, saying what the administrator can do, when the database
+// lacks what every import needs (tbcoletaarquivo and its unique key).
+void exigirImportacaoPossivel(Conexao& conexao);
+// The warning for an imported file kept because it changed meanwhile.
+QString mensagemOriginalMantido(const QString& caminho);
 
 // Imports one collection file into tbcoleta for the session's unit, in one
 // transaction, after copying it to PastaSistema/coleta/. Status lines go to
@@ -38,12 +62,21 @@ struct ResultadoImportacao {
 // Any failure rolls back everything of the file, deletes the file (the
 // backup stays) and throws Erro with the failure message for the user.
 //
-// Imports are idempotent: a file whose SHA-256 is in tbcoletaarquivo is
-// refused (JaImportado) unless forcar; an apontamento equal to one an
-// earlier import stored (same unit, collector, moment, map and values, not
-// ignored) is listed in the status and not stored again. The rows are read
-// from the backup copy, complete by size, never from a file that may still
-// change.
+// Imports are idempotent: a file whose SHA-256 is in tbcoletaarquivo for
+// the unit is refused (JaImportado) unless forcar; an apontamento equal to
+// one an earlier import stored (same unit, collector, moment, map and
+// values, not ignored; never one without a date) is listed in the status
+// and not stored again. The rows are read from the backup copy, complete
+// by size, never from a file that may still change.
+//
+// Many imports may run at once: the backup copy's name is reserved by
+// creating it; the file's row in tbcoletaarquivo is written first in the
+// transaction, so that of several imports of one file exactly one stores
+// it; imports of one collector's files follow one another (a lock on the
+// server, waited for up to ten minutes). The original is deleted only when
+// it still holds what was copied; otherwise it stays (originalMantido).
+// Throws ErroCopiaDeSeguranca when the copy cannot be made, and Erro
+// without touching the file when the database cannot take imports.
 ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, const SessaoAtual& sessao,
                                    QString& codigoColetor, const std::function<void(const QString&)>& mostrarStatus,
                                    bool forcar = false);

@@ -31,6 +31,10 @@ public:
     virtual void aguardar(int ms) = 0;
 };
 
+// The collection file a terminal's records arrive in, and the name under
+// which a collection not yet imported or saved waits in the program folder.
+inline const QString ArquivoColeta = QStringLiteral("COLETA.txt");
+
 // What both programs show for the outcomes of an exchange.
 inline const QString MensagemPortaNaoAbriu = QStringLiteral(
     "Não foi possível abrir a porta de comunicação. Veja se o relógio está conectado na porta serial selecionada");

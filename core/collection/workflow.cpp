@@ -2,6 +2,7 @@
 
 #include "core/db/connection.h"
 #include "core/errors.h"
+#include "core/files/work_area.h"
 #include "core/session.h"
 #include "core/text/numbers.h"
 
@@ -19,7 +20,23 @@ FluxoColeta::FluxoColeta(Conexao& conexao, const SessaoAtual& sessao, Terminal& 
 
 QString FluxoColeta::arquivoPendente() const
 {
-    return QDir(sessao_.PastaSistema).filePath(QStringLiteral("COLETA.txt"));
+    return QDir(sessao_.PastaSistema).filePath(ArquivoColeta);
+}
+
+// Where this run receives the terminal's records: a folder of its own, so
+// that two runs at once never share a collection file.
+std::unique_ptr<AreaDeTrabalho> FluxoColeta::novaArea() const
+{
+    return std::make_unique<AreaDeTrabalho>(sessao_.PastaSistema, ArquivoColeta,
+                                            QStringList{QStringLiteral("TempCol.qtv"), QStringLiteral("COLETA.ERR")});
+}
+
+std::unique_ptr<TravaDaPorta> FluxoColeta::tomarPorta()
+{
+    const int porta = sessao_.PortaIButton;
+    return std::make_unique<TravaDaPorta>(
+        sessao_.PastaSistema, porta, [&] { interface_.mostrarStatus(mensagemAguardandoPorta(porta)); },
+        [&](int ms) { interface_.aguardar(ms); });
 }
 
 void FluxoColeta::avisarResultado(int resultado, bool semRegistrosEmMenosUm)
@@ -33,12 +50,17 @@ void FluxoColeta::avisarResultado(int resultado, bool semRegistrosEmMenosUm)
         interface_.mostrarStatus(MensagemTerminalVazio);
 }
 
+// A collection file an earlier run left (COLETA.txt, or one in the folder
+// of a run that ended before importing it) is taken by this run alone.
 bool FluxoColeta::importarPendente()
 {
-    if (!QFile::exists(arquivoPendente()))
+    importouPendente = false;
+    const auto area = novaArea();
+    if (!area->tomarSobra())
         return false;
+    importouPendente = true;
     interface_.informar(QStringLiteral("Existe uma coleta para ser importada. Clique em OK para importar agora"));
-    importar(arquivoPendente());
+    importar(area->arquivo(), area.get());
     return true;
 }
 
@@ -64,8 +86,25 @@ bool FluxoColeta::verificarColetor(const QString& arquivo)
     return true;
 }
 
-bool FluxoColeta::importar(const QString& arquivo)
+bool FluxoColeta::importacaoPossivel()
 {
+    try {
+        exigirImportacaoPossivel(conexao_);
+        return true;
+    } catch (const Erro& erro) {
+        interface_.mostrarErro(erro.mensagem());
+        return false;
+    }
+}
+
+bool FluxoColeta::importar(const QString& arquivo, AreaDeTrabalho* area)
+{
+    originalMantido.clear();
+    ultimoFim = ResultadoImportacao::Fim::Concluida;
+    if (!importacaoPossivel()) {
+        fimDaColeta = FimDaColeta::ImportacaoIndisponivel;
+        return false;
+    }
     try {
         const ResultadoImportacao r = ImportarColeta(arquivo, conexao_, sessao_, CodigoColetor,
                                                      [this](const QString& l) { interface_.mostrarStatus(l); }, forcarReimportacao);
@@ -73,8 +112,17 @@ bool FluxoColeta::importar(const QString& arquivo)
         interface_.informar(r.mensagem);
         if (r.fim != ResultadoImportacao::Fim::Concluida)
             return false;
+        if (!r.originalMantido.isEmpty()) {
+            originalMantido = r.originalMantido;
+            interface_.mostrarErro(mensagemOriginalMantido(r.originalMantido));
+        }
         interface_.coletaImportada(r);
         return true;
+    } catch (const ErroCopiaDeSeguranca& erro) {
+        // The file is left for a later run before the user reads where it is.
+        const QString deixado = area ? area->deixarArquivo() : QString();
+        interface_.mostrarErro(erro.mensagemCom(deixado.isEmpty() ? arquivo : deixado));
+        return false;
     } catch (const Erro& erro) {
         interface_.mostrarErro(erro.mensagem());
         return false;
@@ -84,7 +132,9 @@ bool FluxoColeta::importar(const QString& arquivo)
 bool FluxoColeta::coletarEApagar(bool comVerificacao)
 {
     fimDaColeta = FimDaColeta::Concluida;
-    const int resultado = terminal_.coletar(sessao_.PortaIButton, arquivoPendente());
+    auto porta = tomarPorta();
+    const auto area = novaArea();
+    const int resultado = terminal_.coletar(sessao_.PortaIButton, area->arquivo());
     if (resultado != 0) {
         fimDaColeta = resultado == 2 ? FimDaColeta::PortaNaoAbriu : FimDaColeta::SemResposta;
         avisarResultado(resultado, true);
@@ -96,11 +146,18 @@ bool FluxoColeta::coletarEApagar(bool comVerificacao)
     }
     interface_.mostrarStatus(QStringLiteral("Dados coletados com sucesso!"));
     interface_.mostrarStatus(QString());
-    if (!QFile::exists(arquivoPendente()))
+    if (!QFile::exists(area->arquivo()))
         return true; // an empty terminal, or a stream that failed its checksum: nothing to erase
-    if (comVerificacao && !verificarColetor(arquivoPendente())) {
+    if (comVerificacao && !verificarColetor(area->arquivo())) {
         fimDaColeta = FimDaColeta::ColetorNaoCadastrado;
-        QFile::remove(arquivoPendente());
+        QFile::remove(area->arquivo());
+        return false;
+    }
+    // Erased only when the records can go into the database: otherwise the
+    // terminal keeps them, as for a collector of another unit.
+    if (!importacaoPossivel()) {
+        fimDaColeta = FimDaColeta::ImportacaoIndisponivel;
+        QFile::remove(area->arquivo());
         return false;
     }
     interface_.aguardar(2000);
@@ -109,9 +166,10 @@ bool FluxoColeta::coletarEApagar(bool comVerificacao)
         interface_.mostrarStatus(QStringLiteral("Coletor limpo"));
     else
         avisarResultado(apagado, true);
+    porta.reset(); // the import needs no port: another terminal may be collected meanwhile
     // A file refused as already imported holds records that are stored: the
     // collection reached its goal.
-    const bool importado = importar(arquivoPendente()) || ultimoFim == ResultadoImportacao::Fim::JaImportado;
+    const bool importado = importar(area->arquivo(), area.get()) || ultimoFim == ResultadoImportacao::Fim::JaImportado;
     if (!importado)
         fimDaColeta = FimDaColeta::FalhaImportacao;
     else if (apagado != 0)
@@ -122,6 +180,7 @@ bool FluxoColeta::coletarEApagar(bool comVerificacao)
 bool FluxoColeta::Coletar()
 {
     interface_.limparStatus();
+    fimDaColeta = FimDaColeta::Concluida;
     if (importarPendente())
         return false;
     return coletarEApagar(true);
@@ -129,6 +188,7 @@ bool FluxoColeta::Coletar()
 
 bool FluxoColeta::Apagar()
 {
+    fimDaColeta = FimDaColeta::Concluida;
     if (importarPendente())
         return false;
     return coletarEApagar(false);
@@ -137,6 +197,7 @@ bool FluxoColeta::Apagar()
 bool FluxoColeta::Importar(const QString& arquivoEscolhido)
 {
     interface_.limparStatus();
+    fimDaColeta = FimDaColeta::Concluida;
     if (importarPendente())
         return false;
     const QString arquivo = arquivoEscolhido.isEmpty() ? interface_.escolherArquivo() : arquivoEscolhido;
@@ -150,6 +211,7 @@ bool FluxoColeta::Importar(const QString& arquivoEscolhido)
 bool FluxoColeta::DataHora()
 {
     interface_.limparStatus();
+    const auto porta = tomarPorta();
     const int resultado = terminal_.acertarDataHora(
         sessao_.PortaIButton, QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     if (resultado == 0)

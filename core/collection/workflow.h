@@ -5,13 +5,17 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace quarvo {
 
+class AreaDeTrabalho;
 class Conexao;
+class TravaDaPorta;
 struct SessaoAtual;
 
-// How the last collection ended, for callers that report it (quarvo-cli's
-// exit codes).
+// How the last action ended, for callers that report it (quarvo-cli's exit
+// codes); an import of a chosen file ends Concluida or ImportacaoIndisponivel.
 enum class FimDaColeta {
     Concluida,            // collected, erased and imported, or the terminal was empty
     SemResposta,
@@ -20,6 +24,7 @@ enum class FimDaColeta {
     ColetorNaoCadastrado, // the file was dropped; the terminal was not erased
     ImportadaSemApagar,   // the records are stored; the terminal still holds them
     FalhaImportacao,      // the terminal was erased; the backup copy holds the records
+    ImportacaoIndisponivel, // the database cannot take an import: nothing was erased
 };
 
 // What the collection window shows and asks.
@@ -33,8 +38,14 @@ public:
 // The collection window's actions: collect, erase, import and set the clock
 // of the terminal on the session's port, with the pending-file rule and the
 // collector check. Each returns whether it reached its goal. The terminal is
-// erased only after its records are in a collection file on disk and the
-// collector belongs to the unit (Coletar) — never when the file is missing.
+// erased only after its records are in a collection file on disk, the
+// collector belongs to the unit (Coletar) and the database can take the
+// import — never when the file is missing.
+//
+// Many runs share one program folder: each receives its terminal's records
+// in a folder of its own (AreaDeTrabalho), a pending file is taken by one
+// run alone, and a port is used by one run at a time (the others wait and
+// say so).
 class FluxoColeta {
 public:
     FluxoColeta(Conexao& conexao, const SessaoAtual& sessao, Terminal& terminal, InterfaceColeta& interface);
@@ -45,7 +56,14 @@ public:
     bool DataHora();
 
     QString CodigoColetor;
+    // COLETA.txt of the program folder: where a collection that was not
+    // imported is left for the next action.
     QString arquivoPendente() const;
+    // Whether the last action imported a pending collection instead.
+    bool importouPendente = false;
+    // After an import: the original that changed while it was imported and
+    // was kept (empty when it was deleted as usual).
+    QString originalMantido;
     // Imports a file already imported once (quarvo-cli importar --forcar).
     bool forcarReimportacao = false;
     // How the last import ended (Concluida also before any import).
@@ -56,7 +74,10 @@ private:
     bool coletarEApagar(bool verificarColetor);
     bool importarPendente();
     bool verificarColetor(const QString& arquivo);
-    bool importar(const QString& arquivo);
+    bool importar(const QString& arquivo, AreaDeTrabalho* area = nullptr);
+    bool importacaoPossivel();
+    std::unique_ptr<AreaDeTrabalho> novaArea() const;
+    std::unique_ptr<TravaDaPorta> tomarPorta();
     void avisarResultado(int resultado, bool semRegistrosEmMenosUm);
 
     Conexao& conexao_;

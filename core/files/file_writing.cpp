@@ -1,5 +1,7 @@
 #include "core/files/file_writing.h"
 
+#include "core/files/file_system.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -85,32 +87,31 @@ QString gravarTudo(QFileDevice& arquivo, const QByteArray& conteudo)
     return {};
 }
 
-QString copiarConferindo(const QString& origem, const QString& destino, QByteArray* resumo)
+namespace {
+
+constexpr qint64 Bloco = 1 << 20;
+
+// Writes all of entrada into copia, block by block: a file of any size
+// costs the same memory.
+QString copiarBlocos(QFile& entrada, QFileDevice& copia, Sha256* hash)
 {
-    // Block by block: a file of any size costs the same memory.
-    constexpr qint64 Bloco = 1 << 20;
-    QFile entrada(origem);
-    if (!entrada.open(QIODevice::ReadOnly))
-        return entrada.errorString();
-    QSaveFile copia(destino);
-    if (!copia.open(QIODevice::WriteOnly))
-        return copia.errorString();
-    Sha256 hash;
     while (!entrada.atEnd()) {
         const QByteArray bloco = entrada.read(Bloco);
         if (entrada.error() != QFileDevice::NoError)
             return entrada.errorString();
         if (bloco.isEmpty())
             break;
-        if (resumo)
-            hash.acrescentar(bloco);
+        if (hash)
+            hash->acrescentar(bloco);
         if (const QString erro = gravarTudo(copia, bloco); !erro.isEmpty())
             return erro;
     }
-    errno = 0;
-    if (!copia.commit())
-        return motivoDaFalha(copia);
+    return {};
+}
 
+// Reads the copy back and compares it with the original.
+QString conferir(const QString& origem, const QString& destino)
+{
     QFile original(origem), lida(destino);
     if (!original.open(QIODevice::ReadOnly) || !lida.open(QIODevice::ReadOnly))
         return original.isOpen() ? lida.errorString() : original.errorString();
@@ -119,20 +120,122 @@ QString copiarConferindo(const QString& origem, const QString& destino, QByteArr
     for (qint64 de = 0; de < original.size(); de += Bloco)
         if (!mesmoTrecho(original, lida, de, std::min(Bloco, original.size() - de)))
             return QStringLiteral("a cópia gravada não confere com o original");
-    if (resumo) {
-        *resumo = hash.resultado();
-        if (resumo->isEmpty())
-            return QStringLiteral("não foi possível calcular o resumo do arquivo");
-    }
     return {};
 }
 
-QString nomeLivre(const QDir& pasta, const QString& base, const QString& extensao)
+QString resultadoDoResumo(Sha256& hash, QByteArray* resumo)
 {
-    QString nome = pasta.filePath(base + extensao);
-    for (int n = 2; QFile::exists(nome); ++n)
-        nome = pasta.filePath(QStringLiteral("%1_%2%3").arg(base).arg(n).arg(extensao));
-    return nome;
+    if (!resumo)
+        return {};
+    *resumo = hash.resultado();
+    return resumo->isEmpty() ? QStringLiteral("não foi possível calcular o resumo do arquivo") : QString();
+}
+
+QString nomeNumerado(const QDir& pasta, const QString& base, const QString& extensao, int n)
+{
+    return n < 2 ? pasta.filePath(base + extensao) : pasta.filePath(QStringLiteral("%1_%2%3").arg(base).arg(n).arg(extensao));
+}
+
+// Names tried before a folder is taken to refuse new files.
+constexpr int NomesTentados = 100000;
+
+} // namespace
+
+QString copiarConferindo(const QString& origem, const QString& destino, QByteArray* resumo)
+{
+    QFile entrada(origem);
+    if (!entrada.open(QIODevice::ReadOnly))
+        return entrada.errorString();
+    QSaveFile copia(destino);
+    if (!copia.open(QIODevice::WriteOnly))
+        return copia.errorString();
+    Sha256 hash;
+    if (const QString erro = copiarBlocos(entrada, copia, resumo ? &hash : nullptr); !erro.isEmpty())
+        return erro;
+    errno = 0;
+    if (!copia.commit())
+        return motivoDaFalha(copia);
+    if (const QString erro = conferir(origem, destino); !erro.isEmpty())
+        return erro;
+    return resultadoDoResumo(hash, resumo);
+}
+
+QString copiarParaNomeLivre(const QString& origem, const QDir& pasta, const QString& base, const QString& extensao, QString& destino,
+                            QByteArray* resumo)
+{
+    destino.clear();
+    QFile entrada(origem);
+    if (!entrada.open(QIODevice::ReadOnly))
+        return entrada.errorString();
+    QFile copia;
+    for (int n = 1;; ++n) {
+        if (n > NomesTentados)
+            return QStringLiteral("nenhum nome livre para %1 em %2").arg(base + extensao, pasta.path());
+        copia.setFileName(nomeNumerado(pasta, base, extensao, n));
+        if (copia.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            break;
+        if (!copia.exists())
+            return copia.errorString();
+    }
+    const QString nome = copia.fileName();
+    Sha256 hash;
+    QString erro = copiarBlocos(entrada, copia, resumo ? &hash : nullptr);
+    errno = 0;
+    if (erro.isEmpty() && !sincronizarArquivo(copia))
+        erro = motivoDaFalha(copia);
+    copia.close();
+    if (erro.isEmpty())
+        erro = conferir(origem, nome);
+    if (erro.isEmpty())
+        erro = resultadoDoResumo(hash, resumo);
+    if (!erro.isEmpty()) {
+        QFile::remove(nome);
+        return erro;
+    }
+    destino = nome;
+    return {};
+}
+
+QString moverParaNomeLivre(const QString& origem, const QDir& pasta, const QString& base, const QString& extensao, QString* motivo)
+{
+    for (int n = 1; n <= NomesTentados; ++n) {
+        const QString nome = nomeNumerado(pasta, base, extensao, n);
+        QString erro;
+        switch (renomearSemSubstituir(origem, nome, &erro)) {
+        case Renomeado::Sim:
+            return nome;
+        case Renomeado::DestinoExiste:
+            continue;
+        case Renomeado::OrigemAusente:
+            if (motivo)
+                *motivo = QStringLiteral("o arquivo %1 não existe mais").arg(origem);
+            return {};
+        case Renomeado::Falhou:
+            if (motivo)
+                *motivo = erro;
+            return {};
+        }
+    }
+    if (motivo)
+        *motivo = QStringLiteral("nenhum nome livre para %1 em %2").arg(base + extensao, pasta.path());
+    return {};
+}
+
+QByteArray resumoDoArquivo(const QString& caminho)
+{
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return {};
+    Sha256 hash;
+    while (!arquivo.atEnd()) {
+        const QByteArray bloco = arquivo.read(Bloco);
+        if (arquivo.error() != QFileDevice::NoError)
+            return {};
+        if (bloco.isEmpty())
+            break;
+        hash.acrescentar(bloco);
+    }
+    return hash.resultado();
 }
 
 } // namespace quarvo

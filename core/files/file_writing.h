@@ -22,7 +22,23 @@ QString gravarTudo(QFileDevice& arquivo, const QByteArray& conteudo);
 // resumo, a faithful copy also gives the SHA-256 of its bytes there.
 QString copiarConferindo(const QString& origem, const QString& destino, QByteArray* resumo = nullptr);
 
-// base + extensao inside pasta, or base + "_2", "_3"… when that is taken.
-QString nomeLivre(const QDir& pasta, const QString& base, const QString& extensao);
+// Copies origem into a new file of pasta named base + extensao, or base +
+// "_2", "_3"… when that is taken. The name is reserved by creating the file
+// exclusively, so that two programs copying at once never share a name nor
+// replace each other's file; the copy is written into it, forced onto the
+// disk, read back and compared. destino receives its path. Returns the
+// reason when the copy is not a faithful one (the reserved file is then
+// removed), empty when it is. With resumo, a faithful copy also gives the
+// SHA-256 of its bytes there.
+QString copiarParaNomeLivre(const QString& origem, const QDir& pasta, const QString& base, const QString& extensao, QString& destino,
+                            QByteArray* resumo = nullptr);
+
+// Moves origem into pasta as base + extensao, or base + "_2", "_3"… when
+// that is taken, never replacing a file. Returns the new path, or empty
+// when origem could not be moved (motivo says why).
+QString moverParaNomeLivre(const QString& origem, const QDir& pasta, const QString& base, const QString& extensao, QString* motivo = nullptr);
+
+// The SHA-256 of a file's bytes; empty when it cannot be read.
+QByteArray resumoDoArquivo(const QString& caminho);
 
 } // namespace quarvo

@@ -2,6 +2,7 @@
 
 #include "core/collection/terminal.h"
 #include "core/files/file_writing.h"
+#include "core/files/work_area.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +15,15 @@ const QString Formatacao::Confirmacao = u"Esse processo é IRREVERSÍVEL. Tem ce
 const QString Formatacao::MensagemSucesso = u"Coletor formatado com sucesso!"_s;
 const QString Formatacao::MensagemFalha = u"Falha ao formatar"_s;
 
+namespace {
+
+const QString ArquivoFormatar = u"formatar.txt"_s;
+
+} // namespace
+
 QString Formatacao::arquivoColetado() const
 {
-    return QDir(pastaSistema_).filePath(u"formatar.txt"_s);
+    return QDir(pastaSistema_).filePath(ArquivoFormatar);
 }
 
 QString Formatacao::pastaDasCopias() const
@@ -42,43 +49,45 @@ bool Formatacao::resultadoOk(int resultado, int operacao)
     return false;
 }
 
-// Copies the collected file to destino, on disk before it returns, and
-// compares the copy with the original.
-bool Formatacao::guardarCopia(const QString& destino)
+// Copies the collected file into FORMATA/ under a free name from base, on
+// disk before it returns, and compares the copy with the original.
+bool Formatacao::guardarCopia(const QString& arquivo, const QString& base)
 {
+    QString destino;
     const QString erro = QDir().mkpath(pastaDasCopias())
-                             ? copiarConferindo(arquivoColetado(), destino)
+                             ? copiarParaNomeLivre(arquivo, QDir(pastaDasCopias()), base, u".txt"_s, destino)
                              : u"não foi possível criar a pasta %1"_s.arg(QDir::toNativeSeparators(pastaDasCopias()));
     if (erro.isEmpty()) {
         ultimaCopia_ = destino;
         return true;
     }
     interface_.mostrarErro(u"Não foi possível guardar a cópia dos registros do coletor em %1 (%2). O coletor não foi apagado."_s
-                               .arg(QDir::toNativeSeparators(destino), erro));
+                               .arg(QDir::toNativeSeparators(pastaDasCopias()), erro));
     return false;
 }
 
 bool Formatacao::apagarTerminal(int porta, const QDateTime& inicio)
 {
     ultimaCopia_.clear();
-    const QString copia = QDir(pastaDasCopias()).filePath(inicio.toString(u"yyMMddHHmmss"_s) + u".txt"_s);
+    const QString carimbo = inicio.toString(u"yyMMddHHmmss"_s);
+    const TravaDaPorta trava(
+        pastaSistema_, porta, [&] { interface_.aguardandoPorta(mensagemAguardandoPorta(porta)); }, [&](int ms) { interface_.aguardar(ms); });
+    AreaDeTrabalho area(pastaSistema_, ArquivoFormatar, {u"TempCol.qtv"_s, u"COLETA.ERR"_s});
     // Records a former run collected but could not put away are put away
-    // first: the collection below would take their place.
-    if (QFile::exists(arquivoColetado())) {
-        const QString anterior = QDir(pastaDasCopias()).filePath(inicio.toString(u"yyMMddHHmmss"_s) + u"-anterior.txt"_s);
-        if (!guardarCopia(anterior) || !QFile::remove(arquivoColetado()))
+    // first: nothing else would ever bring them back.
+    while (area.tomarSobra())
+        if (!guardarCopia(area.arquivo(), carimbo + u"-anterior"_s) || !QFile::remove(area.arquivo()))
             return false;
-    }
-    if (!resultadoOk(terminal_.coletar(porta, arquivoColetado()), 1))
+    if (!resultadoOk(terminal_.coletar(porta, area.arquivo()), 1))
         return false;
-    if (!QFile::exists(arquivoColetado()))
+    if (!QFile::exists(area.arquivo()))
         return false; // an empty terminal, or a collection refused: nothing is erased
-    if (!guardarCopia(copia))
+    if (!guardarCopia(area.arquivo(), carimbo))
         return false;
     interface_.aguardar(pausa);
     if (!resultadoOk(terminal_.apagar(porta), 2))
         return false;
-    QFile::remove(arquivoColetado());
+    QFile::remove(area.arquivo());
     interface_.aguardar(pausa);
     return true;
 }

@@ -14,14 +14,20 @@ public:
     virtual void informar(const QString& texto) = 0;
     virtual void mostrarErro(const QString& texto) = 0;
     virtual void aguardar(int ms) = 0;
+    // The port is another run's: the formatting waits for it.
+    virtual void aguardandoPorta(const QString& texto) = 0;
 };
 
 // Empties a terminal, keeping its records: they are collected into
-// "formatar.txt", copied under "FORMATA/" as yymmddhhnnss.txt and the copy
-// read back and compared; only then is the terminal erased and the
-// collected file deleted. Returns true when the blank configuration is to
-// be sent (the terminal is erased, or was empty). A copy that cannot be made
-// stops it before the erase, with an error.
+// "formatar.txt" in a folder of this run's own, copied under "FORMATA/" as
+// yymmddhhnnss.txt (a free name: "_2", "_3"… when taken) and the copy read
+// back and compared; only then is the terminal erased and the collected
+// file deleted. Returns true when the blank configuration is to be sent
+// (the terminal is erased). A copy that cannot be made stops it before the
+// erase, with an error, and the collected file stays as "formatar.txt" in
+// the program folder (or in the run's folder when that name is taken) for
+// the next run to put away first. One run at a time uses a port: another
+// one waits.
 class Formatacao {
 public:
     Formatacao(Terminal& terminal, InterfaceFormatacao& interface, QString pastaSistema)
@@ -31,6 +37,8 @@ public:
 
     bool apagarTerminal(int porta, const QDateTime& inicio);
 
+    // Where collected records that could not be put away are left for the
+    // next run: "formatar.txt" of the program folder.
     QString arquivoColetado() const;
     QString pastaDasCopias() const;
     // The copy made by the last run, empty when there was none.
@@ -44,7 +52,7 @@ public:
 
 private:
     bool resultadoOk(int resultado, int operacao);
-    bool guardarCopia(const QString& destino);
+    bool guardarCopia(const QString& arquivo, const QString& base);
 
     Terminal& terminal_;
     InterfaceFormatacao& interface_;

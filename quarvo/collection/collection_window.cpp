@@ -2,6 +2,7 @@
 
 #include "quarvo/app/context.h"
 #include "quarvo/app/button_bar.h"
+#include "core/errors.h"
 #include "quarvo/collection/exported_terminal.h"
 #include "quarvo/review/review_window.h"
 
@@ -33,15 +34,26 @@ TfColeta::TfColeta(Contexto& contexto, QWidget* pai)
     barraDeFerramentas()->addActions({actColetar, actDataHora, actApagar, actImportar});
     barraDeFerramentas()->addSeparator();
     barraDeFerramentas()->addAction(actCancelar());
-    connect(actColetar, &QAction::triggered, this, [this] { fluxo_->Coletar(); });
-    connect(actApagar, &QAction::triggered, this, [this] { fluxo_->Apagar(); });
-    connect(actImportar, &QAction::triggered, this, [this] { fluxo_->Importar(); });
-    connect(actDataHora, &QAction::triggered, this, [this] { fluxo_->DataHora(); });
+    connect(actColetar, &QAction::triggered, this, [this] { executar([this] { fluxo_->Coletar(); }); });
+    connect(actApagar, &QAction::triggered, this, [this] { executar([this] { fluxo_->Apagar(); }); });
+    connect(actImportar, &QAction::triggered, this, [this] { executar([this] { fluxo_->Importar(); }); });
+    connect(actDataHora, &QAction::triggered, this, [this] { executar([this] { fluxo_->DataHora(); }); });
     connect(actCancelar(), &QAction::triggered, this, &QDialog::reject);
     fixarTamanho(QSize(660, 420));
 }
 
 TfColeta::~TfColeta() = default;
+
+// A failure of the run (a port held too long, a folder that cannot be
+// written) is shown, as every other.
+void TfColeta::executar(const std::function<void()>& acao)
+{
+    try {
+        acao();
+    } catch (const Erro& erro) {
+        mostrarErro(erro.mensagem());
+    }
+}
 
 QString TfColeta::escolherArquivo()
 {

@@ -4,6 +4,7 @@
 #include "quarvo/app/base_window.h"
 #include "quarvo/app/status_memo.h"
 
+#include <functional>
 #include <memory>
 
 namespace quarvo {
@@ -25,6 +26,7 @@ public:
     QAction* actImportar;
 
 private:
+    void executar(const std::function<void()>& acao);
     QString escolherArquivo() override;
     void coletaImportada(const ResultadoImportacao& resultado) override;
 

@@ -5,6 +5,7 @@
 #include "quarvo/app/event_wait.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/collection/exported_terminal.h"
+#include "core/errors.h"
 #include "core/terminal/configuration_block.h"
 
 #include <vantilink/ports.h>
@@ -49,6 +50,11 @@ TfFormatar::TfFormatar(Contexto& contexto, int porta, QWidget* pai)
     conteudo()->addWidget(apagados);
     conteudo()->addWidget(irreversivel);
     conteudo()->addWidget(ajuda);
+    andamento_ = new QLabel(this);
+    andamento_->setWordWrap(true);
+    andamento_->setAlignment(Qt::AlignCenter);
+    andamento_->hide();
+    conteudo()->addWidget(andamento_);
     conteudo()->addStretch();
 
     actOk()->setText(u"&Formatar"_s);
@@ -71,7 +77,13 @@ void TfFormatar::formatar()
     // The port is the link library's during its exchanges.
     envio_->fechar();
     actOk()->setEnabled(false);
-    const bool apagado = formatacao_.apagarTerminal(porta_, inicio);
+    bool apagado = false;
+    try {
+        apagado = formatacao_.apagarTerminal(porta_, inicio);
+    } catch (const Erro& erro) {
+        quarvo::mostrarErro(this, erro.mensagem());
+    }
+    andamento_->hide();
     actOk()->setEnabled(true);
     if (apagado && !envio_->enviar(porta_, blocoEmBranco(), vantilink::pastaDoPrograma()))
         quarvo::mostrarErro(this, envio_->erro());
@@ -99,6 +111,12 @@ void TfFormatar::mostrarErro(const QString& texto)
 void TfFormatar::aguardar(int ms)
 {
     aguardarProcessandoEventos(ms);
+}
+
+void TfFormatar::aguardandoPorta(const QString& texto)
+{
+    andamento_->setText(texto);
+    andamento_->show();
 }
 
 void TfFormatar::reject()

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QLabel;
+
 namespace quarvo {
 
 struct Contexto;
@@ -31,6 +33,7 @@ private:
     void informar(const QString& texto) override;
     void mostrarErro(const QString& texto) override;
     void aguardar(int ms) override;
+    void aguardandoPorta(const QString& texto) override;
     void respostaDoTerminal(EnvioConfiguracao::Desfecho desfecho);
 
     Contexto& contexto_;
@@ -38,6 +41,7 @@ private:
     std::unique_ptr<Terminal> terminal_;
     Formatacao formatacao_;
     EnvioConfiguracao* envio_;
+    QLabel* andamento_;
 };
 
 } // namespace quarvo

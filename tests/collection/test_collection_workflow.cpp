@@ -9,8 +9,12 @@
 #include "core/schema/schema_version.h"
 #include "core/session.h"
 #include "core/collection/terminal_link.h"
+#include "core/files/work_area.h"
 
 #include <QTemporaryDir>
+
+#include <functional>
+#include <optional>
 
 using namespace quarvo;
 
@@ -25,8 +29,13 @@ struct Registro : InterfaceColeta {
     void mostrarStatus(const QString& l) override { status << l; }
     void informar(const QString& t) override { avisos << t; }
     void mostrarErro(const QString& t) override { erros << t; }
-    void aguardar(int) override {}
+    void aguardar(int) override
+    {
+        if (esperando)
+            esperando();
+    }
     QString escolherArquivo() override { return {}; }
+    std::function<void()> esperando; // runs in each pause
     void coletaImportada(const ResultadoImportacao&) override { ++importacoes; }
 };
 
@@ -149,6 +158,58 @@ TEST_F(Fluxo, ColetorDeOutraUnidadeColetarRecusaApagarImporta)
     EXPECT_EQ(tela.avisos, QStringList{QStringLiteral("Coleta concluída")});
     EXPECT_EQ(coletas(1), 1) << "imported into the current unit";
     EXPECT_TRUE(sim.eventos().contains(QStringLiteral("RST 4 registros apagados")));
+}
+
+// A database that cannot take the import: the collected file goes, and the
+// terminal keeps its records for when it can.
+TEST_F(Fluxo, SemComoImportarOTerminalNaoEApagado)
+{
+    registrarColetor(1);
+    conexao.executarForaDeTransacao(QStringLiteral("drop index %1 on tbcoletaarquivo").arg(ChaveDosArquivos));
+    Simulador sim({QStringLiteral("--registros"), descrever(Registros)});
+    mapearPorta(Porta, sim.dispositivo());
+    EXPECT_FALSE(fluxo.Coletar());
+    EXPECT_EQ(fluxo.fimDaColeta, FimDaColeta::ImportacaoIndisponivel);
+    EXPECT_EQ(tela.erros, QStringList{mensagemSemGuardaDosArquivos(conexao)});
+    EXPECT_FALSE(sim.eventos().join(QLatin1Char('|')).contains(QStringLiteral("RST")));
+    EXPECT_FALSE(QFile::exists(fluxo.arquivoPendente()));
+    EXPECT_EQ(coletas(1), 0);
+
+    // A file given to import is left where it is.
+    const QString dado = gravarArquivo(pasta.path(), QStringLiteral("dado.txt"), " 20260302063000 31 A0000000000003 000123\r\n");
+    EXPECT_FALSE(fluxo.Importar(dado));
+    EXPECT_EQ(fluxo.fimDaColeta, FimDaColeta::ImportacaoIndisponivel);
+    EXPECT_TRUE(QFile::exists(dado));
+}
+
+// Another run holds the port: this one says so in the status and waits.
+TEST_F(Fluxo, PortaDeOutraExecucaoEsperaEDiz)
+{
+    registrarColetor(1);
+    Simulador sim({QStringLiteral("--registros"), descrever(Registros)});
+    mapearPorta(Porta, sim.dispositivo());
+    std::optional<TravaDaPorta> outra;
+    outra.emplace(sessao.PastaSistema, Porta, [] {}, [](int) {});
+    tela.esperando = [&] { outra.reset(); };
+    EXPECT_TRUE(fluxo.Coletar());
+    EXPECT_EQ(tela.status.value(0), mensagemAguardandoPorta(Porta));
+    EXPECT_EQ(coletas(1), 1);
+}
+
+// The backup cannot be made: nothing is imported, and the message names
+// where the collection waits (COLETA.txt, the next action imports it).
+TEST_F(Fluxo, SemCopiaDeSegurancaAColetaFicaPendenteEOAvisoDizOnde)
+{
+    registrarColetor(1);
+    gravarArquivo(pasta.path(), QStringLiteral("coleta"), "não é uma pasta");
+    Simulador sim({QStringLiteral("--registros"), descrever(Registros)});
+    mapearPorta(Porta, sim.dispositivo());
+    EXPECT_FALSE(fluxo.Coletar());
+    ASSERT_EQ(tela.erros.size(), 1);
+    EXPECT_TRUE(tela.erros[0].contains(QStringLiteral("O arquivo não foi importado e continua em: ") + fluxo.arquivoPendente()))
+        << tela.erros[0].toStdString();
+    EXPECT_TRUE(QFile::exists(fluxo.arquivoPendente()));
+    EXPECT_EQ(coletas(1), 0);
 }
 
 TEST_F(Fluxo, DataHoraSemNadaConectadoEPortaAusente)

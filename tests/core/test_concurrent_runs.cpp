@@ -8,13 +8,22 @@
 #include "core/db/server_lock.h"
 #include "core/errors.h"
 #include "core/sapexport/sap_export.h"
+#include "core/collection/import.h"
+#include "core/db/transaction.h"
+#include "core/session.h"
+#include "tests/test_files.h"
 
+#include <QDir>
+#include <QFile>
+#include <QSet>
 #include <QSqlQuery>
+#include <QDateTime>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace quarvo;
 
@@ -143,6 +152,152 @@ TEST_F(DuasExecucoes, TravaOcupadaRecusaComAMensagemDada)
         EXPECT_EQ(r.mensagem(), QStringLiteral("ocupada"));
     }
     EXPECT_NO_THROW(TravaDoServidor(conexao, QStringLiteral("teste"), 2, 0, QStringLiteral("ocupada"))) << "another unit is free";
+}
+
+// Imports at once, each on a connection of its own, as several clerks and
+// cradles of one office start them.
+class ImportacoesSimultaneas : public ComBancoConfigurado {
+protected:
+    void SetUp() override
+    {
+        ComBancoConfigurado::SetUp();
+        conexao.definirAutoCommit(false);
+        sessao.PastaSistema = pasta.path() + QLatin1Char('/');
+        sessao.IdUnidade = 1;
+        executarTodos(conexao, {"insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (7, 'OUTROS', 'OU', 1)",
+                                "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
+                                "(7, 1, 'C', 'VALOR', 0, 1)"});
+        conexao.commit();
+    }
+
+    // A collection file of terminal `terminal` with the apontamentos whose
+    // values run from `primeiro` on; an apontamento's moment follows from its
+    // value, so that two files holding one value hold the same apontamento.
+    static QByteArray arquivo(const char* terminal, int primeiro, int quantos)
+    {
+        QByteArray texto;
+        for (int valor = primeiro; valor < primeiro + quantos; ++valor) {
+            const QDateTime quando = QDateTime(QDate(2026, 3, 1), QTime(0, 0)).addSecs(60 * valor);
+            const QByteArray momento = quando.toString(QStringLiteral("yyyyMMddHHmm")).toLatin1();
+            texto += " " + momento + "00 31 A0000000000007 " + terminal + "\r\n";
+            texto += " " + momento + "00 31 B00000" + QByteArray::number(valor).rightJustified(8, '0') + " " + terminal + "\r\n";
+        }
+        return texto;
+    }
+
+    // Imports each file on a thread and connection of its own, all released together.
+    QList<ResultadoImportacao> importarAoMesmoTempo(const QStringList& arquivos, bool forcar = false)
+    {
+        QList<ResultadoImportacao> resultados(arquivos.size());
+        QStringList erros(arquivos.size());
+        std::atomic<int> prontos{0};
+        std::vector<std::thread> threads;
+        for (qsizetype n = 0; n < arquivos.size(); ++n)
+            threads.emplace_back([&, n] {
+                Conexao c(QStringLiteral("importacao%1").arg(n));
+                c.abrir(banco.parametros());
+                c.definirAutoCommit(false);
+                ++prontos;
+                while (prontos < arquivos.size())
+                    std::this_thread::yield();
+                QString codigo;
+                try {
+                    resultados[n] = ImportarColeta(arquivos[n], c, sessao, codigo, [](const QString&) {}, forcar);
+                } catch (const Erro& erro) {
+                    erros[n] = erro.mensagem();
+                }
+            });
+        for (std::thread& t : threads)
+            t.join();
+        EXPECT_EQ(erros.join(QString()), QString());
+        return resultados;
+    }
+
+    QString gravarEm(const QString& nome, const QByteArray& conteudo)
+    {
+        const QString pastaDoArquivo = pasta.filePath(nome);
+        QDir().mkpath(pastaDoArquivo);
+        return gravarArquivo(pastaDoArquivo, QStringLiteral("COLETA.txt"), conteudo);
+    }
+
+    QByteArray lerCopia(const QString& caminho)
+    {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(ImportacoesSimultaneas, MesmoArquivoPorVariosAoMesmoTempoEGravadoUmaVez)
+{
+    const QByteArray conteudo = arquivo("000123", 100, 300);
+    QStringList arquivos;
+    for (int n = 0; n < 4; ++n)
+        arquivos << gravarEm(QStringLiteral("balcao%1").arg(n), conteudo);
+
+    const QList<ResultadoImportacao> r = importarAoMesmoTempo(arquivos);
+
+    int concluidas = 0, recusadas = 0;
+    for (const ResultadoImportacao& x : r) {
+        concluidas += x.fim == ResultadoImportacao::Fim::Concluida;
+        recusadas += x.fim == ResultadoImportacao::Fim::JaImportado;
+        EXPECT_EQ(lerCopia(x.copiaDeSeguranca), conteudo) << "every backup holds the file";
+    }
+    EXPECT_EQ(concluidas, 1);
+    EXPECT_EQ(recusadas, 3);
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*), count(distinct valor) from tbcoleta")),
+              QStringList{QStringLiteral("300|300")});
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*), sum(registros) from tbcoletaarquivo")), QStringList{QStringLiteral("1|300")});
+    for (const QString& a : arquivos)
+        EXPECT_FALSE(QFile::exists(a));
+}
+
+TEST_F(ImportacoesSimultaneas, ArquivosDiferentesAoMesmoTempoNaoSeMisturam)
+{
+    // Two terminals, and twice the same terminal with files that overlap
+    // (an erase that was lost): every apontamento once, each copy its own file.
+    const QList<QByteArray> conteudos = {arquivo("000123", 1000, 200), arquivo("000123", 1100, 200), arquivo("000456", 5000, 150),
+                                         arquivo("000789", 7000, 150)};
+    QStringList arquivos;
+    for (qsizetype n = 0; n < conteudos.size(); ++n)
+        arquivos << gravarEm(QStringLiteral("balcao%1").arg(n), conteudos[n]);
+
+    const QList<ResultadoImportacao> r = importarAoMesmoTempo(arquivos);
+
+    QSet<QString> copias;
+    for (qsizetype n = 0; n < r.size(); ++n) {
+        EXPECT_EQ(r[n].fim, ResultadoImportacao::Fim::Concluida);
+        EXPECT_EQ(lerCopia(r[n].copiaDeSeguranca), conteudos[n]) << "copy " << n;
+        copias.insert(r[n].copiaDeSeguranca);
+    }
+    EXPECT_EQ(copias.size(), 4);
+    EXPECT_EQ(r[0].apontamentos + r[1].apontamentos, 300) << "the overlap of the same terminal is stored once";
+    EXPECT_EQ(r[0].repetidos + r[1].repetidos, 100);
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select idcoletor, count(*), count(distinct valor), min(valor + 0), max(valor + 0) "
+                                                       "from tbcoleta group by idcoletor order by idcoletor")),
+              (QStringList{QStringLiteral("123|300|300|1000|1299"), QStringLiteral("456|150|150|5000|5149"),
+                           QStringLiteral("789|150|150|7000|7149")}));
+}
+
+TEST_F(ImportacoesSimultaneas, ReimportacoesForcadasAoMesmoTempoNaoDobram)
+{
+    QString codigo;
+    ASSERT_EQ(ImportarColeta(gravarEm(QStringLiteral("antes"), arquivo("000123", 100, 50)), conexao, sessao, codigo, [](const QString&) {}).fim,
+              ResultadoImportacao::Fim::Concluida);
+    // The supervisor ignored some records; three clerks force the file in again at once.
+    conexao.executarDireto(QStringLiteral("update tbcoleta set ignorado = 'S' where valor + 0 < 110"));
+    conexao.commit();
+    QStringList arquivos;
+    for (int n = 0; n < 3; ++n)
+        arquivos << gravarEm(QStringLiteral("forcado%1").arg(n), arquivo("000123", 100, 50));
+
+    const QList<ResultadoImportacao> r = importarAoMesmoTempo(arquivos, true);
+
+    int gravados = 0;
+    for (const ResultadoImportacao& x : r)
+        gravados += x.apontamentos;
+    EXPECT_EQ(gravados, 10);
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*) from tbcoleta where ignorado is null or ignorado = 'N'")),
+              QStringList{QStringLiteral("50")});
 }
 
 } // namespace

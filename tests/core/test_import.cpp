@@ -385,4 +385,70 @@ TEST_F(Importacao, TerminalColetadoDeNovoSoGravaOQueENovo)
                                                          QStringLiteral("1"), QStringLiteral("1")}));
 }
 
+// Records appended to the file while it is imported: what was copied is
+// stored, and the file, which holds more, is kept and named.
+TEST_F(Importacao, ArquivoQueMudouDuranteAImportacaoEMantido)
+{
+    const auto apontamento = [](const char* hora, const char* km) -> QByteArray {
+        return linha("A", "00000003", "20260302", hora) + linha("E", "00000045") + linha("F", "00012345") + linha("B", km);
+    };
+    const QString arquivo = gravar(apontamento("0700", "00012000"));
+    bool acrescentou = false;
+    QString codigo = QStringLiteral("000123");
+    // The rows are read from the copy: a status line of the reading comes after it.
+    const ResultadoImportacao r = ImportarColeta(arquivo, conexao, sessao, codigo, [&](const QString& l) {
+        if (acrescentou || !l.startsWith(QStringLiteral("Encontrei")))
+            return;
+        QFile f(arquivo);
+        acrescentou = f.open(QIODevice::Append) && f.write(apontamento("0800", "00012100")) > 0;
+    });
+    ASSERT_TRUE(acrescentou);
+    EXPECT_EQ(r.fim, ResultadoImportacao::Fim::Concluida);
+    EXPECT_EQ(r.originalMantido, arquivo);
+    EXPECT_TRUE(QFile::exists(arquivo));
+    EXPECT_EQ(linhas(QStringLiteral("hodometro")), QStringList{QStringLiteral("12000")});
+    EXPECT_TRUE(mensagemOriginalMantido(arquivo).contains(arquivo));
+
+    // Imported again, it stores only what was appended.
+    const ResultadoImportacao deNovo = ImportarColeta(arquivo, conexao, sessao, codigo, [](const QString&) {});
+    EXPECT_EQ(deNovo.fim, ResultadoImportacao::Fim::Concluida);
+    EXPECT_EQ(deNovo.repetidos, 1);
+    EXPECT_TRUE(deNovo.originalMantido.isEmpty());
+    EXPECT_FALSE(QFile::exists(arquivo));
+    EXPECT_EQ(linhas(QStringLiteral("hodometro")), (QStringList{QStringLiteral("12000"), QStringLiteral("12100")}));
+}
+
+// A stream that never carried a date gives every record 30/12/1899: records
+// of different days at one time of day look alike and are all stored.
+TEST_F(Importacao, ApontamentosSemDataNuncaSaoTidosPorRepetidos)
+{
+    const QByteArray semData = linha("A", "00000007", "18991230", "0700") + linha("B", "00000042");
+    importar(semData);
+    const ResultadoImportacao r = importar(semData + linha("A", "00000007", "18991230", "0700") + linha("B", "00000042"));
+    EXPECT_EQ(r.fim, ResultadoImportacao::Fim::Concluida);
+    EXPECT_EQ(r.repetidos, 0);
+    EXPECT_EQ(r.apontamentos, 2);
+    EXPECT_EQ(linhas(QStringLiteral("date_format(datahora, '%Y-%m-%d %H:%i'), valor")),
+              QStringList(3, QStringLiteral("1899-12-30 07:00|42")));
+}
+
+// Without the unique key of the imported files the import would not be
+// safe with others at once: it refuses before touching the file.
+TEST_F(Importacao, SemAChaveDosArquivosNadaEImportadoEOArquivoFica)
+{
+    conexao.executarForaDeTransacao(QStringLiteral("drop index %1 on tbcoletaarquivo").arg(ChaveDosArquivos));
+    try {
+        importar(linha("A", "00000007") + linha("B", "00000042"));
+        ADD_FAILURE() << "imported without the key";
+    } catch (const Erro& erro) {
+        EXPECT_EQ(erro.mensagem(), mensagemSemGuardaDosArquivos(conexao));
+        EXPECT_TRUE(erro.mensagem().contains(QStringLiteral("GRANT CREATE, INDEX, DELETE ON `%1`.* TO '%2'@'%';")
+                                                 .arg(banco.nome(), servidorDeTeste().usuario)))
+            << erro.mensagem().toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("COLETA.txt"))));
+    EXPECT_TRUE(copias().isEmpty());
+    EXPECT_TRUE(linhas(QStringLiteral("idcoleta")).isEmpty());
+}
+
 } // namespace

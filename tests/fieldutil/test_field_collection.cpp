@@ -88,7 +88,7 @@ TEST_F(ColetaNoCampo, CopiaEmBackupAntesDeApagarDepoisSalvaOndeOUsuarioEscolhe)
     mapearPorta(Porta, sim.dispositivo());
     bool copiaAntesDoApagar = false, terminalIntactoNaPausa = false;
     tela.antesDeApagar = [&] {
-        copiaAntesDoApagar = backup().size() == 1 && ler(coleta.ultimaCopia()) == ler(coleta.arquivoColeta());
+        copiaAntesDoApagar = backup().size() == 1 && ler(coleta.ultimaCopia()) == ler(coleta.arquivoEmTrabalho());
         terminalIntactoNaPausa = !apagou(sim);
     };
     tela.destinos = {destino(QStringLiteral("fazenda"))};

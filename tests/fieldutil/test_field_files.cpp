@@ -105,8 +105,6 @@ TEST(CopiaConferida, DiscoCheioDizOMotivoENaoSubstituiODestino)
     QFile f(destino);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("anterior"));
-    EXPECT_EQ(quarvo::nomeLivre(QDir(pasta.path()), QStringLiteral("antes"), QStringLiteral(".apo")),
-              QDir(pasta.path()).filePath(QStringLiteral("antes_2.apo")));
 }
 
 TEST(CopiaConferida, ResumoEhOSha256DoConteudo)

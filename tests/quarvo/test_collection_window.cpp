@@ -44,7 +44,11 @@ TEST_F(JanelaDeColeta, ColetaPendenteImportadaAbreARevisaoSoNosNovosRegistros)
     });
     janela.actImportar->trigger();
     roteiro.esperarFim();
-    EXPECT_TRUE(janela.mmStatus->toPlainText().startsWith(QStringLiteral("Arquivo coletado: ") + pendente));
+    // Taken into a folder of this run's own before it was imported.
+    const QString status = janela.mmStatus->toPlainText();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Arquivo coletado: ")) && status.section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral("/COLETA.txt")))
+        << status.toStdString();
+    EXPECT_FALSE(QFile::exists(pendente));
     QSqlQuery q = contexto.conexao.executar(QStringLiteral("select count(*), max(idcoleta) from tbcoleta"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 2);

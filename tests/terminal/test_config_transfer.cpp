@@ -100,6 +100,8 @@ struct Tela : InterfaceFormatacao {
     void informar(const QString& t) override { avisos << t; }
     void mostrarErro(const QString& t) override { erros << t; }
     void aguardar(int) override {}
+    void aguardandoPorta(const QString& t) override { esperas << t; }
+    QStringList esperas;
 };
 
 const QByteArray Registros =
