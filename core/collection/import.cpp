@@ -2,6 +2,7 @@
 
 #include "core/db/bulk_writer.h"
 #include "core/db/connection.h"
+#include "core/db/exclusive_run.h"
 #include "core/db/server_lock.h"
 #include "core/db/transaction.h"
 #include "core/errors.h"
@@ -201,8 +202,10 @@ QDateTime TextoParaDataHora(const QString& texto)
 }
 
 ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, const SessaoAtual& sessao,
-                                   QString& codigoColetor, const std::function<void(const QString&)>& mostrarStatus, bool forcar)
+                                   QString& codigoColetor, const std::function<void(const QString&)>& statusDaJanela, bool forcar)
 {
+    const ExecucaoExclusiva exclusiva(conexao, QStringLiteral("a importação"));
+    const std::function<void(const QString&)> mostrarStatus = exclusiva.envolver(statusDaJanela);
     mostrarStatus(QStringLiteral("Arquivo coletado: ") + caminho);
     mostrarStatus(QString());
     // Before anything: a database that cannot take the import leaves the file as it is.

@@ -2,6 +2,7 @@
 
 #include "core/db/bulk_writer.h"
 #include "core/db/connection.h"
+#include "core/db/exclusive_run.h"
 #include "core/db/mariadb_bulk.h"
 #include "core/db/server_lock.h"
 #include "core/db/temporary_table.h"
@@ -253,10 +254,12 @@ void gravarAchados(Conexao& conexao, const QList<Constatacao>& constatacoes)
 } // namespace
 
 ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& sessao, const QList<int>& idsEmOrdem,
-                                         const Acompanhamento& acompanhamento)
+                                         const Acompanhamento& daJanela)
 {
     ResultadoConsistencia resultado;
     try {
+        const ExecucaoExclusiva exclusiva(conexao, QStringLiteral("a consistência"));
+        const Acompanhamento acompanhamento = exclusiva.envolver(daJanela);
         // Two checks of one unit at once would both write the findings of the records not yet checked.
         const TravaDoServidor trava(conexao, QStringLiteral("consistencia"), sessao.IdUnidade, EsperaPorOutroTrabalho,
                                     QStringLiteral("Outra consistência desta unidade está em andamento. Tente novamente quando ela terminar."));

@@ -1,6 +1,7 @@
 #include "core/sapexport/sap_export.h"
 
 #include "core/db/connection.h"
+#include "core/db/exclusive_run.h"
 #include "core/text/dates.h"
 #include "core/errors.h"
 #include "core/session.h"
@@ -154,11 +155,13 @@ QString Preparacao::mensagem() const
 }
 
 Preparacao PrepararExportacao(Conexao& conexao, const SessaoAtual& sessao, const PermissoesExportacao& permissoes,
-                              const SelecaoExportacao& selecao, const Acompanhamento& acompanhamento)
+                              const SelecaoExportacao& selecao, const Acompanhamento& daJanela)
 {
     Preparacao resultado;
     int atual = 0;
     try {
+        const ExecucaoExclusiva exclusiva(conexao, QStringLiteral("a preparação da exportação"));
+        const Acompanhamento acompanhamento = exclusiva.envolver(daJanela);
         const CadastrosDaUnidade cadastros(conexao, sessao);
         const QList<Candidato> candidatos = lerCandidatos(conexao, sessao, selecao, cadastros, permissoes);
         if (acompanhamento.total)

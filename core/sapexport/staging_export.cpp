@@ -2,6 +2,7 @@
 
 #include "core/db/bulk_writer.h"
 #include "core/db/connection.h"
+#include "core/db/exclusive_run.h"
 #include "core/db/mariadb_bulk.h"
 #include "core/text/dates.h"
 #include "core/db/server_lock.h"
@@ -174,7 +175,7 @@ class Exportacao {
 public:
     Exportacao(Conexao& c, const SessaoAtual& sessao, QList<LinhaExportacao>& linhas) : c_(c), sessao_(sessao), linhas_(linhas) {}
 
-    ResultadoExportacao executar(const Acompanhamento& acompanhamento)
+    ResultadoExportacao executar(const Acompanhamento& daJanela)
     {
         QList<int> ids;
         for (const LinhaExportacao& l : std::as_const(linhas_))
@@ -182,6 +183,8 @@ public:
                 ids.append(l.idcoleta);
         atual_ = ids.isEmpty() ? 0 : ids.first();
         try {
+            const ExecucaoExclusiva exclusiva(c_, QStringLiteral("a exportação para o SAP"));
+            const Acompanhamento acompanhamento = exclusiva.envolver(daJanela);
             // Two exports of one unit at once would both stage the pending records.
             TravaDoServidor trava(c_, QStringLiteral("exportacao-sap"), sessao_.IdUnidade, EsperaPorOutroTrabalho,
                                   QStringLiteral("Outra exportação para o SAP desta unidade está em andamento. "

@@ -2,6 +2,7 @@
 
 #include "quarvo/app/context.h"
 #include "quarvo/app/button_bar.h"
+#include "quarvo/app/input_block.h"
 #include "core/errors.h"
 #include "quarvo/collection/exported_terminal.h"
 #include "quarvo/review/review_window.h"
@@ -44,10 +45,12 @@ TfColeta::TfColeta(Contexto& contexto, QWidget* pai)
 
 TfColeta::~TfColeta() = default;
 
-// A failure of the run (a port held too long, a folder that cannot be
-// written) is shown, as every other.
+// The terminal exchanges and the import let the window repaint: nothing
+// else of it runs meanwhile. A failure of the run (a port held too long, a
+// folder that cannot be written) is shown as every other.
 void TfColeta::executar(const std::function<void()>& acao)
 {
+    const EntradaBloqueada bloqueio;
     try {
         acao();
     } catch (const Erro& erro) {

@@ -3,6 +3,7 @@
 #include "quarvo/app/context.h"
 #include "quarvo/app/date_field.h"
 #include "quarvo/app/enter_as_tab.h"
+#include "quarvo/app/input_block.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/app/progress_bar.h"
 #include "quarvo/review/editing_window.h"
@@ -89,11 +90,15 @@ void TfConsistencia::Consistir()
     }
     const Acompanhamento acompanhamento = acompanharNaBarra(progresso);
     acompanhamento.total(int(linhas.size()));
-    for (const LinhaPrevia& l : linhas) {
-        auto* item = new QTreeWidgetItem(ListView1, {QString::number(l.idcoleta), l.tipo, l.problema});
-        item->setIcon(0, icone(l.icone));
-        item->setData(0, Qt::UserRole, int(l.icone));
-        acompanhamento.passo();
+    {
+        // The bar lets the window repaint: the list is not touched meanwhile.
+        const EntradaBloqueada bloqueio;
+        for (const LinhaPrevia& l : linhas) {
+            auto* item = new QTreeWidgetItem(ListView1, {QString::number(l.idcoleta), l.tipo, l.problema});
+            item->setIcon(0, icone(l.icone));
+            item->setData(0, Qt::UserRole, int(l.icone));
+            acompanhamento.passo();
+        }
     }
     concluirBarra(progresso);
     informar(this, QStringLiteral("Fim da consistência de dados."));

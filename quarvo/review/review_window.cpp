@@ -9,6 +9,7 @@
 #include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
+#include "quarvo/app/input_block.h"
 #include "quarvo/app/progress_bar.h"
 #include "quarvo/report/preview_window.h"
 #include "quarvo/review/column_chooser.h"
@@ -332,7 +333,11 @@ void TfDadosColeta::Consistir()
     progresso->show();
     grade->setUpdatesEnabled(false);
     try {
-        ConsistirRegistros(contexto_.conexao, contexto_.sessao, ids, acompanharNaBarra(progresso));
+        {
+            // The bar lets the window repaint: nothing else of it runs meanwhile.
+            const EntradaBloqueada bloqueio;
+            ConsistirRegistros(contexto_.conexao, contexto_.sessao, ids, acompanharNaBarra(progresso));
+        }
         concluirBarra(progresso);
         mostrarConfirmacao(this, QStringLiteral("Fim da consistência de dados."));
     } catch (const Erro& erro) {

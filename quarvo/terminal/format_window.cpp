@@ -3,6 +3,7 @@
 #include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/event_wait.h"
+#include "quarvo/app/input_block.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/collection/exported_terminal.h"
 #include "core/errors.h"
@@ -79,6 +80,8 @@ void TfFormatar::formatar()
     actOk()->setEnabled(false);
     bool apagado = false;
     try {
+        // The pauses between exchanges let the window repaint: nothing else of it runs meanwhile.
+        const EntradaBloqueada bloqueio;
         apagado = formatacao_.apagarTerminal(porta_, inicio);
     } catch (const Erro& erro) {
         quarvo::mostrarErro(this, erro.mensagem());

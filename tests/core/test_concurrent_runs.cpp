@@ -300,4 +300,42 @@ TEST_F(ImportacoesSimultaneas, ReimportacoesForcadasAoMesmoTempoNaoDobram)
               QStringList{QStringLiteral("50")});
 }
 
+// The window lets its events run at every step of the check: whatever it
+// tries on the connection meanwhile is refused, and the check is whole.
+TEST_F(DuasExecucoes, ConsistenciaNaoDeixaAJanelaUsarAConexaoNoMeio)
+{
+    const QList<int> ids = registrosDoPeriodo(conexao, sessao, de, ate);
+    ASSERT_FALSE(ids.isEmpty());
+    int recusas = 0, passos = 0;
+    Acompanhamento janela;
+    janela.passo = [&] {
+        if (++passos % 100 != 1)
+            return;
+        for (const auto& tentativa : std::initializer_list<std::function<void()>>{
+                 [&] { Transacao t(conexao); },
+                 [&] { conexao.executar(QStringLiteral("update tbcoleta set ignorado = 'S'")); },
+                 [&] { conexao.commit(); },
+                 [&] { ConsistirRegistros(conexao, sessao, ids); }}) {
+            try {
+                tentativa();
+            } catch (const Erro& erro) {
+                ++recusas;
+                EXPECT_TRUE(erro.mensagem().contains(QStringLiteral("Aguarde: a consistência está em andamento."))) << erro.mensagem().toStdString();
+            }
+        }
+    };
+    const QStringList ignoradosAntes = linhasDaConsulta(conexao, QStringLiteral("select count(*) from tbcoleta where ignorado = 'S'"));
+    const ResultadoConsistencia r = ConsistirRegistros(conexao, sessao, ids, janela);
+    EXPECT_EQ(r.registros, ids.size());
+    EXPECT_EQ(recusas, 4 * ((passos + 99) / 100));
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*) from tbcoleta where ignorado = 'S'")), ignoradosAntes)
+        << "the refused update changed nothing";
+    QStringList semVeredito;
+    for (const int id : ids)
+        if (linhasDaConsulta(conexao, QStringLiteral("select consistenciaok from tbcoleta where idcoleta = %1").arg(id)).value(0).isEmpty())
+            semVeredito << QString::number(id);
+    EXPECT_EQ(semVeredito, QStringList()) << "every record got its verdict";
+    EXPECT_NO_THROW(conexao.executar(QStringLiteral("select 1"))) << "free again";
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/quarvo/window_context.h"
 
 #include "quarvo/app/button_bar.h"
+#include "quarvo/app/input_block.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/collection/collection_window.h"
 #include "quarvo/data/about_dialog.h"
@@ -261,6 +262,43 @@ TEST_F(TecladoEMolduras, DialogosComMolduraDeDialogoETamanhoFixoQuandoDevem)
         const QRect tela = d->screen()->availableGeometry();
         EXPECT_TRUE(tela.contains(d->frameGeometry())) << "fits a 1366 x 768 screen";
     }
+}
+
+} // namespace
+
+namespace {
+
+// During a long run the open windows drop clicks, keys and closing; a box
+// the run opens takes them; afterwards everything works again.
+TEST(EntradaDuranteUmaExecucao, JanelasAbertasNaoRecebemNadaEAsQueAExecucaoAbreSim)
+{
+    QDialog janela;
+    auto* botao = new QPushButton(QStringLiteral("&Consistir"), &janela);
+    int cliques = 0;
+    QObject::connect(botao, &QPushButton::clicked, [&] { ++cliques; });
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    {
+        const quarvo::EntradaBloqueada bloqueio;
+        QTest::mouseClick(botao, Qt::LeftButton);
+        QTest::keyClick(&janela, Qt::Key_C, Qt::AltModifier);
+        QTest::keyClick(&janela, Qt::Key_Escape);
+        EXPECT_FALSE(janela.close()) << "closing is dropped too";
+        EXPECT_EQ(cliques, 0);
+        EXPECT_TRUE(janela.isVisible());
+
+        QDialog caixa;
+        auto* ok = new QPushButton(QStringLiteral("OK"), &caixa);
+        int respostas = 0;
+        QObject::connect(ok, &QPushButton::clicked, [&] { ++respostas; });
+        caixa.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&caixa));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(respostas, 1) << "a window the run opens answers";
+    }
+    QTest::mouseClick(botao, Qt::LeftButton);
+    EXPECT_EQ(cliques, 1);
 }
 
 } // namespace

@@ -1,0 +1,56 @@
+#include "quarvo/app/input_block.h"
+
+#include <QApplication>
+#include <QEvent>
+
+namespace quarvo {
+
+EntradaBloqueada::EntradaBloqueada()
+{
+    for (QWidget* janela : QApplication::topLevelWidgets())
+        bloqueadas_ << janela;
+    qApp->installEventFilter(this);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+EntradaBloqueada::~EntradaBloqueada()
+{
+    QApplication::restoreOverrideCursor();
+    qApp->removeEventFilter(this);
+}
+
+bool EntradaBloqueada::eventFilter(QObject* objeto, QEvent* evento)
+{
+    switch (evento->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Close:
+        break;
+    default:
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(objeto);
+    if (!widget)
+        return false;
+    QWidget* janela = widget->window();
+    for (const QPointer<QWidget>& bloqueada : std::as_const(bloqueadas_))
+        if (bloqueada == janela) {
+            // Taken as the widget's own key, it never becomes a shortcut; a
+            // close counts as refused only when ignored.
+            if (evento->type() == QEvent::ShortcutOverride)
+                evento->accept();
+            else if (evento->type() == QEvent::Close)
+                evento->ignore();
+            return true;
+        }
+    return false;
+}
+
+} // namespace quarvo
