@@ -10,7 +10,8 @@
 // 6 the file was imported before (nothing stored; importar --forcar stores it),
 // coletar: 7 no answer, 8 port not opened, 9 reception error (the records stay
 // on the terminal), 10 collector not of the unit, 11 imported but not erased,
-// 12 import failure (the terminal was erased; the backup copy holds the records);
+// 12 import failure (the terminal was erased; the backup copy holds the
+// records, or the pending collection the message names when it could not be made);
 // importar and coletar: 13 stored, but the file changed while it was imported
 // and was kept (import it again for the rest), 14 the database cannot take
 // imports (nothing stored or erased; the message says what to ask for).
@@ -62,7 +63,8 @@ QString uso()
                                   "6 arquivo já importado antes (nada gravado; importar --forcar grava mesmo assim); "
                                   "coletar: 7 relógio sem resposta, 8 porta não abriu, 9 erro na recepção (os registros ficam no relógio), "
                                   "10 coletor não pertence à unidade, 11 importado mas não apagado, "
-                                  "12 falha na importação (o relógio foi apagado; a cópia de segurança guarda os registros); "
+                                  "12 falha na importação (o relógio foi apagado; os registros estão na cópia de segurança ou, quando ela não pôde ser "
+                                  "feita, na coleta pendente que a mensagem indica); "
                                   "importar e coletar: 13 gravado, mas o arquivo mudou durante a importação e foi mantido "
                                   "(importe-o de novo para o restante), 14 o banco de dados não aceita importações "
                                   "(nada gravado nem apagado; a mensagem diz o que pedir ao administrador); "

@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
-#include <optional>
+#include <memory>
 
 namespace fieldcol {
 
@@ -68,6 +68,13 @@ void ColetaDeCampo::avisarResultado(int resultado)
         interface_.mostrarStatus(quarvo::MensagemPortaNaoAbriu);
     else if (resultado == -1)
         interface_.mostrarStatus(quarvo::MensagemTerminalVazio);
+}
+
+std::unique_ptr<quarvo::TravaDaPorta> ColetaDeCampo::tomarPorta(int porta)
+{
+    return std::make_unique<quarvo::TravaDaPorta>(
+        terminal_.dispositivo(porta), porta, [&] { interface_.mostrarStatus(quarvo::mensagemAguardandoPorta(porta)); },
+        [&](int ms) { interface_.aguardar(ms); });
 }
 
 // A collection an earlier run left (a save that was given up, a program
@@ -173,10 +180,9 @@ void ColetaDeCampo::Coletar(int porta)
 {
     interface_.limparStatus();
     ultimaCopia_.clear();
-    auto trava = std::make_optional<quarvo::TravaDaPorta>(
-        pastaPrograma_, porta, [&] { interface_.mostrarStatus(quarvo::mensagemAguardandoPorta(porta)); },
-        [&](int ms) { interface_.aguardar(ms); });
-    quarvo::AreaDeTrabalho area(pastaPrograma_, quarvo::ArquivoColeta, {QStringLiteral("TempCol.qtv"), QStringLiteral("COLETA.ERR")});
+    auto trava = tomarPorta(porta);
+    quarvo::AreaDeTrabalho area(pastaPrograma_, QStringLiteral("CAMPO"), quarvo::ArquivoColeta, quarvo::AreaDeTrabalho::Sobra::NoNomeDeSempre,
+                                {QStringLiteral("TempCol.qtv"), QStringLiteral("COLETA.ERR")});
     emTrabalho_ = area.arquivo();
     const auto fim = qScopeGuard([&] { emTrabalho_.clear(); });
     if (!guardarSobras(area))
@@ -221,6 +227,7 @@ void ColetaDeCampo::Coletar(int porta)
 void ColetaDeCampo::DataHora(int porta)
 {
     interface_.limparStatus();
+    const auto trava = tomarPorta(porta);
     const int resultado = terminal_.acertarDataHora(porta, QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     if (resultado == 0)
         interface_.mostrarStatus(QStringLiteral("Envio de data/hora realizado com sucesso!"));

@@ -2,8 +2,11 @@
 
 #include "core/collection/terminal.h"
 
+#include <memory>
+
 namespace quarvo {
 class AreaDeTrabalho;
+class TravaDaPorta;
 }
 
 namespace fieldcol {
@@ -47,6 +50,7 @@ private:
     QString copiarParaBackup(const QString& arquivo, const QString& base, const QString& extensao, QString& destino) const;
     void salvarCopia(quarvo::AreaDeTrabalho& area);
     void avisarResultado(int resultado);
+    std::unique_ptr<quarvo::TravaDaPorta> tomarPorta(int porta);
 
     QString pastaPrograma_;
     quarvo::Terminal& terminal_;

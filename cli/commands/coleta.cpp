@@ -23,21 +23,13 @@ public:
     void limparStatus() override {}
     void mostrarStatus(const QString& linha) override { escreverStatus(linha); }
     void informar(const QString& texto) override { escrever(stdout, texto); }
-    void mostrarErro(const QString& texto) override
-    {
-        falhou = true;
-        escrever(stderr, texto);
-    }
+    void mostrarErro(const QString& texto) override { escrever(stderr, texto); }
     void aguardar(int ms) override { QThread::msleep(ms); }
     QString escolherArquivo() override { return {}; }
     void coletaImportada(const ResultadoImportacao& r) override
     {
-        importou = true;
         escrever(stdout, QStringLiteral("Apontamentos gravados: %1").arg(r.apontamentos));
     }
-
-    bool importou = false;
-    bool falhou = false;
 };
 
 } // namespace
@@ -64,10 +56,10 @@ int comColeta(const OpcoesGlobais& g, const QString& comando, const QStringList&
             throw Erro(QStringLiteral("Arquivo não encontrado: %1").arg(arquivo));
         // The pending collection itself given: the pending step imports it.
         const bool eOPendente = QFileInfo(arquivo) == QFileInfo(fluxo.arquivoPendente());
-        ok = fluxo.Importar(arquivo);
+        fluxo.Importar(arquivo);
         if (fluxo.importouPendente && !eOPendente) {
             // A pending collection went first, as in the window: the given file waits.
-            if (!saida.importou || saida.falhou)
+            if (!fluxo.ultimaImportacaoGuardada())
                 return Falha;
             escrever(stderr, QStringLiteral("Foi importada a coleta pendente; o arquivo %1 não foi importado. "
                                             "Execute o comando de novo para importá-lo.")
@@ -78,12 +70,13 @@ int comColeta(const OpcoesGlobais& g, const QString& comando, const QStringList&
             return ImportacaoIndisponivel;
         if (fluxo.ultimoFim == ResultadoImportacao::Fim::JaImportado)
             return JaImportado;
-        if (ok && !fluxo.originalMantido.isEmpty())
-            return OriginalMantido;
+        if (!fluxo.ultimaImportacaoGuardada())
+            return Falha;
+        return fluxo.originalMantido.isEmpty() ? Sucesso : OriginalMantido;
     } else if (comando == QLatin1String("coletar")) {
         ok = fluxo.Coletar();
         if (fluxo.importouPendente)
-            return saida.importou && !saida.falhou ? ImportouPendente : Falha;
+            return fluxo.ultimaImportacaoGuardada() ? ImportouPendente : Falha;
         switch (fluxo.fimDaColeta) {
         case FimDaColeta::Concluida:
             break;

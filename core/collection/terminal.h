@@ -13,6 +13,8 @@ public:
     virtual int coletar(int porta, const QString& arquivo) = 0;
     virtual int apagar(int porta) = 0;
     virtual int acertarDataHora(int porta, const QString& dataHora) = 0;
+    // The device behind port number N, as the exchanges resolve it.
+    virtual QString dispositivo(int porta) const = 0;
     // Whether the last collection's stream was refused (checksum, incomplete,
     // file not written): the records stayed on the terminal. A terminal that
     // cannot tell says no.

@@ -1,6 +1,7 @@
 #include "core/collection/terminal_link.h"
 
 #include <vantilink/exchange.h>
+#include <vantilink/ports.h>
 
 namespace quarvo {
 
@@ -14,6 +15,11 @@ int TerminalVantilink::coletar(int porta, const QString& arquivo)
 int TerminalVantilink::apagar(int porta)
 {
     return vantilink::executarTroca({vantilink::Modo::Apagar, porta, {}, {}}, mostrar_);
+}
+
+QString TerminalVantilink::dispositivo(int porta) const
+{
+    return vantilink::caminhoPorta(porta, vantilink::pastaDoPrograma());
 }
 
 int TerminalVantilink::acertarDataHora(int porta, const QString& dataHora)

@@ -13,6 +13,7 @@ public:
     int coletar(int porta, const QString& arquivo) override;
     int apagar(int porta) override;
     int acertarDataHora(int porta, const QString& dataHora) override;
+    QString dispositivo(int porta) const override;
     bool recepcaoFalhou() const override { return recepcaoFalhou_; }
 
 private:

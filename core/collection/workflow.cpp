@@ -27,7 +27,9 @@ QString FluxoColeta::arquivoPendente() const
 // that two runs at once never share a collection file.
 std::unique_ptr<AreaDeTrabalho> FluxoColeta::novaArea() const
 {
-    return std::make_unique<AreaDeTrabalho>(sessao_.PastaSistema, ArquivoColeta,
+    // A collection left unimported stays in the run's folder: a field
+    // program sharing the folder takes its own COLETA.txt into BACKUP/.
+    return std::make_unique<AreaDeTrabalho>(sessao_.PastaSistema, QStringLiteral("COLETA"), ArquivoColeta, AreaDeTrabalho::Sobra::NaPropriaPasta,
                                             QStringList{QStringLiteral("TempCol.qtv"), QStringLiteral("COLETA.ERR")});
 }
 
@@ -35,7 +37,7 @@ std::unique_ptr<TravaDaPorta> FluxoColeta::tomarPorta()
 {
     const int porta = sessao_.PortaIButton;
     return std::make_unique<TravaDaPorta>(
-        sessao_.PastaSistema, porta, [&] { interface_.mostrarStatus(mensagemAguardandoPorta(porta)); },
+        terminal_.dispositivo(porta), porta, [&] { interface_.mostrarStatus(mensagemAguardandoPorta(porta)); },
         [&](int ms) { interface_.aguardar(ms); });
 }
 
@@ -61,6 +63,7 @@ bool FluxoColeta::importarPendente()
     importouPendente = true;
     interface_.informar(QStringLiteral("Existe uma coleta para ser importada. Clique em OK para importar agora"));
     importar(area->arquivo(), area.get());
+    deixarOQueFicou(*area);
     return true;
 }
 
@@ -86,6 +89,13 @@ bool FluxoColeta::verificarColetor(const QString& arquivo)
     return true;
 }
 
+// A collection the action could not consume stays for a later one.
+void FluxoColeta::deixarOQueFicou(AreaDeTrabalho& area)
+{
+    if (const QString deixado = area.deixarArquivo(); !deixado.isEmpty())
+        arquivoDeixado = deixado;
+}
+
 bool FluxoColeta::importacaoPossivel()
 {
     try {
@@ -101,6 +111,7 @@ bool FluxoColeta::importar(const QString& arquivo, AreaDeTrabalho* area)
 {
     originalMantido.clear();
     ultimoFim = ResultadoImportacao::Fim::Concluida;
+    importou_ = false;
     if (!importacaoPossivel()) {
         fimDaColeta = FimDaColeta::ImportacaoIndisponivel;
         return false;
@@ -112,6 +123,7 @@ bool FluxoColeta::importar(const QString& arquivo, AreaDeTrabalho* area)
         interface_.informar(r.mensagem);
         if (r.fim != ResultadoImportacao::Fim::Concluida)
             return false;
+        importou_ = true;
         if (!r.originalMantido.isEmpty()) {
             originalMantido = r.originalMantido;
             interface_.mostrarErro(mensagemOriginalMantido(r.originalMantido));
@@ -120,8 +132,8 @@ bool FluxoColeta::importar(const QString& arquivo, AreaDeTrabalho* area)
         return true;
     } catch (const ErroCopiaDeSeguranca& erro) {
         // The file is left for a later run before the user reads where it is.
-        const QString deixado = area ? area->deixarArquivo() : QString();
-        interface_.mostrarErro(erro.mensagemCom(deixado.isEmpty() ? arquivo : deixado));
+        arquivoDeixado = area ? area->deixarArquivo() : QString();
+        interface_.mostrarErro(erro.mensagemCom(arquivoDeixado.isEmpty() ? arquivo : arquivoDeixado));
         return false;
     } catch (const Erro& erro) {
         interface_.mostrarErro(erro.mensagem());
@@ -170,6 +182,7 @@ bool FluxoColeta::coletarEApagar(bool comVerificacao)
     // A file refused as already imported holds records that are stored: the
     // collection reached its goal.
     const bool importado = importar(area->arquivo(), area.get()) || ultimoFim == ResultadoImportacao::Fim::JaImportado;
+    deixarOQueFicou(*area);
     if (!importado)
         fimDaColeta = FimDaColeta::FalhaImportacao;
     else if (apagado != 0)
@@ -181,6 +194,7 @@ bool FluxoColeta::Coletar()
 {
     interface_.limparStatus();
     fimDaColeta = FimDaColeta::Concluida;
+    arquivoDeixado.clear();
     if (importarPendente())
         return false;
     return coletarEApagar(true);
@@ -189,6 +203,7 @@ bool FluxoColeta::Coletar()
 bool FluxoColeta::Apagar()
 {
     fimDaColeta = FimDaColeta::Concluida;
+    arquivoDeixado.clear();
     if (importarPendente())
         return false;
     return coletarEApagar(false);
@@ -198,6 +213,7 @@ bool FluxoColeta::Importar(const QString& arquivoEscolhido)
 {
     interface_.limparStatus();
     fimDaColeta = FimDaColeta::Concluida;
+    arquivoDeixado.clear();
     if (importarPendente())
         return false;
     const QString arquivo = arquivoEscolhido.isEmpty() ? interface_.escolherArquivo() : arquivoEscolhido;

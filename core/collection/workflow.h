@@ -56,9 +56,13 @@ public:
     bool DataHora();
 
     QString CodigoColetor;
-    // COLETA.txt of the program folder: where a collection that was not
-    // imported is left for the next action.
+    // COLETA.txt of the program folder: a collection placed there (by hand,
+    // by an older version, by a field program sharing the folder) is
+    // imported by the next action, as one a run left in its own folder.
     QString arquivoPendente() const;
+    // Where the last action left the collection it could not import
+    // (empty when it left none).
+    QString arquivoDeixado;
     // Whether the last action imported a pending collection instead.
     bool importouPendente = false;
     // After an import: the original that changed while it was imported and
@@ -68,6 +72,9 @@ public:
     bool forcarReimportacao = false;
     // How the last import ended (Concluida also before any import).
     ResultadoImportacao::Fim ultimoFim = ResultadoImportacao::Fim::Concluida;
+    // Whether the last import's records are in the database: stored by it,
+    // or by an import before (a file refused as imported).
+    bool ultimaImportacaoGuardada() const { return importou_ || ultimoFim == ResultadoImportacao::Fim::JaImportado; }
     FimDaColeta fimDaColeta = FimDaColeta::Concluida;
 
 private:
@@ -76,6 +83,7 @@ private:
     bool verificarColetor(const QString& arquivo);
     bool importar(const QString& arquivo, AreaDeTrabalho* area = nullptr);
     bool importacaoPossivel();
+    void deixarOQueFicou(AreaDeTrabalho& area);
     std::unique_ptr<AreaDeTrabalho> novaArea() const;
     std::unique_ptr<TravaDaPorta> tomarPorta();
     void avisarResultado(int resultado, bool semRegistrosEmMenosUm);
@@ -84,6 +92,7 @@ private:
     const SessaoAtual& sessao_;
     Terminal& terminal_;
     InterfaceColeta& interface_;
+    bool importou_ = false;
 };
 
 } // namespace quarvo

@@ -23,6 +23,16 @@ enum class Renomeado {
 // one succeeds. Both names must be on one file system.
 Renomeado renomearSemSubstituir(const QString& origem, const QString& destino, QString* motivo = nullptr);
 
+// Where this computer's programs keep their lock files for devices (the
+// serial ports): /run/lock where one may write there, else the temporary
+// folder.
+QString pastaDeTravasDoComputador();
+
+// Gives the folder pasta the permissions of the folder modelo, its
+// set-group-ID bit included, so that those who share modelo share pasta
+// too; nothing happens where pasta is not one's own.
+void copiarPermissoes(const QString& modelo, const QString& pasta);
+
 // Gives origem the name destino, replacing a file of that name in one step:
 // only for files that are rewritten whole by design (a diagnostic dump).
 bool substituirArquivo(const QString& origem, const QString& destino);

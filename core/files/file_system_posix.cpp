@@ -1,11 +1,14 @@
 #include "core/files/file_system.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDevice>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quarvo {
@@ -56,6 +59,19 @@ Renomeado renomearSemSubstituir(const QString& origem, const QString& destino, Q
     if (errno == EINVAL || errno == ENOSYS)
         return porLink(de, para, motivo);
     return falha(errno, motivo);
+}
+
+QString pastaDeTravasDoComputador()
+{
+    const QFileInfo travas(QStringLiteral("/run/lock"));
+    return travas.isDir() && travas.isWritable() ? travas.filePath() : QDir::tempPath();
+}
+
+void copiarPermissoes(const QString& modelo, const QString& pasta)
+{
+    struct stat origem {};
+    if (::stat(QFile::encodeName(modelo).constData(), &origem) == 0)
+        ::chmod(QFile::encodeName(pasta).constData(), origem.st_mode & 07777);
 }
 
 bool substituirArquivo(const QString& origem, const QString& destino)

@@ -35,12 +35,14 @@ std::unique_ptr<QLockFile> novaTrava(const QString& caminho)
 
 } // namespace
 
-AreaDeTrabalho::AreaDeTrabalho(const QString& pastaPrograma, const QString& nomeDoArquivo, const QStringList& paraAPastaDoPrograma)
-    : pastaPrograma_(pastaPrograma), nomeDoArquivo_(nomeDoArquivo), paraAPastaDoPrograma_(paraAPastaDoPrograma)
+AreaDeTrabalho::AreaDeTrabalho(const QString& pastaPrograma, const QString& tipo, const QString& nomeDoArquivo, Sobra sobra,
+                               const QStringList& paraAPastaDoPrograma)
+    : pastaPrograma_(pastaPrograma), tipo_(tipo), nomeDoArquivo_(nomeDoArquivo), sobra_(sobra), paraAPastaDoPrograma_(paraAPastaDoPrograma)
 {
     const QString areas = pastaDasAreas(pastaPrograma);
     if (!QDir().mkpath(areas))
         throw Erro(QStringLiteral("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(areas)));
+    copiarPermissoes(pastaPrograma, areas);
     // Another run clearing ended folders may take an unlocked new one
     // away: a new name is taken then.
     for (int tentativa = 0; tentativa < 3 && !trava_; ++tentativa) {
@@ -49,6 +51,7 @@ AreaDeTrabalho::AreaDeTrabalho(const QString& pastaPrograma, const QString& nome
             throw Erro(QStringLiteral("Não foi possível criar uma pasta de trabalho em %1: %2")
                            .arg(QDir::toNativeSeparators(areas), nova.errorString()));
         nova.setAutoRemove(false);
+        copiarPermissoes(pastaPrograma, nova.path());
         auto trava = novaTrava(QDir(nova.path()).filePath(NomeDaTrava));
         if (trava->tryLock(5000)) {
             pasta_ = nova.path();
@@ -73,7 +76,7 @@ AreaDeTrabalho::~AreaDeTrabalho()
 
 QString AreaDeTrabalho::prefixo() const
 {
-    return QFileInfo(nomeDoArquivo_).completeBaseName() + QLatin1Char('-');
+    return tipo_ + QLatin1Char('-');
 }
 
 QString AreaDeTrabalho::arquivo() const
@@ -120,7 +123,7 @@ QString AreaDeTrabalho::deixarArquivo()
 {
     if (!QFileInfo::exists(arquivo()))
         return {};
-    if (renomearSemSubstituir(arquivo(), arquivoDaPastaDoPrograma()) == Renomeado::Sim)
+    if (sobra_ == Sobra::NoNomeDeSempre && renomearSemSubstituir(arquivo(), arquivoDaPastaDoPrograma()) == Renomeado::Sim)
         return arquivoDaPastaDoPrograma();
     manter_ = true;
     return arquivo();
@@ -131,17 +134,21 @@ QString mensagemAguardandoPorta(int porta)
     return QStringLiteral("A porta COM%1 está em uso por outra coleta ou formatação neste computador. Aguardando que ela termine...").arg(porta);
 }
 
-TravaDaPorta::TravaDaPorta(const QString& pastaPrograma, int porta, const std::function<void()>& aoEsperar,
+TravaDaPorta::TravaDaPorta(const QString& dispositivo, int porta, const std::function<void()>& aoEsperar,
                            const std::function<void(int ms)>& aguardar, int esperaSegundos)
 {
-    const QString areas = pastaDasAreas(pastaPrograma);
-    if (!QDir().mkpath(areas))
-        throw Erro(QStringLiteral("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(areas)));
-    trava_ = novaTrava(QDir(areas).filePath(QStringLiteral("COM%1.trava").arg(porta)));
+    // Two names of one device (a link under /dev/serial/by-id) are one lock.
+    const QFileInfo real(dispositivo);
+    QString nome = real.exists() ? real.canonicalFilePath() : real.absoluteFilePath();
+    for (QChar& c : nome)
+        if (!c.isLetterOrNumber())
+            c = QLatin1Char('_');
+    const QString caminho = QDir(pastaDeTravasDoComputador()).filePath(QStringLiteral("quarvo-porta%1.trava").arg(nome));
+    trava_ = novaTrava(caminho);
     if (trava_->tryLock(0))
         return;
     if (trava_->error() != QLockFile::LockFailedError)
-        throw Erro(QStringLiteral("Não foi possível reservar a porta COM%1 (pasta %2).").arg(porta).arg(QDir::toNativeSeparators(areas)));
+        throw Erro(QStringLiteral("Não foi possível reservar a porta COM%1 (%2).").arg(porta).arg(QDir::toNativeSeparators(caminho)));
     if (aoEsperar)
         aoEsperar();
     QElapsedTimer espera;

@@ -17,16 +17,25 @@ namespace quarvo {
 // program folder. The hand-over file keeps its usual name inside it.
 //
 // A run that ends without consuming its hand-over file leaves it for a later
-// one: back under its usual name in the program folder when that name is
-// free, else in this folder, whose lock is then free. tomarSobra of a later
-// run finds it in either place.
+// run of its kind: in this folder, whose lock is then free, or, where the
+// kind says so, back under its usual name in the program folder when that
+// name is free. tomarSobra of a later run finds it in either place.
 class AreaDeTrabalho {
 public:
-    // nomeDoArquivo: the hand-over file ("COLETA.txt"); paraAPastaDoPrograma:
-    // files the run may write here that belong in the program folder, moved
-    // there (replacing the last run's) when the run ends. Throws Erro when
-    // the folder cannot be created or locked.
-    AreaDeTrabalho(const QString& pastaPrograma, const QString& nomeDoArquivo, const QStringList& paraAPastaDoPrograma = {});
+    enum class Sobra {
+        NoNomeDeSempre, // a left file goes back under its usual name when free
+        NaPropriaPasta, // it stays in the run's folder: a program sharing the folder with the same usual name never takes it
+    };
+
+    // tipo names the kind of run (its folders are tipo-XXXXXX); nomeDoArquivo
+    // is the hand-over file ("COLETA.txt"); paraAPastaDoPrograma: files the
+    // run may write here that belong in the program folder, moved there
+    // (replacing the last run's) when the run ends. The folders take the
+    // program folder's permissions, so that the users who share it can take
+    // each other's left files. Throws Erro when the folder cannot be
+    // created or locked.
+    AreaDeTrabalho(const QString& pastaPrograma, const QString& tipo, const QString& nomeDoArquivo, Sobra sobra,
+                   const QStringList& paraAPastaDoPrograma = {});
     ~AreaDeTrabalho();
     AreaDeTrabalho(const AreaDeTrabalho&) = delete;
     AreaDeTrabalho& operator=(const AreaDeTrabalho&) = delete;
@@ -39,8 +48,8 @@ public:
 
     // Moves a hand-over file an earlier run left into arquivo(): the one
     // under its usual name in the program folder first, then one in the
-    // folder of a run that has ended. Of several runs looking at once, each
-    // file goes to exactly one. False when there is none.
+    // folder of an ended run of the same kind. Of several runs looking at
+    // once, each file goes to exactly one. False when there is none.
     bool tomarSobra();
     // Leaves arquivo() for a later run now; returns where it is (empty when
     // there was no file).
@@ -51,22 +60,26 @@ private:
     bool tomarDe(const QString& pastaDaOutra);
 
     QString pastaPrograma_;
+    QString tipo_;
     QString nomeDoArquivo_;
+    Sobra sobra_;
     QStringList paraAPastaDoPrograma_;
     QString pasta_;
     std::unique_ptr<QLockFile> trava_;
     bool manter_ = false;
 };
 
-// The serial port N of the program folder, for one run at a time: taken on
-// construction, waiting while another run of any program on the folder
-// holds it (aoEsperar is called once, before the wait, so that the user
-// reads why), freed on destruction. A run that ended without freeing it
-// (a killed program) holds nothing. Throws Erro when the wait exceeds
+// The serial device behind port N, for one run at a time on this computer,
+// whatever program or program folder the run belongs to (a lock file in the
+// computer's lock folder, named after the device's real path): taken on
+// construction, waiting while another run holds it (aoEsperar is called
+// once, before the wait, so that the user reads why; aguardar lets the
+// window breathe), freed on destruction. A run that ended without freeing
+// it (a killed program) holds nothing. Throws Erro when the wait exceeds
 // esperaSegundos.
 class TravaDaPorta {
 public:
-    TravaDaPorta(const QString& pastaPrograma, int porta, const std::function<void()>& aoEsperar,
+    TravaDaPorta(const QString& dispositivo, int porta, const std::function<void()>& aoEsperar,
                  const std::function<void(int ms)>& aguardar, int esperaSegundos = 600);
     ~TravaDaPorta();
     TravaDaPorta(const TravaDaPorta&) = delete;

@@ -21,6 +21,18 @@ const QString ArquivoFormatar = u"formatar.txt"_s;
 
 } // namespace
 
+Formatacao::Formatacao(Terminal& terminal, InterfaceFormatacao& interface, QString pastaSistema)
+    : terminal_(terminal), interface_(interface), pastaSistema_(std::move(pastaSistema))
+{
+}
+
+Formatacao::~Formatacao() = default;
+
+void Formatacao::liberarPorta()
+{
+    porta_.reset();
+}
+
 QString Formatacao::arquivoColetado() const
 {
     return QDir(pastaSistema_).filePath(ArquivoFormatar);
@@ -68,11 +80,21 @@ bool Formatacao::guardarCopia(const QString& arquivo, const QString& base)
 
 bool Formatacao::apagarTerminal(int porta, const QDateTime& inicio)
 {
+    const bool apagado = apagar(porta, inicio);
+    if (!apagado)
+        liberarPorta(); // no blank configuration follows
+    return apagado;
+}
+
+bool Formatacao::apagar(int porta, const QDateTime& inicio)
+{
     ultimaCopia_.clear();
     const QString carimbo = inicio.toString(u"yyMMddHHmmss"_s);
-    const TravaDaPorta trava(
-        pastaSistema_, porta, [&] { interface_.aguardandoPorta(mensagemAguardandoPorta(porta)); }, [&](int ms) { interface_.aguardar(ms); });
-    AreaDeTrabalho area(pastaSistema_, ArquivoFormatar, {u"TempCol.qtv"_s, u"COLETA.ERR"_s});
+    porta_.reset();
+    porta_ = std::make_unique<TravaDaPorta>(
+        terminal_.dispositivo(porta), porta, [&] { interface_.aguardandoPorta(mensagemAguardandoPorta(porta)); },
+        [&](int ms) { interface_.aguardar(ms); });
+    AreaDeTrabalho area(pastaSistema_, u"formatar"_s, ArquivoFormatar, AreaDeTrabalho::Sobra::NoNomeDeSempre, {u"TempCol.qtv"_s, u"COLETA.ERR"_s});
     // Records a former run collected but could not put away are put away
     // first: nothing else would ever bring them back.
     while (area.tomarSobra())

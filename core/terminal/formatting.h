@@ -3,9 +3,12 @@
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
+
 namespace quarvo {
 
 class Terminal;
+class TravaDaPorta;
 
 // What the formatting shows and how it lets the window breathe.
 class InterfaceFormatacao {
@@ -27,15 +30,15 @@ public:
 // erase, with an error, and the collected file stays as "formatar.txt" in
 // the program folder (or in the run's folder when that name is taken) for
 // the next run to put away first. One run at a time uses a port: another
-// one waits.
+// one waits; the port stays this formatting's until liberarPorta (after
+// the blank configuration is sent) or the formatting's end.
 class Formatacao {
 public:
-    Formatacao(Terminal& terminal, InterfaceFormatacao& interface, QString pastaSistema)
-        : terminal_(terminal), interface_(interface), pastaSistema_(std::move(pastaSistema))
-    {
-    }
+    Formatacao(Terminal& terminal, InterfaceFormatacao& interface, QString pastaSistema);
+    ~Formatacao();
 
     bool apagarTerminal(int porta, const QDateTime& inicio);
+    void liberarPorta();
 
     // Where collected records that could not be put away are left for the
     // next run: "formatar.txt" of the program folder.
@@ -51,6 +54,7 @@ public:
     int pausa = 2000;
 
 private:
+    bool apagar(int porta, const QDateTime& inicio);
     bool resultadoOk(int resultado, int operacao);
     bool guardarCopia(const QString& arquivo, const QString& base);
 
@@ -58,6 +62,7 @@ private:
     InterfaceFormatacao& interface_;
     QString pastaSistema_;
     QString ultimaCopia_;
+    std::unique_ptr<TravaDaPorta> porta_;
 };
 
 } // namespace quarvo

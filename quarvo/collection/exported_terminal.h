@@ -2,6 +2,7 @@
 
 #include "core/collection/terminal.h"
 
+#include <vantilink/ports.h>
 #include <vantilink/vantilink.h>
 
 namespace quarvo {
@@ -15,6 +16,7 @@ public:
     {
         return QV_Datahora(porta, dataHora.toLocal8Bit().constData());
     }
+    QString dispositivo(int porta) const override { return vantilink::caminhoPorta(porta, vantilink::pastaDoPrograma()); }
 };
 
 } // namespace quarvo

@@ -88,12 +88,15 @@ void TfFormatar::formatar()
     }
     andamento_->hide();
     actOk()->setEnabled(true);
-    if (apagado && !envio_->enviar(porta_, blocoEmBranco(), vantilink::pastaDoPrograma()))
+    if (apagado && !envio_->enviar(porta_, blocoEmBranco(), vantilink::pastaDoPrograma())) {
+        formatacao_.liberarPorta();
         quarvo::mostrarErro(this, envio_->erro());
+    }
 }
 
 void TfFormatar::respostaDoTerminal(EnvioConfiguracao::Desfecho desfecho)
 {
+    formatacao_.liberarPorta();
     const QString texto = EnvioConfiguracao::mensagemDoDesfecho(desfecho, Formatacao::MensagemSucesso, Formatacao::MensagemFalha);
     if (desfecho == EnvioConfiguracao::Desfecho::Enviado)
         quarvo::informar(this, texto);
@@ -125,6 +128,7 @@ void TfFormatar::aguardandoPorta(const QString& texto)
 void TfFormatar::reject()
 {
     envio_->fechar();
+    formatacao_.liberarPorta();
     T_FPai::reject();
 }
 

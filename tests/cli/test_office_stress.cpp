@@ -5,7 +5,8 @@
 // every record is stored exactly once, every backup is byte for byte what
 // was received, and every exit code says what happened.
 //
-// QUARVO_ESTRESSE_RODADAS sets the number of rounds (2 by default).
+// QUARVO_ESTRESSE_RODADAS sets the number of rounds (2 by default); each
+// round prints how long each run took.
 #include "tests/test_files.h"
 #include "tests/core/query_rows.h"
 #include "tests/core/sap_export_fixture.h"
@@ -189,7 +190,7 @@ void Escritorio::rodada(int n)
     const Registros mesmoConteudo{"000204", base + 8000, 1000};
     const Registros mesmoCaminho{"000205", base + 9000, 500};
     const Registros coletados[] = {{"000101", base + 9500, 40}, {"000102", base + 9600, 40}, {"000103", base + 9700, 40}};
-    const Registros formatado{"000104", base + 9800, 40};
+    const Registros formatados[] = {{"000104", base + 9800, 40}, {"000105", base + 9900, 40}};
     const QString rodada = QStringLiteral("rodada%1").arg(n);
     QDir(entrada.path()).mkpath(rodada);
     const QString aqui = QDir(entrada.path()).filePath(rodada);
@@ -199,7 +200,7 @@ void Escritorio::rodada(int n)
     {
         QSettings ini(QDir(pasta.path()).filePath(QStringLiteral("vantilink.ini")), QSettings::IniFormat);
         int porta = 21;
-        for (const Registros& r : {coletados[0], coletados[1], coletados[2], formatado}) {
+        for (const Registros& r : {coletados[0], coletados[1], coletados[2], formatados[0], formatados[1]}) {
             const QString descricao = gravarArquivo(aqui, QStringLiteral("terminal%1.txt").arg(porta), r.descricao());
             // At the line's real pace, so that the collections overlap.
             terminais.push_back(std::make_unique<Simulador>(QStringList{QStringLiteral("--registros"), descricao, QStringLiteral("--ritmo")}));
@@ -228,7 +229,9 @@ void Escritorio::rodada(int n)
         executar(QStringLiteral("importar mesmo caminho %1").arg(i), {QStringLiteral("importar"), caminhoComum});
     for (int porta : {21, 22, 23, 21})
         executar(QStringLiteral("coletar COM%1").arg(porta), {QStringLiteral("coletar"), QStringLiteral("--porta"), QString::number(porta)});
-    executar(QStringLiteral("formatar COM24"), {QStringLiteral("formatar"), QStringLiteral("--confirmar"), QStringLiteral("--porta"), QStringLiteral("24")});
+    for (int porta : {24, 25})
+        executar(QStringLiteral("formatar COM%1").arg(porta),
+                 {QStringLiteral("formatar"), QStringLiteral("--confirmar"), QStringLiteral("--porta"), QString::number(porta)});
     const QStringList periodo = {QStringLiteral("--de"), QStringLiteral("01/03/2026"), QStringLiteral("--ate"), QStringLiteral("04/03/2026")};
     for (int i = 0; i < 2; ++i) {
         executar(QStringLiteral("consistir %1").arg(i), QStringList{QStringLiteral("consistir")} + periodo);
@@ -331,16 +334,23 @@ void Escritorio::rodada(int n)
         EXPECT_EQ(total, coletados[0].quantos) << "one run stored the terminal, the other found it empty";
     }
 
-    // The formatted terminal: its records in FORMATA/ as received, erased, not imported.
+    // Two terminals formatted at once: the records of each in a FORMATA/
+    // copy of its own, as received; both erased, nothing imported.
     {
-        const Execucao& e = execucao(QStringLiteral("formatar COM24"));
-        EXPECT_EQ(e.codigo, 0) << e.tudo().toStdString();
-        EXPECT_TRUE(e.saida.contains(QStringLiteral("Coletor formatado com sucesso!"))) << e.tudo().toStdString();
-        const qsizetype i = e.saida.indexOf(QStringLiteral("Cópia dos registros do coletor: "));
-        ASSERT_GE(i, 0);
-        EXPECT_EQ(ler(e.saida.mid(i + 32).section(QLatin1Char('\n'), 0, 0).trimmed()), formatado.arquivo());
-        EXPECT_EQ(terminais[3]->eventos().filter(QStringLiteral("apagados")).size(), 1);
-        EXPECT_EQ(guardados(formatado), QStringLiteral("0|0"));
+        QSet<QString> copiasFormatadas;
+        for (int i : {0, 1}) {
+            const Execucao& e = execucao(QStringLiteral("formatar COM%1").arg(24 + i));
+            EXPECT_EQ(e.codigo, 0) << e.tudo().toStdString();
+            EXPECT_TRUE(e.saida.contains(QStringLiteral("Coletor formatado com sucesso!"))) << e.tudo().toStdString();
+            const qsizetype j = e.saida.indexOf(QStringLiteral("Cópia dos registros do coletor: "));
+            ASSERT_GE(j, 0) << e.tudo().toStdString();
+            const QString copia = e.saida.mid(j + 32).section(QLatin1Char('\n'), 0, 0).trimmed();
+            EXPECT_EQ(ler(copia), formatados[i].arquivo());
+            copiasFormatadas.insert(copia);
+            EXPECT_EQ(terminais[3 + i]->eventos().filter(QStringLiteral("apagados")).size(), 1);
+            EXPECT_EQ(guardados(formatados[i]), QStringLiteral("0|0"));
+        }
+        EXPECT_EQ(copiasFormatadas.size(), 2);
     }
 
     // Every backup the round made is byte for byte one of the files received.
@@ -370,6 +380,7 @@ void Escritorio::rodada(int n)
     // Nothing left pending: no collection file, no run folder.
     EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath(QStringLiteral("COLETA.txt"))));
     EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath(QStringLiteral("formatar.txt"))));
+    EXPECT_TRUE(QFile::exists(QDir(pasta.path()).filePath(QStringLiteral("TempCol.qtv")))) << "the last dump is kept";
     EXPECT_EQ(QDir(QDir(pasta.path()).filePath(QStringLiteral("trabalho"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 
     // The checks and exports of the unit: each ran whole, nothing doubled.

@@ -189,27 +189,38 @@ TEST_F(Fluxo, PortaDeOutraExecucaoEsperaEDiz)
     Simulador sim({QStringLiteral("--registros"), descrever(Registros)});
     mapearPorta(Porta, sim.dispositivo());
     std::optional<TravaDaPorta> outra;
-    outra.emplace(sessao.PastaSistema, Porta, [] {}, [](int) {});
+    outra.emplace(terminal.dispositivo(Porta), Porta, [] {}, [](int) {});
     tela.esperando = [&] { outra.reset(); };
     EXPECT_TRUE(fluxo.Coletar());
     EXPECT_EQ(tela.status.value(0), mensagemAguardandoPorta(Porta));
     EXPECT_EQ(coletas(1), 1);
 }
 
-// The backup cannot be made: nothing is imported, and the message names
-// where the collection waits (COLETA.txt, the next action imports it).
+// The backup cannot be made after the erase: nothing is imported, the
+// message names where the collection waits, and the next action imports it.
 TEST_F(Fluxo, SemCopiaDeSegurancaAColetaFicaPendenteEOAvisoDizOnde)
 {
     registrarColetor(1);
-    gravarArquivo(pasta.path(), QStringLiteral("coleta"), "não é uma pasta");
+    const QString bloqueio = gravarArquivo(pasta.path(), QStringLiteral("coleta"), "não é uma pasta");
     Simulador sim({QStringLiteral("--registros"), descrever(Registros)});
     mapearPorta(Porta, sim.dispositivo());
     EXPECT_FALSE(fluxo.Coletar());
+    EXPECT_EQ(fluxo.fimDaColeta, FimDaColeta::FalhaImportacao);
     ASSERT_EQ(tela.erros.size(), 1);
-    EXPECT_TRUE(tela.erros[0].contains(QStringLiteral("O arquivo não foi importado e continua em: ") + fluxo.arquivoPendente()))
+    ASSERT_FALSE(fluxo.arquivoDeixado.isEmpty());
+    EXPECT_TRUE(tela.erros[0].contains(QStringLiteral("O arquivo não foi importado e continua em: ") + fluxo.arquivoDeixado))
         << tela.erros[0].toStdString();
-    EXPECT_TRUE(QFile::exists(fluxo.arquivoPendente()));
+    EXPECT_TRUE(lerArquivo(fluxo.arquivoDeixado).contains(" 000123"));
     EXPECT_EQ(coletas(1), 0);
+
+    const QString deixado = fluxo.arquivoDeixado;
+    QFile::remove(bloqueio);
+    tela.avisos.clear();
+    EXPECT_FALSE(fluxo.Coletar()) << "the pending collection goes first";
+    EXPECT_EQ(tela.avisos, (QStringList{QStringLiteral("Existe uma coleta para ser importada. Clique em OK para importar agora"),
+                                        QStringLiteral("Coleta concluída")}));
+    EXPECT_EQ(coletas(1), 1);
+    EXPECT_FALSE(QFile::exists(deixado));
 }
 
 TEST_F(Fluxo, DataHoraSemNadaConectadoEPortaAusente)

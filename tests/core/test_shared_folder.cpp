@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -117,20 +118,31 @@ protected:
     QTemporaryDir pasta;
     const QStringList diagnostico = {QStringLiteral("TempCol.qtv")};
     QString programa(const QString& nome) const { return QDir(pasta.path()).filePath(nome); }
+    // A run of the field program's kind: what it leaves goes back under the usual name.
+    std::unique_ptr<AreaDeTrabalho> doCampo() const
+    {
+        return std::make_unique<AreaDeTrabalho>(pasta.path(), QStringLiteral("CAMPO"), QStringLiteral("COLETA.txt"), AreaDeTrabalho::Sobra::NoNomeDeSempre,
+                                                diagnostico);
+    }
+    // A run of the office collection's kind: what it leaves stays in its folder.
+    std::unique_ptr<AreaDeTrabalho> doEscritorio() const
+    {
+        return std::make_unique<AreaDeTrabalho>(pasta.path(), QStringLiteral("COLETA"), QStringLiteral("COLETA.txt"), AreaDeTrabalho::Sobra::NaPropriaPasta,
+                                                diagnostico);
+    }
 };
 
 TEST_F(AreasDeTrabalho, CadaExecucaoTemSuaPastaEAoFimNadaFicaAlemDoDiagnostico)
 {
     QString primeira, segunda;
     {
-        AreaDeTrabalho a(pasta.path(), QStringLiteral("COLETA.txt"), diagnostico);
-        AreaDeTrabalho b(pasta.path(), QStringLiteral("COLETA.txt"), diagnostico);
-        EXPECT_NE(a.pasta(), b.pasta());
-        gravarArquivo(a.pasta(), QStringLiteral("TempCol.qtv"), "despejo a");
-        gravarArquivo(b.pasta(), QStringLiteral("COLETA.ERR"), "");
-        primeira = a.pasta();
-        segunda = b.pasta();
-        EXPECT_FALSE(b.tomarSobra()) << "nothing was left";
+        const auto a = doCampo(), b = doCampo();
+        EXPECT_NE(a->pasta(), b->pasta());
+        gravarArquivo(a->pasta(), QStringLiteral("TempCol.qtv"), "despejo a");
+        gravarArquivo(b->pasta(), QStringLiteral("COLETA.ERR"), "");
+        primeira = a->pasta();
+        segunda = b->pasta();
+        EXPECT_FALSE(b->tomarSobra()) << "nothing was left";
     }
     EXPECT_FALSE(QFileInfo::exists(primeira));
     EXPECT_FALSE(QFileInfo::exists(segunda));
@@ -143,22 +155,21 @@ TEST_F(AreasDeTrabalho, CadaExecucaoTemSuaPastaEAoFimNadaFicaAlemDoDiagnostico)
 TEST_F(AreasDeTrabalho, ArquivoDeixadoVaiParaONomeDeSempreOuFicaNaPastaEUmaExecucaoToma)
 {
     {
-        AreaDeTrabalho a(pasta.path(), QStringLiteral("COLETA.txt"));
-        AreaDeTrabalho b(pasta.path(), QStringLiteral("COLETA.txt"));
-        gravarArquivo(a.pasta(), QStringLiteral("COLETA.txt"), "de a");
-        gravarArquivo(b.pasta(), QStringLiteral("COLETA.txt"), "de b");
-        EXPECT_EQ(a.deixarArquivo(), programa(QStringLiteral("COLETA.txt")));
-        EXPECT_EQ(b.deixarArquivo(), b.arquivo()) << "the usual name is taken: it stays in b's folder";
+        const auto a = doCampo(), b = doCampo();
+        gravarArquivo(a->pasta(), QStringLiteral("COLETA.txt"), "de a");
+        gravarArquivo(b->pasta(), QStringLiteral("COLETA.txt"), "de b");
+        EXPECT_EQ(a->deixarArquivo(), programa(QStringLiteral("COLETA.txt")));
+        EXPECT_EQ(b->deixarArquivo(), b->arquivo()) << "the usual name is taken: it stays in b's folder";
     }
     EXPECT_EQ(ler(programa(QStringLiteral("COLETA.txt"))), QByteArray("de a"));
 
     QSet<QByteArray> tomados;
     std::mutex mutex;
     aoMesmoTempo(4, [&](int) {
-        AreaDeTrabalho area(pasta.path(), QStringLiteral("COLETA.txt"));
-        if (area.tomarSobra()) {
-            const QByteArray conteudo = ler(area.arquivo());
-            QFile::remove(area.arquivo());
+        const auto area = doCampo();
+        if (area->tomarSobra()) {
+            const QByteArray conteudo = ler(area->arquivo());
+            QFile::remove(area->arquivo());
             const std::lock_guard<std::mutex> guarda(mutex);
             EXPECT_FALSE(tomados.contains(conteudo)) << "taken twice: " << conteudo.constData();
             tomados.insert(conteudo);
@@ -168,19 +179,42 @@ TEST_F(AreasDeTrabalho, ArquivoDeixadoVaiParaONomeDeSempreOuFicaNaPastaEUmaExecu
     EXPECT_EQ(QDir(programa(QStringLiteral("trabalho"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 }
 
+// Two programs sharing a folder and the name COLETA.txt: what the office
+// collection leaves stays its own, while it takes a COLETA.txt put there.
+TEST_F(AreasDeTrabalho, OQueOEscritorioDeixaSoOEscritorioToma)
+{
+    {
+        const auto escritorio = doEscritorio();
+        gravarArquivo(escritorio->pasta(), QStringLiteral("COLETA.txt"), "a importar");
+        EXPECT_EQ(escritorio->deixarArquivo(), escritorio->arquivo());
+    }
+    EXPECT_FALSE(QFileInfo::exists(programa(QStringLiteral("COLETA.txt"))));
+    EXPECT_FALSE(doCampo()->tomarSobra()) << "the field program's runs never take it";
+
+    gravarArquivo(pasta.path(), QStringLiteral("COLETA.txt"), "posto à mão");
+    QSet<QByteArray> tomados;
+    for (int i = 0; i < 2; ++i) {
+        const auto area = doEscritorio();
+        ASSERT_TRUE(area->tomarSobra());
+        tomados.insert(ler(area->arquivo()));
+        QFile::remove(area->arquivo());
+    }
+    EXPECT_EQ(tomados, (QSet<QByteArray>{"a importar", "posto à mão"}));
+}
+
 // A killed run leaves its folder with a lock no living program holds; a
 // running one's folder is never touched, nor another kind of hand-over file.
 TEST_F(AreasDeTrabalho, PastaDeExecucaoMortaETomadaADeExecucaoVivaNao)
 {
-    AreaDeTrabalho viva(pasta.path(), QStringLiteral("COLETA.txt"));
-    gravarArquivo(viva.pasta(), QStringLiteral("COLETA.txt"), "em andamento");
-    AreaDeTrabalho formatacao(pasta.path(), QStringLiteral("formatar.txt"));
+    const auto viva = doEscritorio();
+    gravarArquivo(viva->pasta(), QStringLiteral("COLETA.txt"), "em andamento");
+    AreaDeTrabalho formatacao(pasta.path(), QStringLiteral("formatar"), QStringLiteral("formatar.txt"), AreaDeTrabalho::Sobra::NoNomeDeSempre);
     gravarArquivo(formatacao.pasta(), QStringLiteral("formatar.txt"), "formatação");
 
     // The killed run: a child process that ends without its destructors.
     const pid_t filho = ::fork();
     if (filho == 0) {
-        auto* morta = new AreaDeTrabalho(pasta.path(), QStringLiteral("COLETA.txt"));
+        auto* morta = doEscritorio().release();
         QFile f(morta->arquivo());
         const bool gravou = f.open(QIODevice::WriteOnly) && f.write("da morta") == 8;
         f.close();
@@ -192,32 +226,37 @@ TEST_F(AreasDeTrabalho, PastaDeExecucaoMortaETomadaADeExecucaoVivaNao)
     const QDir areas(programa(QStringLiteral("trabalho")));
     ASSERT_EQ(areas.entryList({QStringLiteral("COLETA-*")}, QDir::Dirs).size(), 2);
 
-    AreaDeTrabalho outra(pasta.path(), QStringLiteral("COLETA.txt"));
-    ASSERT_TRUE(outra.tomarSobra());
-    EXPECT_EQ(ler(outra.arquivo()), QByteArray("da morta"));
-    QFile::remove(outra.arquivo());
-    EXPECT_FALSE(outra.tomarSobra());
-    EXPECT_EQ(ler(viva.arquivo()), QByteArray("em andamento"));
+    const auto outra = doEscritorio();
+    ASSERT_TRUE(outra->tomarSobra());
+    EXPECT_EQ(ler(outra->arquivo()), QByteArray("da morta"));
+    QFile::remove(outra->arquivo());
+    EXPECT_FALSE(outra->tomarSobra());
+    EXPECT_EQ(ler(viva->arquivo()), QByteArray("em andamento"));
     EXPECT_EQ(ler(formatacao.arquivo()), QByteArray("formatação"));
     EXPECT_EQ(areas.entryList({QStringLiteral("COLETA-*")}, QDir::Dirs).size(), 2) << "the dead run's folder went, the others stay";
 }
 
+// A port is its device: two names of one device are one lock, on this
+// computer whatever the program folder.
 TEST(TravaDePorta, OutraExecucaoEsperaDizendoPorQueEDesisteNoLimite)
 {
     QTemporaryDir pasta;
+    const QString dispositivo = gravarArquivo(pasta.path(), QStringLiteral("ttyUSB0"), "");
+    const QString outroNome = pasta.filePath(QStringLiteral("por-id"));
+    ASSERT_TRUE(QFile::link(dispositivo, outroNome));
     std::optional<TravaDaPorta> primeira;
-    primeira.emplace(pasta.path(), 3, [] { ADD_FAILURE() << "the first run waits for nothing"; }, [](int) {});
+    primeira.emplace(dispositivo, 3, [] { ADD_FAILURE() << "the first run waits for nothing"; }, [](int) {});
     int avisos = 0;
-    EXPECT_THROW(TravaDaPorta(pasta.path(), 3, [&] { ++avisos; }, [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }, 1),
+    EXPECT_THROW(TravaDaPorta(outroNome, 3, [&] { ++avisos; }, [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }, 1),
                  Erro);
     EXPECT_EQ(avisos, 1);
-    EXPECT_NO_THROW(TravaDaPorta(pasta.path(), 4, [] { ADD_FAILURE() << "another port is free"; }, [](int) {}));
+    EXPECT_NO_THROW(TravaDaPorta(pasta.filePath(QStringLiteral("ttyUSB1")), 3, [] { ADD_FAILURE() << "another device is free"; }, [](int) {}));
 
     // Freed while the second waits: it goes on.
     avisos = 0;
     bool conseguiu = false;
     TravaDaPorta segunda(
-        pasta.path(), 3, [&] { ++avisos; },
+        dispositivo, 3, [&] { ++avisos; },
         [&](int) {
             primeira.reset();
             conseguiu = true;
