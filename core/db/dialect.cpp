@@ -28,6 +28,18 @@ QString direitos(bool incluir, bool alterar, bool excluir)
     return texto;
 }
 
+// Whether the server's refusal carries one of codigos. The ODBC driver
+// gives the code of every diagnostic record of a refusal, joined by ";"
+// ("2627;3621"); the MySQL driver gives one.
+bool algumDosCodigos(const QString& recebidos, std::initializer_list<const char*> codigos)
+{
+    for (const QStringView codigo : QStringView(recebidos).split(QLatin1Char(';')))
+        for (const char* c : codigos)
+            if (codigo.trimmed() == QLatin1String(c))
+                return true;
+    return false;
+}
+
 class DialetoMySQL final : public Dialeto {
 public:
     TipoBanco tipo() const override { return TipoBanco::MySQL; }
@@ -135,19 +147,20 @@ public:
     }
     // 1396: CREATE/DROP USER refused for an account that exists / does not;
     // 1133: no such account to grant to; 1141, 1147, 1269: no such grant.
-    bool contaJaExiste(const QString& codigo) const override { return codigo == QLatin1String("1396"); }
-    bool chaveDuplicada(const QString& codigo) const override { return codigo == QLatin1String("1062"); }
+    bool contaJaExiste(const QString& codigo) const override { return algumDosCodigos(codigo, {"1396"}); }
+    bool chaveDuplicada(const QString& codigo) const override { return algumDosCodigos(codigo, {"1062"}); }
+    bool esperaPorTravaEsgotada(const QString& codigo) const override { return algumDosCodigos(codigo, {"1205"}); }
     QString concessaoParaCriarTabelas(const QString& banco, const QString& usuario) const override
     {
         return QStringLiteral("GRANT CREATE, INDEX, DELETE ON `") + banco + QStringLiteral("`.* TO '") + usuario + QStringLiteral("'@'%';");
     }
     bool contaNaoExiste(const QString& codigo) const override
     {
-        return codigo == QLatin1String("1396") || codigo == QLatin1String("1133");
+        return algumDosCodigos(codigo, {"1396", "1133"});
     }
     bool direitoInexistente(const QString& codigo) const override
     {
-        return codigo == QLatin1String("1141") || codigo == QLatin1String("1147") || codigo == QLatin1String("1269");
+        return algumDosCodigos(codigo, {"1141", "1147", "1269"});
     }
     QString consultaContaExiste() const override
     {
@@ -156,6 +169,8 @@ public:
     // The lock belongs to the connection: released by the guard's query.
     QString consultaObterTrava() const override { return QStringLiteral("select get_lock(:nome, :espera)"); }
     QString consultaLiberarTrava() const override { return QStringLiteral("select release_lock(:nome)"); }
+    QString comandoEsperaPorTravas(int segundos) const override { return QStringLiteral("SET SESSION lock_wait_timeout = %1").arg(segundos); }
+    QString comandoEsperaPadraoPorTravas() const override { return QStringLiteral("SET SESSION lock_wait_timeout = DEFAULT"); }
     QString comandoCriarPonto(const QString& nome) const override { return QStringLiteral("SAVEPOINT ") + nome; }
     QString comandoVoltarAoPonto(const QString& nome) const override { return QStringLiteral("ROLLBACK TO SAVEPOINT ") + nome; }
     QString comandoLiberarPonto(const QString& nome) const override { return QStringLiteral("RELEASE SAVEPOINT ") + nome; }
@@ -289,12 +304,13 @@ public:
     // 15025/15023: login/user exists; 15151, 15007, 15401: no such principal.
     bool contaJaExiste(const QString& codigo) const override
     {
-        return codigo == QLatin1String("15025") || codigo == QLatin1String("15023");
+        return algumDosCodigos(codigo, {"15025", "15023"});
     }
     bool chaveDuplicada(const QString& codigo) const override
     {
-        return codigo == QLatin1String("2627") || codigo == QLatin1String("2601") || codigo == QLatin1String("1505");
+        return algumDosCodigos(codigo, {"2627", "2601", "1505"});
     }
+    bool esperaPorTravaEsgotada(const QString& codigo) const override { return algumDosCodigos(codigo, {"1222"}); }
     QString concessaoParaCriarTabelas(const QString& banco, const QString& usuario) const override
     {
         return QStringLiteral("USE [") + banco + QStringLiteral("]; GRANT CREATE TABLE TO [") + usuario + QStringLiteral("]; GRANT ALTER, DELETE ON SCHEMA::dbo TO [")
@@ -302,7 +318,7 @@ public:
     }
     bool contaNaoExiste(const QString& codigo) const override
     {
-        return codigo == QLatin1String("15151") || codigo == QLatin1String("15007") || codigo == QLatin1String("15401");
+        return algumDosCodigos(codigo, {"15151", "15007", "15401"});
     }
     bool direitoInexistente(const QString&) const override { return false; }
     QString consultaContaExiste() const override
@@ -317,6 +333,8 @@ public:
                               "@LockTimeout = @ms; select case when @r >= 0 then 1 when @r = -1 then 0 end");
     }
     QString consultaLiberarTrava() const override { return {}; }
+    QString comandoEsperaPorTravas(int segundos) const override { return QStringLiteral("SET LOCK_TIMEOUT %1").arg(segundos * 1000); }
+    QString comandoEsperaPadraoPorTravas() const override { return QStringLiteral("SET LOCK_TIMEOUT -1"); }
     QString comandoCriarPonto(const QString& nome) const override { return QStringLiteral("SAVE TRANSACTION ") + nome; }
     QString comandoVoltarAoPonto(const QString& nome) const override { return QStringLiteral("ROLLBACK TRANSACTION ") + nome; }
     QString comandoLiberarPonto(const QString&) const override { return {}; }

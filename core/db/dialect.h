@@ -48,6 +48,10 @@ public:
     QString comandoCriarBanco(const QString& nome) const;
     QString comandoExcluirBanco(const QString& nome) const;
     virtual QString comandoIsolamento() const = 0;
+    // How long the session's statements wait for a table lock (a DDL for
+    // the other sessions' transactions): segundos, and the server's default.
+    virtual QString comandoEsperaPorTravas(int segundos) const = 0;
+    virtual QString comandoEsperaPadraoPorTravas() const = 0;
     // Savepoints, by which a transaction guard opened inside another undoes
     // only its own work: set one, roll back to it, and release it (empty
     // where the server has no release).
@@ -114,8 +118,10 @@ public:
     virtual bool contaJaExiste(const QString& codigo) const = 0;
     virtual bool contaNaoExiste(const QString& codigo) const = 0;
     virtual bool direitoInexistente(const QString& codigo) const = 0;
-    // Whether a server error code says a unique key refused a duplicate.
+    // Whether a server error code says a unique key refused a duplicate, or
+    // a statement gave up waiting for a lock.
     virtual bool chaveDuplicada(const QString& codigo) const = 0;
+    virtual bool esperaPorTravaEsgotada(const QString& codigo) const = 0;
     // The grant an administrator gives an account so that it can create
     // the program's own tables and keys (shown, never run).
     virtual QString concessaoParaCriarTabelas(const QString& banco, const QString& usuario) const = 0;

@@ -3,16 +3,33 @@
 #include "core/db/connection.h"
 #include "core/errors.h"
 
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace quarvo {
 
+QString nomeDaTravaDoServidor(const QString& banco, const QString& trabalho, int idUnidade)
+{
+    const QString nome = QStringLiteral("quarvo.%1.%2.%3").arg(banco, trabalho).arg(idUnidade);
+    if (nome.size() <= 64)
+        return nome;
+    return QStringLiteral("quarvo.") + QString::fromLatin1(QCryptographicHash::hash(nome.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+namespace {
+
+// Seconds one query may wait for the lock: a longer wait without a word
+// from the server would pass the connection's read time-out and drop it.
+constexpr int EsperaPorConsulta = 10;
+
+} // namespace
+
 TravaDoServidor::TravaDoServidor(Conexao& conexao, const QString& trabalho, int idUnidade, int esperaSegundos, const QString& ocupado,
                                  const std::function<void()>& aoEsperar)
-    : conexao_(conexao),
-      // Lock names are server-wide: the database's name keeps two databases apart.
-      nome_(QStringLiteral("quarvo.%1.%2.%3").arg(conexao.parametros().banco, trabalho).arg(idUnidade)), espera_(esperaSegundos),
-      ocupado_(ocupado)
+    : conexao_(conexao), nome_(nomeDaTravaDoServidor(conexao.parametros().banco, trabalho, idUnidade)), espera_(esperaSegundos), ocupado_(ocupado)
 {
     obter(aoEsperar);
 }
@@ -31,8 +48,15 @@ void TravaDoServidor::obter(const std::function<void()>& aoEsperar)
             return;
         aoEsperar();
     }
-    if (!tentar(espera_))
-        throw Recusa(ocupado_);
+    QElapsedTimer relogio;
+    relogio.start();
+    for (;;) {
+        const int resta = espera_ - int(relogio.elapsed() / 1000);
+        if (tentar(std::clamp(resta, 0, EsperaPorConsulta)))
+            return;
+        if (resta <= EsperaPorConsulta)
+            throw Recusa(ocupado_);
+    }
 }
 
 bool TravaDoServidor::tentar(int espera)

@@ -8,6 +8,11 @@ namespace quarvo {
 
 class Conexao;
 
+// The server-wide name of the lock of one kind of work of one unit: the
+// database's name keeps two databases apart. MySQL takes names of up to 64
+// characters; a longer one goes by its digest.
+QString nomeDaTravaDoServidor(const QString& banco, const QString& trabalho, int idUnidade);
+
 // How long a run waits for another run of the same work to end.
 inline constexpr int EsperaPorOutroTrabalho = 30;
 

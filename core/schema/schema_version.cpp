@@ -6,6 +6,7 @@
 #include "core/schema/creation_scripts.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -40,13 +41,28 @@ QString mensagemDoServidor(const ErroBanco& erro)
 // older program stored twice are removed first, the earliest of each kept;
 // a program of that kind importing meanwhile can add one again, so the
 // key is tried a few times.
+bool chaveDosArquivosExiste(Conexao& conexao)
+{
+    return conexao
+        .executar(conexao.dialeto().consultaIndiceExiste(), {{QStringLiteral("tabela"), QStringLiteral("tbcoletaarquivo")},
+                                                              {QStringLiteral("indice"), ChaveDosArquivos}})
+        .next();
+}
+
 void criarChaveDosArquivos(Conexao& conexao, QStringList& avisos)
 {
     const Dialeto& dialeto = conexao.dialeto();
-    if (conexao.executar(dialeto.consultaIndiceExiste(), {{QStringLiteral("tabela"), QStringLiteral("tbcoletaarquivo")},
-                                                          {QStringLiteral("indice"), ChaveDosArquivos}})
-            .next())
+    if (chaveDosArquivosExiste(conexao))
         return;
+    // The key waits for the transactions of other programs that read the
+    // table: briefly, so that a start-up never hangs on one left open.
+    conexao.executarDireto(dialeto.comandoEsperaPorTravas(10));
+    const auto esperaPadrao = qScopeGuard([&] {
+        try {
+            conexao.executarDireto(dialeto.comandoEsperaPadraoPorTravas());
+        } catch (const ErroBanco&) {
+        }
+    });
     qsizetype removidos = 0;
     for (int tentativa = 1;; ++tentativa) {
         try {
@@ -63,7 +79,16 @@ void criarChaveDosArquivos(Conexao& conexao, QStringList& avisos)
         } catch (const ErroBanco& erro) {
             if (tentativa < 3 && dialeto.chaveDuplicada(erro.codigo()))
                 continue;
-            avisos << mensagemSemGuardaDosArquivos(conexao) + QStringLiteral("\n") + mensagemDoServidor(erro);
+            // Another program starting at the same time may have created it.
+            if (chaveDosArquivosExiste(conexao))
+                return;
+            if (dialeto.esperaPorTravaEsgotada(erro.codigo()))
+                avisos << QStringLiteral("A chave %1 da tabela tbcoletaarquivo não pôde ser criada agora: outro programa mantém uma "
+                                         "transação aberta sobre a tabela. Ela será criada no próximo início; até lá nenhuma coleta será "
+                                         "importada e nenhum coletor será apagado.")
+                              .arg(ChaveDosArquivos);
+            else
+                avisos << mensagemSemGuardaDosArquivos(conexao) + QStringLiteral("\n") + mensagemDoServidor(erro);
             return;
         }
     }

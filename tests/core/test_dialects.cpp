@@ -2,6 +2,7 @@
 // can run here.
 #include "core/db/connection.h"
 #include "core/db/dialect.h"
+#include "core/db/server_lock.h"
 #include "core/errors.h"
 #include "core/review/summary_query.h"
 #include "core/schema/creation_scripts.h"
@@ -185,6 +186,33 @@ TEST(Dialetos, PontosDeRetornoDasGuardasInternas)
                            QStringLiteral("RELEASE SAVEPOINT quarvo_ponto_2")}));
     EXPECT_EQ(QStringList({s.comandoCriarPonto(p), s.comandoVoltarAoPonto(p), s.comandoLiberarPonto(p)}),
               QStringList({QStringLiteral("SAVE TRANSACTION quarvo_ponto_2"), QStringLiteral("ROLLBACK TRANSACTION quarvo_ponto_2"), QString()}));
+}
+
+// The ODBC driver joins the codes of a refusal's diagnostic records.
+TEST(Dialetos, CodigosDeErroDoServidorMesmoQuandoVemVarios)
+{
+    const Dialeto& s = Dialeto::de(TipoBanco::SqlServer);
+    const Dialeto& m = Dialeto::de(TipoBanco::MySQL);
+    EXPECT_TRUE(s.chaveDuplicada(QStringLiteral("2627;3621")));
+    EXPECT_TRUE(s.chaveDuplicada(QStringLiteral("3621;2601")));
+    EXPECT_TRUE(s.contaJaExiste(QStringLiteral("15025")));
+    EXPECT_TRUE(s.contaNaoExiste(QStringLiteral("3701;15151")));
+    EXPECT_FALSE(s.chaveDuplicada(QStringLiteral("26270;3621")));
+    EXPECT_FALSE(s.chaveDuplicada(QString()));
+    EXPECT_TRUE(m.chaveDuplicada(QStringLiteral("1062")));
+    EXPECT_FALSE(m.chaveDuplicada(QStringLiteral("1064")));
+}
+
+TEST(TravaDoServidor, NomeDeAte64CaracteresMesmoComBancoDeNomeLongo)
+{
+    EXPECT_EQ(nomeDaTravaDoServidor(QStringLiteral("quarvo"), QStringLiteral("consistencia"), 1), QStringLiteral("quarvo.quarvo.consistencia.1"))
+        << "the names older versions take stay as they were";
+    const QString longo = QString(60, QLatin1Char('b'));
+    const QString a = nomeDaTravaDoServidor(longo, QStringLiteral("importacao-coletor123"), 1);
+    EXPECT_LE(a.size(), 64);
+    EXPECT_EQ(a, nomeDaTravaDoServidor(longo, QStringLiteral("importacao-coletor123"), 1));
+    EXPECT_NE(a, nomeDaTravaDoServidor(longo, QStringLiteral("importacao-coletor124"), 1));
+    EXPECT_NE(a, nomeDaTravaDoServidor(longo, QStringLiteral("importacao-coletor123"), 2));
 }
 
 TEST(Dialetos, HashDaContaMySqlCalculadoNoPrograma)

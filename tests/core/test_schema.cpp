@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QScopeGuard>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <thread>
 
 using namespace quarvo;
 
@@ -322,6 +325,45 @@ TEST_F(Esquema, ContaSemDireitoDeCriarLeQualConcessaoPedir)
     EXPECT_TRUE(avisos[0].contains(QStringLiteral("GRANT CREATE, INDEX, DELETE ON `%1`.* TO '%2'@'%';").arg(banco.nome(), conta)));
     EXPECT_TRUE(avisos[0].contains(QStringLiteral("Mensagem do sistema: "))) << "with the server's own reason";
     EXPECT_EQ(versoes(), 1);
+}
+
+// Two programs starting at once both create the key: neither complains.
+// A program that keeps a transaction open on the table does not make the
+// start-up hang: it says so and the next start creates the key.
+TEST_F(Esquema, ChaveDosArquivosComOutrosProgramasAbertos)
+{
+    configurar();
+    EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
+    const QString semChave = QStringLiteral("drop index %1 on tbcoletaarquivo").arg(ChaveDosArquivos);
+    conexao.executarDireto(semChave);
+    QStringList avisos[2];
+    std::thread inicios[2];
+    for (int n = 0; n < 2; ++n)
+        inicios[n] = std::thread([&, n] {
+            Conexao c(QStringLiteral("inicio%1").arg(n));
+            c.abrir(banco.parametros());
+            avisos[n] = AtualizarVersaoBanco(c);
+        });
+    for (std::thread& t : inicios)
+        t.join();
+    EXPECT_EQ(avisos[0], QStringList());
+    EXPECT_EQ(avisos[1], QStringList());
+
+    conexao.executarDireto(semChave);
+    Conexao outro(QStringLiteral("outro_programa"));
+    outro.abrir(banco.parametros());
+    outro.definirAutoCommit(false);
+    outro.executar(QStringLiteral("select count(*) from tbcoletaarquivo"));
+    QElapsedTimer relogio;
+    relogio.start();
+    const QStringList enquantoAberta = AtualizarVersaoBanco(conexao);
+    EXPECT_LT(relogio.elapsed(), 30000);
+    ASSERT_EQ(enquantoAberta.size(), 1);
+    EXPECT_TRUE(enquantoAberta[0].contains(QStringLiteral("outro programa mantém uma transação aberta"))) << enquantoAberta[0].toStdString();
+    outro.rollback();
+    EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
+    EXPECT_EQ(escalar(conexao, QStringLiteral("select count(*) from information_schema.statistics where table_schema = database() "
+                                              "and index_name = '%1'").arg(ChaveDosArquivos)).toInt(), 2);
 }
 
 TEST_F(Esquema, StatusDeRejeicaoDoSapEAceitoTambemEmBancosAntigos)
