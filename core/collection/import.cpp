@@ -184,7 +184,8 @@ void exigirImportacaoPossivel(Conexao& conexao)
 QString mensagemOriginalMantido(const QString& caminho)
 {
     return QStringLiteral("O arquivo %1 mudou enquanto era importado e não foi apagado. O que foi importado está na cópia de segurança; "
-                          "importe o arquivo de novo para gravar o que mudou (os apontamentos já gravados não se repetem).")
+                          "importe o arquivo de novo para gravar o que mudou (os apontamentos com data já gravados não se repetem; "
+                          "os sem data, de 30/12/1899, são gravados de novo).")
         .arg(QDir::toNativeSeparators(caminho));
 }
 
@@ -308,6 +309,8 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
             QSqlQuery maximo = conexao.executar(QStringLiteral("select max(idcoleta) as maximo from tbcoleta"));
             resultado.maximoAnterior = maximo.next() ? maximo.value(0).toInt() : 0;
         }
+        resultado.idColetor = int(*numeroColetor);
+        resultado.datahoraColeta = QDateTime(inicio.date(), QTime(inicio.time().hour(), inicio.time().minute(), inicio.time().second()));
 
         GravadorEmLotes gravador(conexao, QStringLiteral("tbcoleta"), Colunas, CargaLocal::Permitida);
         JaImportados jaImportados(conexao, sessao.IdUnidade, *numeroColetor, resultado.maximoAnterior, mostrarStatus);
@@ -334,6 +337,15 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
         resultado.repetidos = jaImportados.repetidos();
         if (resultado.repetidos > 0)
             mostrarStatus(QStringLiteral("Apontamentos já importados: %1").arg(resultado.repetidos));
+        {
+            // Its own rows alone: imports of this collector follow one another.
+            QSqlQuery maximo = conexao.executar(QStringLiteral("select max(idcoleta) from tbcoleta where idcoleta > :maximo "
+                                                               "and idcoletor = :idcoletor and idunidade = :idunidade"),
+                                                {{QStringLiteral("maximo"), resultado.maximoAnterior},
+                                                 {QStringLiteral("idcoletor"), resultado.idColetor},
+                                                 {QStringLiteral("idunidade"), sessao.IdUnidade}});
+            resultado.maximoGravado = maximo.next() && !maximo.isNull(0) ? maximo.value(0).toInt() : resultado.maximoAnterior;
+        }
         QVariantMap contagem = chaveDoArquivo;
         contagem.insert(QStringLiteral("registros"), resultado.apontamentos);
         conexao.executar(QStringLiteral("update tbcoletaarquivo set registros = :registros where digest = :digest and idunidade = :idunidade"),

@@ -28,6 +28,12 @@ struct ResultadoImportacao {
     Fim fim = Fim::Concluida;
     QString mensagem;         // the information box of the ending
     int maximoAnterior = 0;   // max(idcoleta) before the import: the new rows are above it
+    // The highest idcoleta the import stored, and its rows' idcoletor and
+    // datahoracoleta: with maximoAnterior they tell this import's rows from
+    // those of imports that ran at the same time.
+    int maximoGravado = 0;    // maximoAnterior when it stored none
+    int idColetor = 0;
+    QDateTime datahoraColeta;
     int apontamentos = 0;
     int repetidos = 0;        // apontamentos an earlier import had stored: listed, not stored again
     QString copiaDeSeguranca; // the backup copy under "coleta/"

@@ -131,6 +131,15 @@ SelecaoResumo SelecaoResumo::daImportacao(int idMaximoAnterior)
     return s;
 }
 
+SelecaoResumo SelecaoResumo::daImportacao(int idMaximoAnterior, int idMaximoGravado, int idColetor, const QDateTime& datahoracoleta)
+{
+    SelecaoResumo s = daImportacao(idMaximoAnterior);
+    s.idMaximoGravado = idMaximoGravado;
+    s.idColetor = idColetor;
+    s.datahoracoleta = datahoracoleta;
+    return s;
+}
+
 SelecaoResumo SelecaoResumo::daColeta(const QDateTime& datahoracoleta)
 {
     SelecaoResumo s;
@@ -206,6 +215,14 @@ ConsultaResumo montarConsultaResumo(const SelecaoResumo& s, const Dialeto& d, in
     case SelecaoResumo::Forma::Importacao:
         internas.adicionar(QStringLiteral("tbcoleta.idcoleta > :pidmaximacoleta"));
         p.insert(QStringLiteral("pidmaximacoleta"), s.idMaximoAnterior);
+        if (s.idMaximoGravado >= 0) {
+            internas.adicionar(QStringLiteral("tbcoleta.idcoleta <= :pidmaximagravada"));
+            p.insert(QStringLiteral("pidmaximagravada"), s.idMaximoGravado);
+        }
+        if (s.idColetor > 0)
+            internas.valor(QStringLiteral("tbcoleta.idcoletor"), QStringLiteral("pidcoletor"), s.idColetor);
+        if (s.datahoracoleta.isValid())
+            internas.valor(QStringLiteral("tbcoleta.datahoracoleta"), QStringLiteral("pdatahoracoleta"), s.datahoracoleta);
         internas.adicionar(QStringLiteral("tbcoleta.idunidade = :pidunidade"));
         internas.adicionar(NaoIgnorado.arg(QStringLiteral("tbcoleta.")));
         break;

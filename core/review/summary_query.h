@@ -54,13 +54,19 @@ struct SelecaoResumo {
     enum class Forma { Importacao, Coleta, Periodo, Filtros };
     Forma forma = Forma::Importacao;
     int idMaximoAnterior = 0;           // Importacao: only records above it
-    QDateTime datahoracoleta;           // Coleta
+    int idMaximoGravado = -1;           // Importacao: and up to it, when not negative
+    int idColetor = 0;                  // Importacao: of this collector only, when above 0
+    QDateTime datahoracoleta;           // Coleta; Importacao: of this import only, when valid
     QDate primeiroDia, diaFinal;        // Periodo and Filtros (diaFinal excluded)
     OpcaoExibicao opcao = OpcaoExibicao::AExportar;
     FiltrosPeriodo filtrosPeriodo;
     FiltrosRevisao filtros;
 
+    // The records above idMaximoAnterior; those an import stored.
     static SelecaoResumo daImportacao(int idMaximoAnterior);
+    // Those an import stored and none of another that ran meanwhile: its
+    // range of ids, collector and moment.
+    static SelecaoResumo daImportacao(int idMaximoAnterior, int idMaximoGravado, int idColetor, const QDateTime& datahoracoleta);
     static SelecaoResumo daColeta(const QDateTime& datahoracoleta);
     static SelecaoResumo doPeriodo(const QDate& inicio, const QDate& fim, OpcaoExibicao opcao, const FiltrosPeriodo& filtros);
     static SelecaoResumo filtrada(const QDate& primeiroDia, const QDate& diaFinal, const FiltrosRevisao& filtros);

@@ -71,7 +71,8 @@ QString TfColeta::escolherArquivo()
 
 void TfColeta::coletaImportada(const ResultadoImportacao& resultado)
 {
-    abrirRevisao(contexto_, this, SelecaoResumo::daImportacao(resultado.maximoAnterior));
+    abrirRevisao(contexto_, this, SelecaoResumo::daImportacao(resultado.maximoAnterior, resultado.maximoGravado, resultado.idColetor,
+                                                                           resultado.datahoraColeta));
 }
 
 } // namespace quarvo

@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/sapexport/sap_export.h"
 #include "core/collection/import.h"
+#include "core/review/summary_query.h"
 #include "core/db/transaction.h"
 #include "core/session.h"
 #include "tests/test_files.h"
@@ -270,6 +271,16 @@ TEST_F(ImportacoesSimultaneas, ArquivosDiferentesAoMesmoTempoNaoSeMisturam)
         copias.insert(r[n].copiaDeSeguranca);
     }
     EXPECT_EQ(copias.size(), 4);
+    // The review after each import lists its rows, none of the others'.
+    for (const ResultadoImportacao& x : r) {
+        const ConsultaResumo consulta = montarConsultaResumo(
+            SelecaoResumo::daImportacao(x.maximoAnterior, x.maximoGravado, x.idColetor, x.datahoraColeta), conexao.dialeto(), sessao.IdUnidade);
+        QSqlQuery q = conexao.executar(consulta.sql, consulta.parametros);
+        int listados = 0;
+        while (q.next())
+            ++listados;
+        EXPECT_EQ(listados, x.apontamentos);
+    }
     EXPECT_EQ(r[0].apontamentos + r[1].apontamentos, 300) << "the overlap of the same terminal is stored once";
     EXPECT_EQ(r[0].repetidos + r[1].repetidos, 100);
     EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select idcoletor, count(*), count(distinct valor), min(valor + 0), max(valor + 0) "
