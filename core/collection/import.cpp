@@ -165,6 +165,21 @@ QDateTime importadoEm(Conexao& conexao, const QVariantMap& chave)
     return q.next() ? q.value(0).toDateTime() : QDateTime();
 }
 
+// What tells whether a file was written to: its size and times.
+struct EstadoDoArquivo {
+    qint64 tamanho = -1;
+    QDateTime modificado, alterado;
+    bool operator==(const EstadoDoArquivo&) const = default;
+};
+
+EstadoDoArquivo estadoDoArquivo(const QString& caminho)
+{
+    const QFileInfo info(caminho);
+    if (!info.exists())
+        return {};
+    return {info.size(), info.lastModified(), info.metadataChangeTime()};
+}
+
 // Waited for by another import of the same collector's files.
 constexpr int EsperaPorOutraImportacao = 600;
 
@@ -220,6 +235,7 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
     ResultadoImportacao resultado;
     // The copy comes first: nothing is read or written without it. Its name
     // is reserved by creating it, so imports at once keep one copy each.
+    const EstadoDoArquivo antesDaCopia = estadoDoArquivo(caminho);
     QByteArray resumo;
     const QString motivo = pastaCopias.mkpath(QStringLiteral("."))
                                ? copiarParaNomeLivre(caminho, pastaCopias, primeiraBase, QStringLiteral(".txt"), resultado.copiaDeSeguranca, &resumo)
@@ -229,8 +245,10 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
 
     // The original goes once it is stored, unless it changed after its copy
     // was taken (records appended meanwhile): that one stays, and is named.
+    // Untouched since before the copy, it is what was copied; touched, its
+    // bytes decide.
     auto removerOriginal = [&] {
-        if (resumoDoArquivo(caminho) == resumo)
+        if (estadoDoArquivo(caminho) == antesDaCopia || resumoDoArquivo(caminho) == resumo)
             QFile::remove(caminho);
         else if (QFileInfo::exists(caminho))
             resultado.originalMantido = caminho;
@@ -338,12 +356,10 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
         if (resultado.repetidos > 0)
             mostrarStatus(QStringLiteral("Apontamentos já importados: %1").arg(resultado.repetidos));
         {
-            // Its own rows alone: imports of this collector follow one another.
-            QSqlQuery maximo = conexao.executar(QStringLiteral("select max(idcoleta) from tbcoleta where idcoleta > :maximo "
-                                                               "and idcoletor = :idcoletor and idunidade = :idunidade"),
-                                                {{QStringLiteral("maximo"), resultado.maximoAnterior},
-                                                 {QStringLiteral("idcoletor"), resultado.idColetor},
-                                                 {QStringLiteral("idunidade"), sessao.IdUnidade}});
+            // Above its own rows, maybe above other collectors' rows committed
+            // meanwhile (the collector tells them apart); below any row of a
+            // later import of this collector, which waits for this one.
+            QSqlQuery maximo = conexao.executar(QStringLiteral("select max(idcoleta) from tbcoleta"));
             resultado.maximoGravado = maximo.next() && !maximo.isNull(0) ? maximo.value(0).toInt() : resultado.maximoAnterior;
         }
         QVariantMap contagem = chaveDoArquivo;

@@ -418,6 +418,24 @@ TEST_F(Importacao, ArquivoQueMudouDuranteAImportacaoEMantido)
     EXPECT_EQ(linhas(QStringLiteral("hodometro")), (QStringList{QStringLiteral("12000"), QStringLiteral("12100")}));
 }
 
+// Touched while imported but holding the same bytes: deleted as usual.
+TEST_F(Importacao, ArquivoSoTocadoDuranteAImportacaoEApagado)
+{
+    const QString arquivo = gravar(linha("A", "00000003") + linha("E", "00000045") + linha("F", "00012345") + linha("B", "00012000"));
+    bool tocou = false;
+    QString codigo = QStringLiteral("000123");
+    const ResultadoImportacao r = ImportarColeta(arquivo, conexao, sessao, codigo, [&](const QString& l) {
+        if (tocou || !l.startsWith(QStringLiteral("Encontrei")))
+            return;
+        QFile f(arquivo);
+        tocou = f.open(QIODevice::ReadWrite) && f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+    });
+    ASSERT_TRUE(tocou);
+    EXPECT_EQ(r.fim, ResultadoImportacao::Fim::Concluida);
+    EXPECT_TRUE(r.originalMantido.isEmpty());
+    EXPECT_FALSE(QFile::exists(arquivo));
+}
+
 // A stream that never carried a date gives every record 30/12/1899: records
 // of different days at one time of day look alike and are all stored.
 TEST_F(Importacao, ApontamentosSemDataNuncaSaoTidosPorRepetidos)
