@@ -1,5 +1,8 @@
 #include "cli/command_line.h"
 
+#include "cli/command_rights.h"
+#include "core/users/rights.h"
+
 #include "core/config/system_ini.h"
 #include "core/errors.h"
 #include "core/session.h"
@@ -44,13 +47,14 @@ QString proximaLinhaDaEntrada()
     return entrada.readLine();
 }
 
-void entrar(const OpcoesGlobais& g, Conexao& conexao, SessaoAtual& sessao)
+void entrar(const OpcoesGlobais& g, Conexao& conexao, SessaoAtual& sessao, const AcaoDoComando& acao)
 {
     if (g.login.isEmpty())
         throw Erro(QStringLiteral("Informe o usuário com --login"));
     sessao.PastaSistema = g.pasta + QLatin1Char('/');
     const ArquivoIni ini = abrirSistemaIni(g.pasta);
     entrarComoUsuario(conexao, sessao, ini, g.login, proximaLinhaDaEntrada(), g.empresa, g.unidade);
+    Direitos::ler(conexao, sessao).exigirAcao(acao.acao, acao.legenda);
 }
 
 std::optional<int> portaInformada(const QStringList& argumentos)

@@ -21,7 +21,9 @@ enum CodigoSaida { Sucesso = 0, Falha = 1, UsoIncorreto = 2, SemRegistros = 3, G
                    SemResposta = 7, PortaNaoAbriu = 8, ErroRecepcao = 9, ColetorNaoCadastrado = 10, ImportadaSemApagar = 11,
                    FalhaImportacao = 12,
                    // importar and coletar
-                   OriginalMantido = 13, ImportacaoIndisponivel = 14 };
+                   OriginalMantido = 13, ImportacaoIndisponivel = 14,
+                   // the signed-in user lacks the right the command needs
+                   SemPermissao = 15 };
 
 struct OpcoesGlobais {
     QString pasta;
@@ -36,8 +38,10 @@ void escreverStatus(const QString& texto);
 // The next line of standard input (the first holds the signed-in password).
 QString proximaLinhaDaEntrada();
 
-// Signs in as --login with the password on standard input and fixes company and unit.
-void entrar(const OpcoesGlobais& g, Conexao& conexao, SessaoAtual& sessao);
+struct AcaoDoComando;
+// Signs in as --login with the password on standard input, fixes company and
+// unit, and refuses (SemDireito) a user who may not use the command's action.
+void entrar(const OpcoesGlobais& g, Conexao& conexao, SessaoAtual& sessao, const AcaoDoComando& acao);
 
 // "--porta N", when given; Erro when N is not a port number.
 std::optional<int> portaInformada(const QStringList& argumentos);

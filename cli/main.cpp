@@ -14,11 +14,15 @@
 // records, or the pending collection the message names when it could not be made);
 // importar and coletar: 13 stored, but the file changed while it was imported
 // and was kept (import it again for the rest), 14 the database cannot take
-// imports (nothing stored or erased; the message says what to ask for).
+// imports (nothing stored or erased; the message says what to ask for);
+// every command: 15 the signed-in user lacks the right it needs (the menu
+// action of the window doing the same work, see command_rights.cpp; or the
+// right to manage users, insert, change or delete).
 // enviar-configuracao and formatar: 1 the terminal refused, 7 no answer,
 // 8 port not opened; formatar: 2 without --confirmar, 3 the terminal was
 // empty (nothing erased or sent), 9 reception error (nothing erased).
 #include "cli/command_line.h"
+#include "cli/command_rights.h"
 
 #include "core/errors.h"
 #include "core/version.h"
@@ -70,7 +74,10 @@ QString uso()
                                   "(nada gravado nem apagado; a mensagem diz o que pedir ao administrador); "
                                   "enviar-configuracao e formatar: 1 o coletor recusou, 7 sem resposta, 8 porta não abriu; "
                                   "formatar: 2 sem --confirmar, 3 coletor vazio (nada apagado nem enviado), "
-                                  "9 erro na recepção (nada apagado).");
+                                  "9 erro na recepção (nada apagado); "
+                                  "todos: 15 o usuário não tem o direito que o comando exige (a mensagem diz qual; nada foi lido nem alterado).\n"
+                                  "Cada comando exige do usuário, na empresa escolhida, o menu da janela que faz o mesmo trabalho:\n")
+        + textoDasAcoes();
 }
 
 // Reports are drawn with Qt Gui's painter, which needs a platform: the
@@ -134,6 +141,9 @@ int main(int argc, char** argv)
                 return c.executar(g, nome, argumentos);
         escrever(stderr, QStringLiteral("Comando desconhecido: %1").arg(nome));
         return UsoIncorreto;
+    } catch (const SemDireito& semDireito) {
+        escrever(stderr, semDireito.mensagem());
+        return SemPermissao;
     } catch (const Erro& erro) {
         escrever(stderr, erro.mensagem());
         return Falha;

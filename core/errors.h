@@ -39,4 +39,10 @@ public:
     using Erro::Erro;
 };
 
+// The signed-in user lacks the right the operation needs; the text names it.
+class SemDireito : public Recusa {
+public:
+    using Recusa::Recusa;
+};
+
 } // namespace quarvo

@@ -1,6 +1,7 @@
 // quarvo-cli importar, coletar and datahora: the collection window's three
 // buttons, its messages as lines of text.
 #include "cli/command_line.h"
+#include "cli/command_rights.h"
 #include "core/collection/terminal_link.h"
 
 #include "core/collection/workflow.h"
@@ -38,7 +39,7 @@ int comColeta(const OpcoesGlobais& g, const QString& comando, const QStringList&
 {
     SessaoAtual sessao;
     Conexao conexao;
-    entrar(g, conexao, sessao);
+    entrar(g, conexao, sessao, acaoDoComando(comando));
     if (const auto porta = portaInformada(argumentos))
         sessao.PortaIButton = *porta;
 

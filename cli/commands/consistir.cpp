@@ -1,5 +1,6 @@
 // quarvo-cli consistir: the recorded consistency check of a period.
 #include "cli/command_line.h"
+#include "cli/command_rights.h"
 
 #include "core/consistency/consistency_check.h"
 #include "core/db/connection.h"
@@ -12,7 +13,7 @@ int consistir(const OpcoesGlobais& g, const QString&, const QStringList& argumen
     const auto [de, ate] = periodoInformado(argumentos);
     SessaoAtual sessao;
     Conexao conexao;
-    entrar(g, conexao, sessao);
+    entrar(g, conexao, sessao, acaoDoComando(QStringLiteral("consistir")));
     const ResultadoConsistencia r = ConsistirRegistros(conexao, sessao, registrosDoPeriodo(conexao, sessao, de, ate));
     for (const Constatacao& c : r.constatacoes)
         escreverStatus(QStringLiteral("%1: %2").arg(c.idcoleta).arg(c.texto));

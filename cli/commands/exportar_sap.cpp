@@ -1,5 +1,6 @@
 // quarvo-cli exportar-sap: preparation and export of a period to the SAP staging tables.
 #include "cli/command_line.h"
+#include "cli/command_rights.h"
 
 #include "core/db/connection.h"
 #include "core/errors.h"
@@ -15,7 +16,7 @@ int exportarSap(const OpcoesGlobais& g, const QString&, const QStringList& argum
     const auto [de, ate] = periodoInformado(argumentos);
     SessaoAtual sessao;
     Conexao conexao;
-    entrar(g, conexao, sessao);
+    entrar(g, conexao, sessao, acaoDoComando(QStringLiteral("exportar-sap")));
     Preparacao preparacao = PrepararExportacao(conexao, sessao, lerPermissoesExportacao(conexao, sessao), {de, ate, std::nullopt});
     if (!preparacao.erro.isEmpty())
         throw Erro(preparacao.erro);

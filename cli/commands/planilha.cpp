@@ -1,5 +1,6 @@
 // quarvo-cli planilha: the review screen's spreadsheet of a period.
 #include "cli/command_line.h"
+#include "cli/command_rights.h"
 
 #include "core/db/connection.h"
 #include "core/errors.h"
@@ -21,7 +22,7 @@ int planilha(const OpcoesGlobais& g, const QString&, const QStringList& argument
     const QString saida = argumentos[i + 1];
     SessaoAtual sessao;
     Conexao conexao;
-    entrar(g, conexao, sessao);
+    entrar(g, conexao, sessao, acaoDoComando(QStringLiteral("planilha")));
     // The list a filter change shows: every record of the period, ignored ones too.
     const ListaResumo lista = lerResumo(conexao, montarConsultaResumo(SelecaoResumo::filtrada(de, ate.addDays(1), {}), conexao.dialeto(),
                                                                       sessao.IdUnidade));

@@ -1,6 +1,7 @@
 // quarvo-cli relatorio: a registration or collection report written to PDF and/or mailed
 // through the configured sender, with the windows' engine.
 #include "cli/command_line.h"
+#include "cli/command_rights.h"
 
 #include "core/db/connection.h"
 #include "core/errors.h"
@@ -94,7 +95,7 @@ int relatorio(const OpcoesGlobais& g, const QString&, const QStringList& argumen
 
     SessaoAtual sessao;
     Conexao conexao;
-    entrar(g, conexao, sessao);
+    entrar(g, conexao, sessao, acaoDoRelatorio(nome));
     sessao.VersaoPrograma = versaoDoPrograma();
     const DefinicaoRelatorio definicao =
         cadastro ? cadastro->definir(sessao)

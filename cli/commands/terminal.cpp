@@ -1,6 +1,7 @@
 // quarvo-cli enviar-configuracao and formatar: the collector window's
 // "Enviar" and the formatting window, their messages as lines of text.
 #include "cli/command_line.h"
+#include "cli/command_rights.h"
 #include "core/collection/terminal_link.h"
 
 #include "core/db/connection.h"
@@ -76,7 +77,7 @@ int enviarConfiguracao(const OpcoesGlobais& g, const QString&, const QStringList
     }
     SessaoAtual sessao;
     Conexao conexao;
-    entrar(g, conexao, sessao);
+    entrar(g, conexao, sessao, acaoDoComando(u"enviar-configuracao"_s));
     const int porta = portaInformada(argumentos).value_or(sessao.PortaIButton);
     QSqlQuery q = conexao.executar(u"select idgrupomapa from tbcoletor where idcoletor = :idcoletor and idunidade = :idunidade"_s,
                                    {{u"idcoletor"_s, coletor}, {u"idunidade"_s, sessao.IdUnidade}});
@@ -97,7 +98,7 @@ int formatar(const OpcoesGlobais& g, const QString&, const QStringList& argument
     }
     SessaoAtual sessao;
     Conexao conexao;
-    entrar(g, conexao, sessao);
+    entrar(g, conexao, sessao, acaoDoComando(u"formatar"_s));
     const int porta = portaInformada(argumentos).value_or(sessao.PortaIButton);
 
     SaidaFormatacao saida;

@@ -1,11 +1,14 @@
 // quarvo-cli usuario: the users window's routines for a shell (an
-// administrator locked out, or many people at once). Only a signed-in user
-// allowed to create users may run them.
+// administrator locked out, or many people at once). Each routine checks the
+// signed-in user's rights itself; listing every user needs the right to
+// manage users.
 #include "cli/command_line.h"
+#include "cli/command_rights.h"
 
 #include "core/db/connection.h"
 #include "core/errors.h"
 #include "core/session.h"
+#include "core/users/rights.h"
 #include "core/users/user_management.h"
 
 #include <QMap>
@@ -123,6 +126,8 @@ QString usoDoUsuario()
         "todos-menus,todas-operacoes] [--exporta producao,abastecimento,horamecanica]   (a nova senha na segunda linha da entrada)\n"
         "  usuario senha LOGIN [--empresa E]   (a nova senha na segunda linha da entrada)\n"
         "  usuario excluir LOGIN [--empresa E]\n"
+        "  (criar, senha e excluir: --conta-servidor CONTA, cuja senha vem na linha seguinte da entrada, quando a conta do programa\n"
+        "   não pode criar contas no servidor)\n"
         "  usuario unidade LOGIN --empresa E --unidade U [--remover]\n"
         "  usuario menu LOGIN [--empresa E] --permitir|--retirar ACAO\n"
         "  usuario listar");
@@ -131,7 +136,8 @@ QString usoDoUsuario()
 int usuario(const OpcoesGlobais& g, const QString&, const QStringList& argumentos)
 {
     const Opcoes o(argumentos, {QStringLiteral("--nome"), QStringLiteral("--empresa"), QStringLiteral("--unidade"), QStringLiteral("--direitos"),
-                                QStringLiteral("--exporta"), QStringLiteral("--permitir"), QStringLiteral("--retirar")});
+                                QStringLiteral("--exporta"), QStringLiteral("--permitir"), QStringLiteral("--retirar"),
+                                QStringLiteral("--conta-servidor")});
     const QString sub = o.posicional(0);
     const QString login = o.posicional(1);
     const QStringList comLogin = {QStringLiteral("criar"), QStringLiteral("senha"), QStringLiteral("excluir"), QStringLiteral("unidade"),
@@ -143,11 +149,18 @@ int usuario(const OpcoesGlobais& g, const QString&, const QStringList& argumento
 
     SessaoAtual sessao;
     Conexao conexao;
-    entrar(g, conexao, sessao);
-    exigirQuemCriaUsuarios(conexao, sessao);
+    entrar(g, conexao, sessao, acaoDoComando(QStringLiteral("usuario")));
     const int empresa = o.numero("--empresa", sessao.IdEmpresa);
+    // The administrator's server account, read from the input only when the
+    // program's own may not manage accounts.
+    const PedirContaDoServidor pedirConta = [&o]() -> std::optional<ContaDoServidor> {
+        if (!o.tem("--conta-servidor"))
+            return std::nullopt;
+        return ContaDoServidor{o.valor("--conta-servidor"), proximaLinhaDaEntrada()};
+    };
 
     if (sub == QLatin1String("listar")) {
+        exigirGestaoDeUsuarios(conexao, sessao);
         escrever(stdout, QStringLiteral("empresa\tlogin\tnome\tativo\tcriar\tmenus\tincluir\talterar\texcluir\tproducao\tabastecimento\thoramecanica"));
         for (const Usuario& u : ListarUsuarios(conexao))
             escrever(stdout, QStringList{QString::number(u.idempresa), u.login, u.nome, sn(u.ativo), sn(u.criarUsuario), sn(u.todosMenus),
@@ -164,21 +177,23 @@ int usuario(const OpcoesGlobais& g, const QString&, const QStringList& argumento
         aplicarDireitos(u, lista(o.valor("--direitos")));
         aplicarExportacoes(u, lista(o.valor("--exporta")));
         const QString senha = proximaLinhaDaEntrada();
-        return comAvisos(GravarUsuario(conexao, sessao, u, true, senha), QStringLiteral("Usuário %1 criado.").arg(login));
+        return comAvisos(GravarUsuario(conexao, sessao, u, true, senha, pedirConta), QStringLiteral("Usuário %1 criado.").arg(login));
     }
-    if (sub == QLatin1String("senha"))
-        return comAvisos(AlterarSenhaUsuario(conexao, sessao, login, empresa, proximaLinhaDaEntrada()),
+    if (sub == QLatin1String("senha")) {
+        const QString senha = proximaLinhaDaEntrada();
+        return comAvisos(AlterarSenhaUsuario(conexao, sessao, login, empresa, senha, pedirConta),
                          QStringLiteral("Senha do usuário %1 alterada.").arg(login));
+    }
     if (sub == QLatin1String("excluir"))
-        return comAvisos(ExcluirUsuario(conexao, sessao, login, empresa), QStringLiteral("Usuário %1 excluído.").arg(login));
+        return comAvisos(ExcluirUsuario(conexao, sessao, login, empresa, pedirConta), QStringLiteral("Usuário %1 excluído.").arg(login));
     if (sub == QLatin1String("unidade")) {
         if (!o.tem("--empresa") || !o.tem("--unidade"))
             throw Erro(QStringLiteral("Informe --empresa e --unidade."));
         const int unidade = o.numero("--unidade", 0);
         if (o.tem("--remover"))
-            RetirarUnidade(conexao, login, empresa, unidade);
+            RetirarUnidade(conexao, sessao, login, empresa, unidade);
         else
-            LiberarUnidade(conexao, login, empresa, unidade);
+            LiberarUnidade(conexao, sessao, login, empresa, unidade);
         escrever(stdout, QStringLiteral("Unidades do usuário %1 atualizadas.").arg(login));
         return Sucesso;
     }

@@ -1,5 +1,7 @@
 #include "core/data/data_module.h"
 
+#include "core/data/record_actions.h"
+
 #include "core/collection/datasets.h"
 #include "core/db/connection.h"
 #include "core/errors.h"
@@ -48,6 +50,10 @@ Dataset& Dados::adicionar(DefinicaoDataset definicao)
 {
     datasets_.push_back(std::make_unique<Dataset>(std::move(definicao), conexao_));
     Dataset& d = *datasets_.back();
+    // The signed-in user's flags, read as each change starts and is written.
+    d.autorizar = [this](OperacaoRegistro operacao) {
+        exigirOperacao(lerPermissoes(conexao_, sessao_.Login, sessao_.IdEmpresa), operacao, sessao_.Login);
+    };
     if (d.definicao().porUnidade) {
         d.antesDeAbrir = [this](Dataset& ds) { SetarIdUnidade(ds); };
         d.aoNovoRegistro = [this](Dataset& ds) { ds.definirValor(QStringLiteral("idunidade"), sessao_.IdUnidade); };

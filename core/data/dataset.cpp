@@ -196,6 +196,8 @@ void Dataset::definirValor(const QString& campo, const QVariant& valor)
 
 void Dataset::inserir()
 {
+    if (autorizar)
+        autorizar(OperacaoRegistro::Incluir);
     if (modelo_.isEmpty())
         modelo_ = filtrar(conexao_.banco().record(definicao_.tabela));
     edicao_ = modelo_;
@@ -212,6 +214,8 @@ void Dataset::editar()
         return;
     if (atual_ < 0)
         throw Erro(QStringLiteral("Não há registro para alterar."));
+    if (autorizar)
+        autorizar(OperacaoRegistro::Alterar);
     if (antesDeEditar)
         antesDeEditar(*this);
     edicao_ = linhas_[atual_];
@@ -256,6 +260,8 @@ void Dataset::gravar()
         return;
     if (colunasGravadas_.isEmpty())
         prepararComandos();
+    if (autorizar)
+        autorizar(estado_ == Estado::Inserindo ? OperacaoRegistro::Incluir : OperacaoRegistro::Alterar);
     if (antesDeGravar)
         antesDeGravar(*this);
     if (definicao_.verificaCampos)
@@ -292,6 +298,8 @@ void Dataset::excluir()
         cancelar();
         return;
     }
+    if (atual_ >= 0 && autorizar)
+        autorizar(OperacaoRegistro::Excluir);
     cancelar();
     if (atual_ < 0)
         throw Erro(QStringLiteral("Não há registro para excluir."));

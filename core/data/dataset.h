@@ -13,6 +13,9 @@ namespace quarvo {
 
 class Conexao;
 
+// What a change to a record is, as the user's rights name it.
+enum class OperacaoRegistro { Incluir, Alterar, Excluir };
+
 // What a dataset is: its select, the columns its insert and modify write,
 // the key its modify and delete compare with the values as read, and its
 // field rules.
@@ -86,6 +89,10 @@ public:
     // The required-field check: Recusa with the field's label at the first
     // required field that is empty.
     void verificarCampos() const;
+
+    // Asked before each insert, change and delete and again before the
+    // write: throws Recusa when the signed-in user may not.
+    std::function<void(OperacaoRegistro)> autorizar;
 
     // Rules of the data module, run around each step.
     std::function<void(Dataset&)> antesDeAbrir;

@@ -1,10 +1,24 @@
 #include "core/data/record_actions.h"
 
 #include "core/db/connection.h"
+#include "core/errors.h"
 
 #include <QSqlQuery>
 
 namespace quarvo {
+
+bool PermissoesOperacao::permite(OperacaoRegistro operacao) const
+{
+    switch (operacao) {
+    case OperacaoRegistro::Incluir:
+        return incluir;
+    case OperacaoRegistro::Alterar:
+        return alterar;
+    case OperacaoRegistro::Excluir:
+        return excluir;
+    }
+    return false;
+}
 
 AcoesRegistro acoesHabilitadas(const PermissoesOperacao& p, Dataset::Estado estado, bool temRegistros)
 {
@@ -20,17 +34,29 @@ AcoesRegistro acoesHabilitadas(const PermissoesOperacao& p, Dataset::Estado esta
     };
 }
 
-PermissoesOperacao lerPermissoes(Conexao& conexao, const QString& login)
+PermissoesOperacao lerPermissoes(Conexao& conexao, const QString& login, int idempresa)
 {
-    QSqlQuery q = conexao.executar(QStringLiteral("select * from tbusuario where login =:Plogin"), {{QStringLiteral("Plogin"), login}});
+    QSqlQuery q = conexao.executar(QStringLiteral("select opincluir, opalterar, opexcluir from tbusuario where login = :login and idempresa = :idempresa"),
+                                   {{QStringLiteral("login"), login}, {QStringLiteral("idempresa"), idempresa}});
     PermissoesOperacao p;
     if (q.next()) {
-        const auto sim = [&](const char* coluna) { return q.value(QString::fromLatin1(coluna)).toString() == QLatin1String("S"); };
-        p.incluir = sim("opincluir");
-        p.alterar = sim("opalterar");
-        p.excluir = sim("opexcluir");
+        const auto sim = [&](int coluna) { return q.value(coluna).toString().trimmed() == QLatin1String("S"); };
+        p.incluir = sim(0);
+        p.alterar = sim(1);
+        p.excluir = sim(2);
     }
     return p;
+}
+
+void exigirOperacao(const PermissoesOperacao& permissoes, OperacaoRegistro operacao, const QString& login)
+{
+    if (permissoes.permite(operacao))
+        return;
+    static const char* const verbos[] = {"incluir", "alterar", "excluir"};
+    static const char* const direitos[] = {"Incluir", "Alterar", "Excluir"};
+    const int i = int(operacao);
+    throw SemDireito(QStringLiteral("O usuário %1 não tem permissão para %2 registros (direito \"%3\" das Operações).")
+                     .arg(login, QString::fromLatin1(verbos[i]), QString::fromLatin1(direitos[i])));
 }
 
 } // namespace quarvo

@@ -4,11 +4,14 @@
 
 namespace quarvo {
 
-// The user's operation flags ("S" in tbusuario.opincluir and so on).
+// The user's operation flags ("S" in tbusuario.opincluir and so on): the
+// record windows allow insert, change and delete by these three alone.
 struct PermissoesOperacao {
     bool incluir = false;
     bool alterar = false;
     bool excluir = false;
+
+    bool permite(OperacaoRegistro operacao) const;
 };
 
 struct AcoesRegistro {
@@ -19,6 +22,9 @@ struct AcoesRegistro {
 AcoesRegistro acoesHabilitadas(const PermissoesOperacao& permissoes, Dataset::Estado estado, bool temRegistros);
 
 class Conexao;
-PermissoesOperacao lerPermissoes(Conexao& conexao, const QString& login);
+// The flags of the user's row of that company; none when it has no row there.
+PermissoesOperacao lerPermissoes(Conexao& conexao, const QString& login, int idempresa);
+// Recusa, naming the right that is missing, when permissoes do not allow it.
+void exigirOperacao(const PermissoesOperacao& permissoes, OperacaoRegistro operacao, const QString& login);
 
 } // namespace quarvo

@@ -15,10 +15,10 @@ namespace {
 
 const QString Nolock = QStringLiteral("with (nolock)");
 
-// "GRANT execute, select[, insert][, update][, delete]".
-QString direitos(bool incluir, bool alterar, bool excluir)
+// "select[, insert][, update][, delete]".
+QString direitosDeDados(bool incluir, bool alterar, bool excluir)
 {
-    QString texto = QStringLiteral("GRANT execute, select");
+    QString texto = QStringLiteral("select");
     if (incluir)
         texto += QStringLiteral(", insert");
     if (alterar)
@@ -26,6 +26,14 @@ QString direitos(bool incluir, bool alterar, bool excluir)
     if (excluir)
         texto += QStringLiteral(", delete");
     return texto;
+}
+
+// A table or column name read from the catalogue, before it goes into a statement.
+const QString& exigirIdentificador(const QString& nome)
+{
+    if (!Dialeto::identificadorSimples(nome))
+        throw Erro(QStringLiteral("Nome de tabela ou coluna inválido: %1").arg(nome));
+    return nome;
 }
 
 // Whether the server's refusal carries one of codigos. The ODBC driver
@@ -135,15 +143,20 @@ public:
             comandos << QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM %1").arg(conta);
         return comandos;
     }
-    QStringList comandosConcederLeitura(const QString& login, const QString& banco) const override
+    QString consultaColunas() const override
     {
-        const QString b = exigirBanco(banco);
-        QStringList comandos;
-        for (const QString& conta : contas(login))
-            comandos << QStringLiteral("GRANT SELECT ON %1.* TO %2").arg(b, conta);
-        for (const QString& conta : contas(login))
-            comandos << QStringLiteral("GRANT INSERT ON %1.tbusuarioempresa TO %2").arg(b, conta);
-        return comandos;
+        return QStringLiteral("select column_name from information_schema.columns where table_schema = database() and table_name = :tabela "
+                              "order by ordinal_position");
+    }
+    QString consultaPodeAdministrarContas() const override
+    {
+        return QStringLiteral("select count(*) from information_schema.user_privileges where privilege_type = 'CREATE USER' and grantee = "
+                              "concat('''', substring_index(current_user(), '@', 1), '''@''', substring_index(current_user(), '@', -1), '''')");
+    }
+    QStringList contasDoServidor() const override
+    {
+        return {QStringLiteral("root"), QStringLiteral("mysql"), QStringLiteral("mariadb.sys"), QStringLiteral("mysql.sys"),
+                QStringLiteral("mysql.session"), QStringLiteral("mysql.infoschema"), QStringLiteral("debian-sys-maint"), QStringLiteral("PUBLIC")};
     }
     // 1396: CREATE/DROP USER refused for an account that exists / does not;
     // 1133: no such account to grant to; 1141, 1147, 1269: no such grant.
@@ -174,21 +187,32 @@ public:
     QString comandoCriarPonto(const QString& nome) const override { return QStringLiteral("SAVEPOINT ") + nome; }
     QString comandoVoltarAoPonto(const QString& nome) const override { return QStringLiteral("ROLLBACK TO SAVEPOINT ") + nome; }
     QString comandoLiberarPonto(const QString& nome) const override { return QStringLiteral("RELEASE SAVEPOINT ") + nome; }
-    QStringList comandosConcederTudo(const QString& login, const QString& banco, bool servidorInteiro) const override
-    {
-        const QString alvo = servidorInteiro ? QStringLiteral("*.*") : exigirBanco(banco) + QStringLiteral(".*");
-        QStringList comandos;
-        for (const QString& conta : contas(login))
-            comandos << QStringLiteral("GRANT ALL PRIVILEGES on %1 to %2 WITH GRANT OPTION").arg(alvo, conta);
-        return comandos;
-    }
-    QStringList comandosConcederDireitos(const QString& login, const QString& banco, bool incluir, bool alterar,
-                                         bool excluir) const override
+    // MySQL has no "every table but": the rights go table by table, and
+    // column by column on tbusuario.
+    QStringList comandosConcederDireitos(const QString& login, const QString& banco, const TabelasDaConta& tabelas, bool gereUsuarios,
+                                         bool incluir, bool alterar, bool excluir) const override
     {
         const QString b = exigirBanco(banco);
+        if (gereUsuarios) {
+            QStringList comandos;
+            for (const QString& conta : contas(login))
+                comandos << QStringLiteral("GRANT ALL PRIVILEGES on %1.* to %2 WITH GRANT OPTION").arg(b, conta);
+            return comandos;
+        }
+        QStringList colunas;
+        for (const QString& c : tabelas.colunasDeUsuario)
+            colunas << citar(exigirIdentificador(c));
         QStringList comandos;
-        for (const QString& conta : contas(login))
-            comandos << direitos(incluir, alterar, excluir) + QStringLiteral(" on %1.* to %2 with grant option").arg(b, conta);
+        for (const QString& conta : contas(login)) {
+            comandos << QStringLiteral("GRANT execute on %1.* to %2").arg(b, conta);
+            for (const QString& t : tabelas.dados)
+                if (!TabelasDosUsuarios.contains(t, Qt::CaseInsensitive))
+                    comandos << QStringLiteral("GRANT %1 on %2.%3 to %4").arg(direitosDeDados(incluir, alterar, excluir), b, citar(exigirIdentificador(t)), conta);
+            comandos << QStringLiteral("GRANT select on %1.tbusuarioempresa to %2").arg(b, conta)
+                     << QStringLiteral("GRANT select on %1.tbmenu to %2").arg(b, conta);
+            if (!colunas.isEmpty())
+                comandos << QStringLiteral("GRANT select (%1) on %2.tbusuario to %3").arg(colunas.join(QStringLiteral(", ")), b, conta);
+        }
         return comandos;
     }
     QString diaComoTexto(const QString& coluna) const override { return QStringLiteral("left(%1, 10)").arg(coluna); }
@@ -295,11 +319,22 @@ public:
     }
     QStringList comandosRevogarDireitos(const QString& login, const QString&) const override
     {
-        return {QStringLiteral("REVOKE execute, select, insert, update, delete FROM %1").arg(citar(exigirLogin(login)))};
+        const QString l = citar(exigirLogin(login));
+        QStringList comandos = {QStringLiteral("REVOKE execute, select, insert, update, delete FROM %1").arg(l)};
+        for (const QString& t : TabelasDosUsuarios)
+            comandos << QStringLiteral("REVOKE insert, update, delete ON dbo.%1 FROM %2").arg(t, l);
+        comandos << QStringLiteral("REVOKE select ON dbo.tbusuario (senha) FROM %1").arg(l);
+        return comandos;
     }
-    QStringList comandosConcederLeitura(const QString& login, const QString&) const override
+    QString consultaColunas() const override
     {
-        return {QStringLiteral("GRANT select TO %1").arg(citar(exigirLogin(login)))};
+        return QStringLiteral("select COLUMN_NAME from INFORMATION_SCHEMA.COLUMNS where TABLE_NAME = :tabela order by ORDINAL_POSITION");
+    }
+    QString consultaPodeAdministrarContas() const override { return QStringLiteral("select has_perms_by_name(null, null, 'ALTER ANY LOGIN')"); }
+    QStringList contasDoServidor() const override
+    {
+        return {QStringLiteral("sa"), QStringLiteral("dbo"), QStringLiteral("guest"), QStringLiteral("sys"), QStringLiteral("INFORMATION_SCHEMA"),
+                QStringLiteral("public")};
     }
     // 15025/15023: login/user exists; 15151, 15007, 15401: no such principal.
     bool contaJaExiste(const QString& codigo) const override
@@ -338,15 +373,20 @@ public:
     QString comandoCriarPonto(const QString& nome) const override { return QStringLiteral("SAVE TRANSACTION ") + nome; }
     QString comandoVoltarAoPonto(const QString& nome) const override { return QStringLiteral("ROLLBACK TRANSACTION ") + nome; }
     QString comandoLiberarPonto(const QString&) const override { return {}; }
-    // The rights flags alone decide an account's rights on SQL Server.
-    QStringList comandosConcederTudo(const QString& login, const QString&, bool) const override
+    // The database-wide rights of the flags; for anyone but a user who
+    // manages users, DENY, which overrides them, on the users' own tables
+    // and on the password digest.
+    QStringList comandosConcederDireitos(const QString& login, const QString&, const TabelasDaConta&, bool gereUsuarios, bool incluir,
+                                         bool alterar, bool excluir) const override
     {
-        exigirLogin(login);
-        return {};
-    }
-    QStringList comandosConcederDireitos(const QString& login, const QString&, bool incluir, bool alterar, bool excluir) const override
-    {
-        return {direitos(incluir, alterar, excluir) + QStringLiteral(" to ") + citar(exigirLogin(login))};
+        const QString l = citar(exigirLogin(login));
+        QStringList comandos = {QStringLiteral("GRANT execute, %1 to %2").arg(direitosDeDados(incluir, alterar, excluir), l)};
+        if (gereUsuarios)
+            return comandos;
+        for (const QString& t : TabelasDosUsuarios)
+            comandos << QStringLiteral("DENY insert, update, delete ON dbo.%1 TO %2").arg(t, l);
+        comandos << QStringLiteral("DENY select ON dbo.tbusuario (senha) TO %1").arg(l);
+        return comandos;
     }
     QString diaComoTexto(const QString& coluna) const override { return QStringLiteral("convert(varchar(10), %1, 111)").arg(coluna); }
     QString dataHoraEmDigitos(const QString& coluna) const override

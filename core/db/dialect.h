@@ -12,6 +12,15 @@ namespace quarvo {
 
 struct ParametrosConexao;
 
+// The tables an application user's database account is given rights on:
+// every table but the users' own (tbusuario, tbusuarioempresa, tbmenu),
+// and the columns of tbusuario but the password digest.
+struct TabelasDaConta {
+    QStringList dados;
+    QStringList colunasDeUsuario;
+};
+inline const QStringList TabelasDosUsuarios = {QStringLiteral("tbusuario"), QStringLiteral("tbusuarioempresa"), QStringLiteral("tbmenu")};
+
 // Everything that differs between MySQL and SQL Server lives here: hints,
 // case, digests, catalogue queries, row limits, identifier quoting, account
 // statements and the driver's connection settings. No other file branches on
@@ -103,16 +112,24 @@ public:
     virtual QStringList comandosCriarConta(const QString& login, const QString& senhaDaConta, const QString& banco) const = 0;
     virtual QStringList comandosAlterarSenhaConta(const QString& login, const QString& senhaDaConta) const = 0;
     virtual QStringList comandosExcluirConta(const QString& login) const = 0;
-    // Every right the account holds, taken back.
+    // Every right the account holds, at every level, taken back.
     virtual QStringList comandosRevogarDireitos(const QString& login, const QString& banco) const = 0;
-    // What every account may do: read the database and add its own
-    // company/unit pairs.
-    virtual QStringList comandosConcederLeitura(const QString& login, const QString& banco) const = 0;
-    // Every privilege with grant option, on the whole server or on banco.
-    virtual QStringList comandosConcederTudo(const QString& login, const QString& banco, bool servidorInteiro) const = 0;
-    // "GRANT execute, select[, insert][, update][, delete]" on banco.
-    virtual QStringList comandosConcederDireitos(const QString& login, const QString& banco, bool incluir, bool alterar,
-                                                 bool excluir) const = 0;
+    // The rights of a user's account, after comandosRevogarDireitos. A user
+    // who manages users (gereUsuarios): on MySQL every privilege on banco
+    // with grant option; on SQL Server the operation flags' rights. Any
+    // other user: execute, and select plus insert, update and delete as the
+    // operation flags say on the data tables; the users' own tables only
+    // read, and never the password digest; no grant option.
+    virtual QStringList comandosConcederDireitos(const QString& login, const QString& banco, const TabelasDaConta& tabelas, bool gereUsuarios,
+                                                 bool incluir, bool alterar, bool excluir) const = 0;
+    // The columns of :tabela in the connection's database, one per row.
+    virtual QString consultaColunas() const = 0;
+    // One row: 1 when the connection's account may create server accounts
+    // and grant rights, 0 otherwise.
+    virtual QString consultaPodeAdministrarContas() const = 0;
+    // The server's own accounts, which the program never creates, changes
+    // or drops whatever program user bears the name.
+    virtual QStringList contasDoServidor() const = 0;
     // Whether a server error code says the account already exists, does not
     // exist, or holds no such grant: the account flow expects those.
     virtual bool contaJaExiste(const QString& codigo) const = 0;

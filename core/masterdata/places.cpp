@@ -1,5 +1,7 @@
 #include "core/masterdata/places.h"
 
+#include "core/users/rights.h"
+
 #include "core/db/connection.h"
 #include "core/db/transaction.h"
 #include "core/errors.h"
@@ -59,8 +61,14 @@ int CadastroDeLugares::contar(const QString& sql, const QString& valor) const
     return q.next() ? q.value(0).toInt() : 0;
 }
 
+void CadastroDeLugares::exigirDireito(OperacaoRegistro operacao) const
+{
+    exigirOperacao(conexao_, sessao_, operacao);
+}
+
 void CadastroDeLugares::gravarPais(const QString& codigoAnterior, const Pais& pais)
 {
+    exigirDireito(codigoAnterior.isEmpty() ? OperacaoRegistro::Incluir : OperacaoRegistro::Alterar);
     exigir(pais.idpais, SiglaDoPais);
     exigir(pais.nome, NomeDoPais);
     Transacao transacao(conexao_);
@@ -79,6 +87,7 @@ void CadastroDeLugares::gravarPais(const QString& codigoAnterior, const Pais& pa
 
 void CadastroDeLugares::gravarEstado(const QString& codigoAnterior, const Estado& estado)
 {
+    exigirDireito(codigoAnterior.isEmpty() ? OperacaoRegistro::Incluir : OperacaoRegistro::Alterar);
     exigir(estado.idestado, SiglaDoEstado);
     exigir(estado.nome, NomeDoEstado);
     Transacao transacao(conexao_);
@@ -97,6 +106,7 @@ void CadastroDeLugares::gravarEstado(const QString& codigoAnterior, const Estado
 
 int CadastroDeLugares::gravarCidade(const Cidade& cidade)
 {
+    exigirDireito(cidade.idcidade == 0 ? OperacaoRegistro::Incluir : OperacaoRegistro::Alterar);
     exigir(cidade.nomecidade, NomeDaCidade);
     Transacao transacao(conexao_);
     int id = cidade.idcidade;
@@ -114,6 +124,7 @@ int CadastroDeLugares::gravarCidade(const Cidade& cidade)
 
 void CadastroDeLugares::excluirPais(const QString& idpais)
 {
+    exigirDireito(OperacaoRegistro::Excluir);
     if (contar(u"select count(*) from tbestado where idpais = :valor"_s, idpais) > 0)
         throw Recusa(u"O país tem estados cadastrados: exclua os estados antes do país."_s);
     Transacao transacao(conexao_);
@@ -123,6 +134,7 @@ void CadastroDeLugares::excluirPais(const QString& idpais)
 
 void CadastroDeLugares::excluirEstado(const QString& idestado)
 {
+    exigirDireito(OperacaoRegistro::Excluir);
     if (contar(u"select count(*) from tbcidade where idestado = :valor"_s, idestado) > 0)
         throw Recusa(u"O estado tem cidades cadastradas: exclua as cidades antes do estado."_s);
     Transacao transacao(conexao_);
@@ -132,6 +144,7 @@ void CadastroDeLugares::excluirEstado(const QString& idestado)
 
 void CadastroDeLugares::excluirCidade(int idcidade)
 {
+    exigirDireito(OperacaoRegistro::Excluir);
     if (contar(u"select count(*) from tbempresa where idcidade = :valor"_s, QString::number(idcidade)) > 0)
         throw Recusa(u"A cidade é a de uma empresa cadastrada e não pode ser excluída."_s);
     Transacao transacao(conexao_);

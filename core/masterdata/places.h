@@ -6,6 +6,8 @@
 namespace quarvo {
 
 class Conexao;
+struct SessaoAtual;
+enum class OperacaoRegistro;
 
 struct Pais {
     QString idpais;
@@ -26,11 +28,12 @@ struct Cidade {
 };
 
 // Countries, states and cities as the places tree keeps them: every change
+// needs the signed-in user's right to insert, change or delete records, and
 // is checked, written and committed in one transaction; a code that changes
 // takes the rows under it along. Refusals are Recusa with the window's texts.
 class CadastroDeLugares {
 public:
-    explicit CadastroDeLugares(Conexao& conexao) : conexao_(conexao) {}
+    CadastroDeLugares(Conexao& conexao, const SessaoAtual& sessao) : conexao_(conexao), sessao_(sessao) {}
 
     QList<Pais> paises() const;
     QList<Estado> estados() const;
@@ -51,7 +54,9 @@ public:
 
 private:
     int contar(const QString& sql, const QString& valor) const;
+    void exigirDireito(OperacaoRegistro operacao) const;
     Conexao& conexao_;
+    const SessaoAtual& sessao_;
 };
 
 } // namespace quarvo

@@ -1,5 +1,7 @@
 #include "core/terminal/collectors.h"
 
+#include "core/users/rights.h"
+
 #include "core/db/connection.h"
 #include "core/db/transaction.h"
 
@@ -23,6 +25,7 @@ QList<Responsavel> ResponsaveisDoColetor::listar(int idcoletor) const
 
 bool ResponsaveisDoColetor::incluir(int idcoletor, const QString& idapontador)
 {
+    exigirOperacao(conexao_, sessao_, OperacaoRegistro::Incluir);
     Transacao transacao(conexao_);
     const QVariantMap chave = {{u"idcoletor"_s, idcoletor}, {u"idapontador"_s, idapontador}};
     QSqlQuery existe = conexao_.executar(u"select count(*) from tbresponsavel where idcoletor = :idcoletor and idapontador = :idapontador"_s, chave);
@@ -35,6 +38,7 @@ bool ResponsaveisDoColetor::incluir(int idcoletor, const QString& idapontador)
 
 void ResponsaveisDoColetor::excluir(int idcoletor, const QString& idapontador)
 {
+    exigirOperacao(conexao_, sessao_, OperacaoRegistro::Excluir);
     Transacao transacao(conexao_);
     conexao_.executar(u"delete from tbresponsavel where idcoletor = :idcoletor and idapontador = :idapontador"_s,
                       {{u"idcoletor"_s, idcoletor}, {u"idapontador"_s, idapontador}});

@@ -7,6 +7,7 @@
 namespace quarvo {
 
 class Conexao;
+struct SessaoAtual;
 
 struct Responsavel {
     QString idapontador;
@@ -14,11 +15,12 @@ struct Responsavel {
 };
 
 // The apontadores responsible for a collector (by its number alone: the
-// number is unique across units). Changes run in one transaction each,
-// committed at their end and rolled back on any error.
+// number is unique across units). Changes need the signed-in user's right
+// to insert or delete records, and run in one transaction each, committed
+// at their end and rolled back on any error.
 class ResponsaveisDoColetor {
 public:
-    explicit ResponsaveisDoColetor(Conexao& conexao) : conexao_(conexao) {}
+    ResponsaveisDoColetor(Conexao& conexao, const SessaoAtual& sessao) : conexao_(conexao), sessao_(sessao) {}
 
     QList<Responsavel> listar(int idcoletor) const;
     // A person already responsible is left as they are; returns whether one was added.
@@ -27,6 +29,7 @@ public:
 
 private:
     Conexao& conexao_;
+    const SessaoAtual& sessao_;
 };
 
 // How many collectors of any unit have this number.

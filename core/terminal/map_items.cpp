@@ -1,5 +1,8 @@
 #include "core/terminal/map_items.h"
 
+#include "core/session.h"
+#include "core/users/rights.h"
+
 #include "core/db/connection.h"
 #include "core/db/transaction.h"
 #include "core/errors.h"
@@ -65,8 +68,14 @@ QVariantMap parametrosDosDados(const DadosApontamento& dados)
 
 } // namespace
 
+ApontamentosDoMapa::ApontamentosDoMapa(Conexao& conexao, const SessaoAtual& sessao)
+    : conexao_(conexao), sessao_(sessao), idunidade_(sessao.IdUnidade)
+{
+}
+
 int ApontamentosDoMapa::incluir(int idmapa, const DadosApontamento& dados)
 {
+    exigirOperacao(conexao_, sessao_, OperacaoRegistro::Incluir);
     verificarDados(dados);
     Transacao transacao(conexao_);
     verificarInclusao(idmapa);
@@ -85,6 +94,7 @@ int ApontamentosDoMapa::incluir(int idmapa, const DadosApontamento& dados)
 
 void ApontamentosDoMapa::alterar(int idmapaaponta, const DadosApontamento& dados)
 {
+    exigirOperacao(conexao_, sessao_, OperacaoRegistro::Alterar);
     verificarDados(dados);
     Transacao transacao(conexao_);
     QVariantMap p = parametrosDosDados(dados);
@@ -98,6 +108,7 @@ void ApontamentosDoMapa::alterar(int idmapaaponta, const DadosApontamento& dados
 
 void ApontamentosDoMapa::excluir(int idmapa, int idmapaaponta)
 {
+    exigirOperacao(conexao_, sessao_, OperacaoRegistro::Excluir);
     Transacao transacao(conexao_);
     conexao_.executar(u"delete from tbmapaaponta where idmapaaponta = :pidmapaaponta and idunidade = :pidunidade"_s,
                       {{u"pidmapaaponta"_s, idmapaaponta}, {u"pidunidade"_s, idunidade_}});
@@ -123,6 +134,7 @@ void ApontamentosDoMapa::descer(int idmapa, int idmapaaponta)
 // The prompt and its neighbour trade places in the list's order.
 void ApontamentosDoMapa::mover(int idmapa, int idmapaaponta, int passo)
 {
+    exigirOperacao(conexao_, sessao_, OperacaoRegistro::Alterar);
     Transacao transacao(conexao_);
     const QList<ApontamentoMapa> itens = listar(idmapa);
     qsizetype i = 0;
@@ -163,8 +175,13 @@ void MapasDoGrupo::verificarInclusao(const QVariant& idgrupomapa) const
         throw Recusa(u"Número máximo de mapas atingido!"_s);
 }
 
+MapasDoGrupo::MapasDoGrupo(Conexao& conexao, const SessaoAtual& sessao) : conexao_(conexao), sessao_(sessao), idunidade_(sessao.IdUnidade)
+{
+}
+
 bool MapasDoGrupo::incluir(int idgrupomapa, int idmapa)
 {
+    exigirOperacao(conexao_, sessao_, OperacaoRegistro::Incluir);
     Transacao transacao(conexao_);
     verificarInclusao(idgrupomapa);
     const QVariantMap chave = {{u"pidgrupomapa"_s, idgrupomapa}, {u"pidmapa"_s, idmapa}, {u"pidunidade"_s, idunidade_}};
@@ -180,6 +197,7 @@ bool MapasDoGrupo::incluir(int idgrupomapa, int idmapa)
 
 void MapasDoGrupo::excluir(int idgrupomapa, int idmapa)
 {
+    exigirOperacao(conexao_, sessao_, OperacaoRegistro::Excluir);
     Transacao transacao(conexao_);
     conexao_.executar(u"delete from tbgrupomapaitens where idgrupomapa = :pidgrupomapa and idmapa = :pidmapa and idunidade = :pidunidade"_s,
                       {{u"pidgrupomapa"_s, idgrupomapa}, {u"pidmapa"_s, idmapa}, {u"pidunidade"_s, idunidade_}});

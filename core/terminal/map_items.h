@@ -10,6 +10,7 @@
 namespace quarvo {
 
 class Conexao;
+struct SessaoAtual;
 
 // The map types: code and name, in the order the window lists them.
 const QList<QPair<QString, QString>>& tiposDeMapa();
@@ -33,13 +34,15 @@ struct DadosApontamento {
     int origemdados = -1;
 };
 
-// The prompts of one map, and its memberships in groups. Every change runs
-// in one transaction of the connection (begun unless one is open) that is
-// committed at its end and rolled back, whole, on any error; database
-// errors come out as ErroBanco, refusals of the rules as Recusa.
+// The prompts of one map, and its memberships in groups, in the session's
+// unit. Every change needs the signed-in user's right to insert, change or
+// delete records, and runs in one transaction of the connection (begun
+// unless one is open) that is committed at its end and rolled back, whole,
+// on any error; database errors come out as ErroBanco, refusals of the
+// rules and of the rights as Recusa.
 class ApontamentosDoMapa {
 public:
-    ApontamentosDoMapa(Conexao& conexao, int idunidade) : conexao_(conexao), idunidade_(idunidade) {}
+    ApontamentosDoMapa(Conexao& conexao, const SessaoAtual& sessao);
 
     QList<ApontamentoMapa> listar(int idmapa) const;
 
@@ -58,6 +61,7 @@ public:
 private:
     void mover(int idmapa, int idmapaaponta, int passo);
     Conexao& conexao_;
+    const SessaoAtual& sessao_;
     int idunidade_;
 };
 
@@ -68,7 +72,7 @@ struct MapaDoGrupo {
 
 class MapasDoGrupo {
 public:
-    MapasDoGrupo(Conexao& conexao, int idunidade) : conexao_(conexao), idunidade_(idunidade) {}
+    MapasDoGrupo(Conexao& conexao, const SessaoAtual& sessao);
 
     QList<MapaDoGrupo> listar(int idgrupomapa) const;
     // Refuses a group without a number and a group already holding twenty maps.
@@ -79,6 +83,7 @@ public:
 
 private:
     Conexao& conexao_;
+    const SessaoAtual& sessao_;
     int idunidade_;
 };
 

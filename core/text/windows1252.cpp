@@ -2,6 +2,9 @@
 
 #include <QList>
 
+#include <algorithm>
+#include <optional>
+
 namespace quarvo {
 
 namespace {
@@ -12,14 +15,15 @@ constexpr char16_t Faixa80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026
                                   0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
                                   0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-char byteDe(char32_t c)
+// The character's byte, or nothing when the code page lacks it.
+std::optional<char> byteDe(char32_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return char(c);
     for (int i = 0; i < 32; ++i)
         if (Faixa80[i] != 0 && Faixa80[i] == c)
             return char(0x80 + i);
-    return '?';
+    return std::nullopt;
 }
 
 } // namespace
@@ -29,8 +33,14 @@ QByteArray paraWindows1252(const QString& texto)
     QByteArray bytes;
     bytes.reserve(texto.size());
     for (const char32_t c : texto.toUcs4())
-        bytes.append(byteDe(c));
+        bytes.append(byteDe(c).value_or('?'));
     return bytes;
+}
+
+bool cabeEmWindows1252(const QString& texto)
+{
+    const QList<uint> caracteres = texto.toUcs4();
+    return std::all_of(caracteres.cbegin(), caracteres.cend(), [](char32_t c) { return byteDe(c).has_value(); });
 }
 
 } // namespace quarvo

@@ -5,8 +5,6 @@
 
 #include <QSqlQuery>
 
-#include <functional>
-
 namespace quarvo {
 
 namespace {
@@ -24,16 +22,73 @@ void executarTodos(Conexao& conexao, const QStringList& comandos, const std::fun
     }
 }
 
-bool contaExiste(Conexao& conexao, const QString& login)
+bool podeAdministrar(Conexao& conexao)
+{
+    QSqlQuery q = conexao.executar(conexao.dialeto().consultaPodeAdministrarContas());
+    return q.next() && q.value(0).toInt() > 0;
+}
+
+QStringList linhas(Conexao& conexao, const QString& sql, const QVariantMap& parametros = {})
+{
+    QStringList valores;
+    conexao.percorrer(sql, parametros, [&](QSqlQuery& q) { valores << q.value(0).toString(); });
+    return valores;
+}
+
+} // namespace
+
+AdministradorDeContas::AdministradorDeContas(Conexao& programa, PedirContaDoServidor pedir) : programa_(programa), pedir_(std::move(pedir))
+{
+}
+
+AdministradorDeContas::~AdministradorDeContas() = default;
+
+Conexao& AdministradorDeContas::conexao()
+{
+    if (propria_)
+        return *propria_;
+    if (podeAdministrar(programa_))
+        return programa_;
+    const QString semDireito = QStringLiteral("A conta %1, com que o programa se conecta ao banco de dados, não pode criar contas no servidor")
+                                   .arg(programa_.parametros().usuario);
+    const std::optional<ContaDoServidor> conta = pedir_ ? pedir_() : std::nullopt;
+    if (!conta)
+        throw SemContaAdministrativa(semDireito + QStringLiteral(" e nenhuma conta de administrador do servidor foi informada."));
+    ParametrosConexao parametros = programa_.parametros();
+    parametros.usuario = conta->usuario;
+    parametros.senha = conta->senha;
+    auto propria = std::make_unique<Conexao>(QStringLiteral("contas_do_servidor"));
+    propria->abrir(parametros);
+    if (!podeAdministrar(*propria))
+        throw SemContaAdministrativa(QStringLiteral("A conta %1 também não pode criar contas no servidor (é preciso o direito CREATE USER e "
+                                                    "o de conceder direitos no banco de dados).")
+                         .arg(conta->usuario));
+    propria_ = std::move(propria);
+    return *propria_;
+}
+
+void exigirContaAdministravel(AdministradorDeContas& contas, const QString& login)
+{
+    const Conexao& programa = contas.programa();
+    QStringList proibidas = programa.dialeto().contasDoServidor();
+    proibidas << programa.parametros().usuario << contas.conexao().parametros().usuario;
+    for (const QString& conta : std::as_const(proibidas))
+        if (login.compare(conta, Qt::CaseInsensitive) == 0 || login.startsWith(QLatin1String("mysql."), Qt::CaseInsensitive))
+            throw Recusa(QStringLiteral("O login %1 é de uma conta do servidor de banco de dados que o programa não administra. "
+                                        "Escolha outro login.")
+                             .arg(login));
+}
+
+bool ContaExiste(Conexao& conexao, const QString& login)
 {
     QSqlQuery q = conexao.executar(conexao.dialeto().consultaContaExiste(), {{QStringLiteral("login"), login}});
     return q.next() && q.value(0).toInt() > 0;
 }
 
-} // namespace
-
-void CriarContaBanco(Conexao& conexao, const QString& login, const QString& senha)
+void CriarContaBanco(AdministradorDeContas& contas, const QString& login, const QString& senha)
 {
+    exigirContaAdministravel(contas, login);
+    Conexao& conexao = contas.conexao();
     const Dialeto& d = conexao.dialeto();
     const QString senhaDaConta = d.senhaDaConta(senha);
     bool existia = false;
@@ -45,33 +100,30 @@ void CriarContaBanco(Conexao& conexao, const QString& login, const QString& senh
         executarTodos(conexao, d.comandosAlterarSenhaConta(login, senhaDaConta));
 }
 
-void AlterarSenhaContaBanco(Conexao& conexao, const QString& login, const QString& senha)
+void RemoverContaBanco(AdministradorDeContas& contas, const QString& login)
 {
-    const Dialeto& d = conexao.dialeto();
-    executarTodos(conexao, d.comandosAlterarSenhaConta(login, d.senhaDaConta(senha)));
-}
-
-void RemoverContaBanco(Conexao& conexao, const QString& login)
-{
+    exigirContaAdministravel(contas, login);
+    Conexao& conexao = contas.conexao();
     const Dialeto& d = conexao.dialeto();
     executarTodos(conexao, d.comandosExcluirConta(login), [&d](const QString& codigo) { return d.contaNaoExiste(codigo); });
 }
 
-bool ConcederDireitosBanco(Conexao& conexao, const QString& banco, const QString& login, bool criarUsuario, bool incluir,
+bool ConcederDireitosBanco(AdministradorDeContas& contas, const QString& banco, const QString& login, bool gereUsuarios, bool incluir,
                            bool alterar, bool excluir)
 {
+    exigirContaAdministravel(contas, login);
+    Conexao& conexao = contas.conexao();
     const Dialeto& d = conexao.dialeto();
     const QStringList revogar = d.comandosRevogarDireitos(login, banco); // checks the login before anything runs
-    if (!contaExiste(conexao, login))
+    if (!ContaExiste(conexao, login))
         return false;
-    // The program's own account would lose the right to give its rights back.
-    if (login.compare(conexao.parametros().usuario, Qt::CaseInsensitive) == 0)
-        return true;
+    TabelasDaConta tabelas;
+    tabelas.dados = linhas(conexao, d.consultaTabelas());
+    QStringList colunas = linhas(conexao, d.consultaColunas(), {{QStringLiteral("tabela"), QStringLiteral("tbusuario")}});
+    colunas.removeIf([](const QString& c) { return c.compare(QLatin1String("senha"), Qt::CaseInsensitive) == 0; });
+    tabelas.colunasDeUsuario = colunas;
     executarTodos(conexao, revogar, [&d](const QString& codigo) { return d.direitoInexistente(codigo); });
-    executarTodos(conexao, d.comandosConcederLeitura(login, banco));
-    if (criarUsuario)
-        executarTodos(conexao, d.comandosConcederTudo(login, banco, login == QLatin1String("ADMINISTRADOR")));
-    executarTodos(conexao, d.comandosConcederDireitos(login, banco, incluir, alterar, excluir));
+    executarTodos(conexao, d.comandosConcederDireitos(login, banco, tabelas, gereUsuarios, incluir, alterar, excluir));
     return true;
 }
 

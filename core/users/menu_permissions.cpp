@@ -9,11 +9,12 @@ namespace quarvo {
 
 PermissoesMenu LerPermissoesMenu(Conexao& conexao, const SessaoAtual& sessao)
 {
-    QSqlQuery usuario = conexao.executar(QStringLiteral("select todosmenus from tbusuario %1 where login = :login").arg(sessao.HintNolock),
-                                         {{QStringLiteral("login"), sessao.Login}});
+    QSqlQuery usuario = conexao.executar(
+        QStringLiteral("select todosmenus from tbusuario %1 where login = :login and idempresa = :idempresa").arg(sessao.HintNolock),
+        {{QStringLiteral("login"), sessao.Login}, {QStringLiteral("idempresa"), sessao.IdEmpresa}});
     PermissoesMenu p;
-    // Any row of the login decides, as the start-up's own look-up does.
-    if (!usuario.next() || usuario.value(0).toString() != QLatin1String("N"))
+    // The row of the company entered decides; without one, nothing is allowed.
+    if (usuario.next() && usuario.value(0).toString() != QLatin1String("N"))
         return p;
     p.todas = false;
     QSqlQuery menus = conexao.executar(QStringLiteral("select nomemenu from tbmenu %1 where login = :login and idempresa = :idempresa")

@@ -9,8 +9,9 @@ class Conexao;
 struct SessaoAtual;
 
 // The main-window actions the signed-in user may use in the session's
-// company: every one when the user's todosmenus is not "N", otherwise
-// exactly those named by a tbmenu row.
+// company: every one when the user's row of that company has todosmenus
+// other than "N", otherwise exactly those named by a tbmenu row (none
+// without a row in the company).
 struct PermissoesMenu {
     bool todas = true;
     QSet<QString> acoes;

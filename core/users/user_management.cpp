@@ -4,7 +4,10 @@
 #include "core/db/transaction.h"
 #include "core/errors.h"
 #include "core/session.h"
+#include "core/startup/sign_in.h"
+#include "core/text/windows1252.h"
 #include "core/users/database_accounts.h"
+#include "core/users/rights.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -131,6 +134,70 @@ bool temContas(const SessaoAtual& sessao)
     return !sessao.ConexaoMascarada;
 }
 
+// The digest is computed over the password's Windows-1252 bytes: a
+// character outside it would turn into "?" and match any other.
+void exigirSenhaValida(const QString& senha)
+{
+    if (senha.isEmpty())
+        throw Recusa(QStringLiteral("É preciso informar uma senha para esse usuário!"));
+    if (!cabeEmWindows1252(senha))
+        throw Recusa(QStringLiteral("A senha tem caracteres que não podem ser guardados. Use letras, números e sinais do alfabeto latino."));
+}
+
+// The rows of the login in every company.
+QList<Usuario> linhasDoLogin(Conexao& conexao, const QString& login)
+{
+    QSqlQuery q = conexao.executar(QStringLiteral("select * from tbusuario where login = :login"), {{QStringLiteral("login"), login}});
+    QList<Usuario> linhas;
+    while (q.next())
+        linhas << lido(q);
+    return linhas;
+}
+
+// One login is one person with one password and one server account in
+// every company: a login another company has is accepted only with the
+// password it has there.
+void exigirMesmaSenhaNasOutrasEmpresas(Conexao& conexao, const QString& login, int idempresa, const QString& senha)
+{
+    QSqlQuery q = conexao.executar(QStringLiteral("select senha from tbusuario where login = :login and idempresa <> :idempresa"),
+                                   {{QStringLiteral("login"), login}, {QStringLiteral("idempresa"), idempresa}});
+    const QByteArray digest = digestSenha(conexao, senha);
+    while (q.next()) {
+        const QVariant guardada = q.value(0);
+        const QByteArray texto = guardada.typeId() == QMetaType::QByteArray ? guardada.toByteArray() : guardada.toString().toLatin1();
+        if (texto != digest)
+            throw Recusa(QStringLiteral("O login %1 já existe em outra empresa, com outra senha. Um login é um só usuário em todas as "
+                                        "empresas: informe a senha que ele tem nas outras.")
+                             .arg(login));
+    }
+}
+
+// The rights of the login's server account: what its rows of every
+// company allow together (one account serves them all).
+Usuario direitosDaConta(Conexao& conexao, const QString& login)
+{
+    Usuario conta;
+    for (const Usuario& u : linhasDoLogin(conexao, login)) {
+        conta.criarUsuario = conta.criarUsuario || u.criarUsuario;
+        conta.incluir = conta.incluir || u.incluir;
+        conta.alterar = conta.alterar || u.alterar;
+        conta.excluir = conta.excluir || u.excluir;
+    }
+    return conta;
+}
+
+QStringList ajustarDireitosDaConta(Conexao& conexao, AdministradorDeContas& contas, const QString& login)
+{
+    QStringList avisos;
+    try {
+        const Usuario d = direitosDaConta(conexao, login);
+        ConcederDireitosBanco(contas, conexao.parametros().banco, login, d.criarUsuario, d.incluir, d.alterar, d.excluir);
+    } catch (const Erro& erro) {
+        avisos << aviso("Os direitos da conta do banco de dados não foram ajustados", erro);
+    }
+    return avisos;
+}
+
 } // namespace
 
 std::optional<Usuario> LerUsuario(Conexao& conexao, const QString& login, int idempresa)
@@ -153,35 +220,53 @@ QList<Usuario> ListarUsuarios(Conexao& conexao)
 
 bool podeCriarUsuarios(Conexao& conexao, const SessaoAtual& sessao)
 {
-    QSqlQuery q = conexao.executar(QStringLiteral("select count(*) from tbusuario where login = :login and criarusuario = 'S'"),
-                                   {{QStringLiteral("login"), sessao.Login}});
-    return q.next() && q.value(0).toInt() > 0;
-}
-
-void exigirQuemCriaUsuarios(Conexao& conexao, const SessaoAtual& sessao)
-{
-    if (!podeCriarUsuarios(conexao, sessao))
-        throw Recusa(QStringLiteral("O usuário %1 não tem permissão para criar usuários.").arg(sessao.Login));
+    return Direitos::ler(conexao, sessao).gereUsuarios();
 }
 
 void ValidarUsuario(Conexao& conexao, const SessaoAtual& sessao, const Usuario& usuario, bool novo)
 {
-    exigirLinhaValida(conexao, usuario, novo);
-    if (!podeCriarUsuarios(conexao, sessao)) {
-        if (novo)
-            exigirQuemCriaUsuarios(conexao, sessao);
-        // No one gives himself rights he was not given.
+    const Direitos direitos = Direitos::ler(conexao, sessao);
+    const bool proprio = !novo && usuario.login.compare(sessao.Login, Qt::CaseInsensitive) == 0 && usuario.idempresa == sessao.IdEmpresa;
+    direitos.exigir(novo ? OperacaoRegistro::Incluir : OperacaoRegistro::Alterar);
+    // Someone else's row is changed only by who manages users; one's own
+    // row keeps its rights unless one does.
+    if (!proprio)
+        direitos.exigirGestaoDeUsuarios();
+    if (!direitos.gereUsuarios()) {
         const std::optional<Usuario> atual = LerUsuario(conexao, usuario.login, usuario.idempresa);
         if (atual && !mesmosDireitos(*atual, usuario))
-            throw Recusa(QStringLiteral("Somente um usuário com permissão para criar usuários altera direitos."));
+            throw SemDireito(QStringLiteral("Somente um usuário com permissão para criar usuários altera direitos."));
     }
+    exigirLinhaValida(conexao, usuario, novo);
 }
 
-QStringList GravarUsuario(Conexao& conexao, const SessaoAtual& sessao, const Usuario& usuario, bool novo, const QString& senha)
+QStringList GravarUsuario(Conexao& conexao, const SessaoAtual& sessao, const Usuario& usuario, bool novo, const QString& senha,
+                          const PedirContaDoServidor& pedirConta)
 {
     ValidarUsuario(conexao, sessao, usuario, novo);
-    if (novo && senha.isEmpty())
-        throw Recusa(QStringLiteral("É preciso informar uma senha para esse usuário!"));
+    if (novo) {
+        exigirSenhaValida(senha);
+        exigirMesmaSenhaNasOutrasEmpresas(conexao, usuario.login, usuario.idempresa, senha);
+    }
+
+    AdministradorDeContas contas(conexao, pedirConta);
+    QStringList avisos;
+    // A new login takes no account of the server that is not a program
+    // user's: checked before anything is written.
+    bool criarConta = novo && temContas(sessao) && Dialeto::loginDeContaValido(usuario.login);
+    if (criarConta) {
+        try {
+            exigirContaAdministravel(contas, usuario.login);
+            if (linhasDoLogin(conexao, usuario.login).isEmpty() && ContaExiste(contas.conexao(), usuario.login))
+                throw Recusa(QStringLiteral("Já existe no servidor de banco de dados uma conta %1 que não é de um usuário do programa. "
+                                            "Escolha outro login.")
+                                 .arg(usuario.login));
+        } catch (const SemContaAdministrativa& semConta) {
+            // The user is saved, the account is not.
+            avisos << aviso("A conta do banco de dados não foi criada", semConta);
+            criarConta = false;
+        }
+    }
 
     QVariantMap v = valores(usuario);
     {
@@ -200,22 +285,21 @@ QStringList GravarUsuario(Conexao& conexao, const SessaoAtual& sessao, const Usu
                                             ":exportaabastecimento, :exportahoramecanica, :datacriacao, :logincriacao)"),
                              v);
         } else {
-            QSqlQuery q = conexao.executar(QStringLiteral("update tbusuario set nomeusuario = :nomeusuario, email = :email, "
-                                                          "telefone = :telefone, ramal = :ramal, celular = :celular, ativo = :ativo, "
-                                                          "acessointegral = :acessointegral, todasoperacoes = :todasoperacoes, "
-                                                          "todosmenus = :todosmenus, criarusuario = :criarusuario, opincluir = :opincluir, "
-                                                          "opalterar = :opalterar, opexcluir = :opexcluir, opimprimir = :opimprimir, "
-                                                          "exportaproducao = :exportaproducao, exportaabastecimento = :exportaabastecimento, "
-                                                          "exportahoramecanica = :exportahoramecanica "
-                                                          "where login = :login and idempresa = :idempresa"),
-                                           v);
-            if (q.numRowsAffected() == 0 && !LerUsuario(conexao, usuario.login, usuario.idempresa))
+            if (!LerUsuario(conexao, usuario.login, usuario.idempresa))
                 throw Recusa(QStringLiteral("O usuário %1 não existe mais nesta empresa.").arg(usuario.login));
+            conexao.executar(QStringLiteral("update tbusuario set nomeusuario = :nomeusuario, email = :email, "
+                                            "telefone = :telefone, ramal = :ramal, celular = :celular, ativo = :ativo, "
+                                            "acessointegral = :acessointegral, todasoperacoes = :todasoperacoes, "
+                                            "todosmenus = :todosmenus, criarusuario = :criarusuario, opincluir = :opincluir, "
+                                            "opalterar = :opalterar, opexcluir = :opexcluir, opimprimir = :opimprimir, "
+                                            "exportaproducao = :exportaproducao, exportaabastecimento = :exportaabastecimento, "
+                                            "exportahoramecanica = :exportahoramecanica "
+                                            "where login = :login and idempresa = :idempresa"),
+                             v);
         }
         transacao.confirmar();
     }
 
-    QStringList avisos;
     if (!temContas(sessao))
         return avisos;
     if (!Dialeto::loginDeContaValido(usuario.login)) {
@@ -224,50 +308,59 @@ QStringList GravarUsuario(Conexao& conexao, const SessaoAtual& sessao, const Usu
         return avisos;
     }
     if (novo) {
+        if (!criarConta)
+            return avisos;
         try {
-            CriarContaBanco(conexao, usuario.login, senha);
+            CriarContaBanco(contas, usuario.login, senha);
         } catch (const Erro& erro) {
             avisos << aviso("A conta do banco de dados não foi criada", erro);
             return avisos;
         }
     }
-    try {
-        ConcederDireitosBanco(conexao, conexao.parametros().banco, usuario.login, usuario.criarUsuario, usuario.incluir,
-                              usuario.alterar, usuario.excluir);
-    } catch (const Erro& erro) {
-        avisos << aviso("Os direitos da conta do banco de dados não foram ajustados", erro);
-    }
-    return avisos;
+    return avisos + ajustarDireitosDaConta(conexao, contas, usuario.login);
 }
 
-QStringList AlterarSenhaUsuario(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa, const QString& senha)
+QStringList AlterarSenhaUsuario(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa, const QString& senha,
+                                const PedirContaDoServidor& pedirConta)
 {
-    if (senha.isEmpty())
-        throw Recusa(QStringLiteral("É preciso informar uma senha para esse usuário!"));
+    exigirSenhaValida(senha);
+    // One's own password is always one's own to change.
+    if (login.compare(sessao.Login, Qt::CaseInsensitive) != 0) {
+        const Direitos direitos = Direitos::ler(conexao, sessao);
+        direitos.exigirGestaoDeUsuarios();
+        direitos.exigir(OperacaoRegistro::Alterar);
+    }
+    if (!LerUsuario(conexao, login, idempresa))
+        throw Recusa(QStringLiteral("O usuário %1 não existe nesta empresa.").arg(login));
     {
+        // Every company's row: one login, one password.
         Transacao transacao(conexao);
-        QSqlQuery q = conexao.executar(QStringLiteral("update tbusuario set senha = :senha where login = :login and idempresa = :idempresa"),
-                                       {{QStringLiteral("senha"), conexao.dialeto().digestDaSenha(senha)}, {QStringLiteral("login"), login}, {QStringLiteral("idempresa"), idempresa}});
-        if (q.numRowsAffected() == 0)
-            throw Recusa(QStringLiteral("O usuário %1 não existe nesta empresa.").arg(login));
+        conexao.executar(QStringLiteral("update tbusuario set senha = :senha where login = :login"),
+                         {{QStringLiteral("senha"), conexao.dialeto().digestDaSenha(senha)}, {QStringLiteral("login"), login}});
         transacao.confirmar();
     }
     QStringList avisos;
     if (!temContas(sessao) || !Dialeto::loginDeContaValido(login))
         return avisos;
+    AdministradorDeContas contas(conexao, pedirConta);
     try {
         // Creating gives an account lost earlier its password back as well.
-        CriarContaBanco(conexao, login, senha);
+        CriarContaBanco(contas, login, senha);
     } catch (const Erro& erro) {
         avisos << aviso("A senha da conta do banco de dados não foi alterada", erro);
+        return avisos;
     }
-    return avisos;
+    return avisos + ajustarDireitosDaConta(conexao, contas, login);
 }
 
-QStringList ExcluirUsuario(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa)
+QStringList ExcluirUsuario(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa,
+                           const PedirContaDoServidor& pedirConta)
 {
     if (login.compare(sessao.Login, Qt::CaseInsensitive) == 0)
         throw Recusa(QStringLiteral("O usuário conectado não pode excluir a si mesmo."));
+    const Direitos direitos = Direitos::ler(conexao, sessao);
+    direitos.exigirGestaoDeUsuarios();
+    direitos.exigir(OperacaoRegistro::Excluir);
     const QVariantMap chave = {{QStringLiteral("login"), login}, {QStringLiteral("idempresa"), idempresa}};
     bool restamOutrasLinhas = false;
     {
@@ -283,19 +376,35 @@ QStringList ExcluirUsuario(Conexao& conexao, const SessaoAtual& sessao, const QS
         transacao.confirmar();
     }
     QStringList avisos;
-    // The account belongs to the login, which another company's row may still use.
-    if (!temContas(sessao) || restamOutrasLinhas || !Dialeto::loginDeContaValido(login))
+    if (!temContas(sessao) || !Dialeto::loginDeContaValido(login))
         return avisos;
+    AdministradorDeContas contas(conexao, pedirConta);
+    // The account belongs to the login, which another company's row may still use.
+    if (restamOutrasLinhas)
+        return ajustarDireitosDaConta(conexao, contas, login);
     try {
-        RemoverContaBanco(conexao, login);
+        RemoverContaBanco(contas, login);
     } catch (const Erro& erro) {
         avisos << aviso("A conta do banco de dados não foi removida", erro);
     }
     return avisos;
 }
 
-void LiberarUnidade(Conexao& conexao, const QString& login, int idempresa, int idunidade)
+namespace {
+
+// Pairs and menus are part of a user's rights.
+void exigirQuemMudaAcessos(Conexao& conexao, const SessaoAtual& sessao)
 {
+    const Direitos direitos = Direitos::ler(conexao, sessao);
+    direitos.exigirGestaoDeUsuarios();
+    direitos.exigir(OperacaoRegistro::Alterar);
+}
+
+} // namespace
+
+void LiberarUnidade(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa, int idunidade)
+{
+    exigirQuemMudaAcessos(conexao, sessao);
     const QVariantMap par = {{QStringLiteral("login"), login}, {QStringLiteral("idempresa"), idempresa}, {QStringLiteral("idunidade"), idunidade}};
     Transacao transacao(conexao);
     QSqlQuery existe = conexao.executar(QStringLiteral("select count(*) from tbusuarioempresa where login = :login and idempresa = :idempresa "
@@ -306,8 +415,9 @@ void LiberarUnidade(Conexao& conexao, const QString& login, int idempresa, int i
     transacao.confirmar();
 }
 
-void RetirarUnidade(Conexao& conexao, const QString& login, int idempresa, int idunidade)
+void RetirarUnidade(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa, int idunidade)
 {
+    exigirQuemMudaAcessos(conexao, sessao);
     Transacao transacao(conexao);
     conexao.executar(QStringLiteral("delete from tbusuarioempresa where login = :login and idempresa = :idempresa and idunidade = :idunidade"),
                      {{QStringLiteral("login"), login}, {QStringLiteral("idempresa"), idempresa}, {QStringLiteral("idunidade"), idunidade}});
@@ -327,6 +437,7 @@ QStringList MenusDoUsuario(Conexao& conexao, const QString& login, int idempresa
 bool AlternarMenu(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa, const QString& nomeMenu,
                   const QString& descricao)
 {
+    exigirQuemMudaAcessos(conexao, sessao);
     const std::optional<Usuario> usuario = LerUsuario(conexao, login, idempresa);
     if (!usuario)
         throw Recusa(QStringLiteral("Grave o usuário antes de liberar os menus."));

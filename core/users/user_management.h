@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/users/database_accounts.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,35 +42,48 @@ std::optional<Usuario> LerUsuario(Conexao& conexao, const QString& login, int id
 // Every user, by company and login.
 QList<Usuario> ListarUsuarios(Conexao& conexao);
 
-// Only a signed-in user with criarusuario creates users and changes rights.
+// Whether the signed-in user manages users (criarusuario in the session's
+// company).
 bool podeCriarUsuarios(Conexao& conexao, const SessaoAtual& sessao);
-// Recusa when the signed-in user may not.
-void exigirQuemCriaUsuarios(Conexao& conexao, const SessaoAtual& sessao);
 
 // The checks of a save, without writing: required fields and export kinds,
-// column widths, the login's form and uniqueness (new users), and that only
-// someone who may create users creates one or changes rights. Recusa.
+// column widths, the login's form and uniqueness (new users), and the
+// signed-in user's rights (Direitos): insert or change records; a new user,
+// someone else's row or anyone's rights only by who manages users. Recusa.
 void ValidarUsuario(Conexao& conexao, const SessaoAtual& sessao, const Usuario& usuario, bool novo);
 
-// Saves a new user (with the typed password) or a changed one. The row is
-// checked and committed first; only then do the account statements run
-// (they commit by themselves on MySQL), so a refused save never leaves an
-// account behind, and a refused account statement leaves the committed row
-// and comes back as a warning naming what failed; the next save brings the
-// account in step. A masked installation runs no account statement. Throws
-// Recusa (a rule refused the row: nothing written) or ErroBanco.
-QStringList GravarUsuario(Conexao& conexao, const SessaoAtual& sessao, const Usuario& usuario, bool novo, const QString& senha = {});
-// The stored digest and then the account's password (both hosts).
-QStringList AlterarSenhaUsuario(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa, const QString& senha);
+// The routines below change users and their accesses; each checks the
+// signed-in user's rights first (Recusa naming what is missing). Their
+// database accounts (unless the installation is masked) are changed after
+// the rows are committed, through an AdministradorDeContas: pedirConta is
+// asked for a server account when the program's own may not manage
+// accounts. A refused account statement comes back as a warning naming
+// what failed; the next save brings the account in step. The program
+// touches only the accounts of its users (exigirContaAdministravel), and a
+// new login never takes over an account of the server that is not one.
+
+// Saves a new user (with the typed password, which must be one the digest
+// can hold and, for a login another company has, the same as there) or a
+// changed one. The account's rights follow what the login's rows of every
+// company allow together. Throws Recusa (nothing written) or ErroBanco.
+QStringList GravarUsuario(Conexao& conexao, const SessaoAtual& sessao, const Usuario& usuario, bool novo, const QString& senha = {},
+                          const PedirContaDoServidor& pedirConta = {});
+// The digest in every company's row of the login, then the account's
+// password. One's own password needs no right; anyone else's needs the
+// right to manage users and to change records. The current password again
+// is no failure (and repairs a lost account).
+QStringList AlterarSenhaUsuario(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa, const QString& senha,
+                                const PedirContaDoServidor& pedirConta = {});
 // The row, its menu entries and (when no other row has the login) its
-// company/unit pairs in one transaction; then the account (unless masked).
-// The signed-in user cannot delete itself.
-QStringList ExcluirUsuario(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa);
+// company/unit pairs in one transaction; then the account. The signed-in
+// user cannot delete itself.
+QStringList ExcluirUsuario(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa,
+                           const PedirContaDoServidor& pedirConta = {});
 
 // A company/unit pair the user may log into; adding one that exists or
 // removing one that does not changes nothing.
-void LiberarUnidade(Conexao& conexao, const QString& login, int idempresa, int idunidade);
-void RetirarUnidade(Conexao& conexao, const QString& login, int idempresa, int idunidade);
+void LiberarUnidade(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa, int idunidade);
+void RetirarUnidade(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa, int idunidade);
 
 // Grants the main-window action to the user in the user's company, or takes
 // it back when it was granted; true when it is granted now. Refused (Recusa)

@@ -20,7 +20,7 @@
 #include "quarvo/terminal/options_window.h"
 #include "core/config/system_ini.h"
 #include "core/report/registration_reports.h"
-#include "core/users/menu_permissions.h"
+#include "core/users/rights.h"
 #include "quarvo/app/button_bar.h"
 
 #include <QAction>
@@ -124,7 +124,7 @@ TfmMain::TfmMain(Contexto& contexto, QWidget* pai) : QMainWindow(pai), contexto_
 
     try {
         SelecionarEmpresaUnidade(contexto_, this);
-        AplicarPermissoesMenu(LerPermissoesMenu(contexto_.conexao, contexto_.sessao));
+        AplicarPermissoesMenu(Direitos::ler(contexto_.conexao, contexto_.sessao).menus());
     } catch (const Erro& erro) {
         mostrarErro(this, QStringLiteral("Não foi possível abrir a empresa e a unidade."), erro);
     }
@@ -221,7 +221,7 @@ void TfmMain::criarAcoes()
         TfUsuario usuarios(contexto_, menuBar(), this);
         usuarios.exec();
         try {
-            AplicarPermissoesMenu(LerPermissoesMenu(contexto_.conexao, contexto_.sessao));
+            AplicarPermissoesMenu(Direitos::ler(contexto_.conexao, contexto_.sessao).menus());
         } catch (const Erro& erro) {
             mostrarErro(this, QStringLiteral("Não foi possível aplicar as permissões de menu."), erro);
         }

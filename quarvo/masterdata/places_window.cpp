@@ -32,7 +32,7 @@ constexpr int PapelNome = Qt::UserRole + 2; // a state's name (its node shows th
 
 } // namespace
 
-TfCidade::TfCidade(Contexto& contexto, QWidget* pai) : QDialog(pai), contexto_(contexto), lugares_(contexto.conexao)
+TfCidade::TfCidade(Contexto& contexto, QWidget* pai) : QDialog(pai), contexto_(contexto), lugares_(contexto.conexao, contexto.sessao)
 {
     setObjectName(u"TfCidade"_s);
     setWindowTitle(TituloAplicacao);
@@ -131,6 +131,7 @@ void TfCidade::carregarArvore()
     QList<Estado> estados;
     QList<Cidade> cidades;
     try {
+        permissoes_ = lerPermissoes(contexto_.conexao, contexto_.sessao.Login, contexto_.sessao.IdEmpresa);
         paises = lugares_.paises();
         estados = lugares_.estados();
         cidades = lugares_.cidades();
@@ -209,9 +210,9 @@ void TfCidade::atualizarAcoes()
     const bool temRegistro = nivel_ == Nivel::Pais ? !pais_.idpais.isEmpty()
                            : nivel_ == Nivel::Estado ? !estado_.idestado.isEmpty()
                                                      : cidade_.idcidade > 0;
-    ActIncluir->setEnabled(!editando_);
-    ActAlterar->setEnabled(!editando_ && temRegistro);
-    ActExcluir->setEnabled(!editando_ && temRegistro);
+    ActIncluir->setEnabled(!editando_ && permissoes_.incluir);
+    ActAlterar->setEnabled(!editando_ && temRegistro && permissoes_.alterar);
+    ActExcluir->setEnabled(!editando_ && temRegistro && permissoes_.excluir);
     ActGravar->setEnabled(editando_);
     ActCancelar->setEnabled(editando_);
     ActLocalizar->setEnabled(!editando_);
@@ -250,7 +251,7 @@ bool TfCidade::eventFilter(QObject* alvo, QEvent* evento)
 
 void TfCidade::incluir()
 {
-    if (editando_)
+    if (editando_ || !ActIncluir->isEnabled())
         return;
     if (nivel_ == Nivel::Estado && pais_.idpais.isEmpty()) {
         informar(this, u"Selecione um país para cadastrar um estado."_s);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/record_actions.h"
 #include "core/masterdata/places.h"
 
 #include <QDialog>
@@ -63,6 +64,7 @@ private:
 
     Contexto& contexto_;
     CadastroDeLugares lugares_;
+    PermissoesOperacao permissoes_;
     Nivel nivel_ = Nivel::Cidade;
     bool editando_ = false;
     bool incluindo_ = false;

@@ -198,7 +198,7 @@ void T_FPaiDB::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
     tentar(QStringLiteral("Não foi possível abrir os registros."), [this] {
-        permissoes_ = lerPermissoes(contexto_.conexao, contexto_.sessao.Login);
+        permissoes_ = lerPermissoes(contexto_.conexao, contexto_.sessao.Login, contexto_.sessao.IdEmpresa);
         dataset_.abrir();
     });
     mostrarRegistro();

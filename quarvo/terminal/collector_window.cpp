@@ -116,7 +116,7 @@ void TfColetor::recarregarResponsaveis()
     QList<QVariant> chaves;
     if (coletorAtual() > 0) {
         tentar(u"Não foi possível ler os responsáveis do coletor."_s, [&] {
-            for (const Responsavel& r : ResponsaveisDoColetor(contexto_.conexao).listar(coletorAtual())) {
+            for (const Responsavel& r : ResponsaveisDoColetor(contexto_.conexao, contexto_.sessao).listar(coletorAtual())) {
                 linhas.append({r.idapontador, r.nomeapontador});
                 chaves.append(r.idapontador);
             }
@@ -148,7 +148,7 @@ void TfColetor::adicionarResponsavel()
     if (escolhido[0].isNull())
         return;
     executarOperacao(this, u"Não foi possível gravar o registro. Mensagem do sistema: "_s,
-                     [&] { ResponsaveisDoColetor(contexto_.conexao).incluir(coletorAtual(), escolhido[0].toString()); });
+                     [&] { ResponsaveisDoColetor(contexto_.conexao, contexto_.sessao).incluir(coletorAtual(), escolhido[0].toString()); });
     recarregarResponsaveis();
     grdResponsaveis->selecionarChave(escolhido[0].toString());
 }
@@ -159,7 +159,7 @@ void TfColetor::removerResponsavel()
         return;
     const QString apontador = grdResponsaveis->chaveAtual().toString();
     executarOperacao(this, u"Não foi possível excluir o registro. Mensagem do sistema: "_s,
-                     [&] { ResponsaveisDoColetor(contexto_.conexao).excluir(coletorAtual(), apontador); });
+                     [&] { ResponsaveisDoColetor(contexto_.conexao, contexto_.sessao).excluir(coletorAtual(), apontador); });
     recarregarResponsaveis();
 }
 

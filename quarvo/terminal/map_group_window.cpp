@@ -61,7 +61,7 @@ void TfGrupoMapa::recarregar()
     QList<QVariant> chaves;
     if (grupoAtual() > 0) {
         tentar(u"Não foi possível ler os mapas do grupo."_s, [&] {
-            for (const MapaDoGrupo& mapa : MapasDoGrupo(contexto_.conexao, contexto_.sessao.IdUnidade).listar(grupoAtual())) {
+            for (const MapaDoGrupo& mapa : MapasDoGrupo(contexto_.conexao, contexto_.sessao).listar(grupoAtual())) {
                 linhas.append({QString::number(mapa.idmapa), mapa.descricao});
                 chaves.append(mapa.idmapa);
             }
@@ -72,7 +72,7 @@ void TfGrupoMapa::recarregar()
 
 void TfGrupoMapa::adicionar()
 {
-    MapasDoGrupo mapas(contexto_.conexao, contexto_.sessao.IdUnidade);
+    MapasDoGrupo mapas(contexto_.conexao, contexto_.sessao);
     if (!executarOperacao(this, u"Falha ao incluir. Mensagem do sistema: "_s, [&] { mapas.verificarInclusao(grupoAtual()); }))
         return;
     PedidoPesquisa pedido;
@@ -95,7 +95,7 @@ void TfGrupoMapa::remover()
         return;
     const int mapa = grdMapas->chaveAtual().toInt();
     executarOperacao(this, u"Falha ao excluir. Mensagem do sistema: "_s,
-                     [&] { MapasDoGrupo(contexto_.conexao, contexto_.sessao.IdUnidade).excluir(grupoAtual(), mapa); });
+                     [&] { MapasDoGrupo(contexto_.conexao, contexto_.sessao).excluir(grupoAtual(), mapa); });
     recarregar();
 }
 

@@ -87,7 +87,7 @@ void TfMapa::recarregar()
     QList<QVariant> chaves;
     if (mapaAtual() > 0) {
         tentar(u"Não foi possível ler os apontamentos do mapa."_s, [&] {
-            for (const ApontamentoMapa& item : ApontamentosDoMapa(contexto_.conexao, contexto_.sessao.IdUnidade).listar(mapaAtual())) {
+            for (const ApontamentoMapa& item : ApontamentosDoMapa(contexto_.conexao, contexto_.sessao).listar(mapaAtual())) {
                 linhas.append({QString::number(item.ordem), nomeOrigemColetor(item.origemcoletor), item.mensagem, nomeOrigemDados(item.origemdados)});
                 chaves.append(item.idmapaaponta);
             }
@@ -99,7 +99,7 @@ void TfMapa::recarregar()
 
 void TfMapa::adicionar()
 {
-    ApontamentosDoMapa apontamentos(contexto_.conexao, contexto_.sessao.IdUnidade);
+    ApontamentosDoMapa apontamentos(contexto_.conexao, contexto_.sessao);
     if (!executarOperacao(this, u"Falha ao incluir. Mensagem do sistema: "_s, [&] { apontamentos.verificarInclusao(mapaAtual()); }))
         return;
     TfAddAponta dialogo(contexto_.sessao, this);
@@ -117,7 +117,7 @@ void TfMapa::remover()
         return;
     const int item = grdApontamentos->chaveAtual().toInt();
     executarOperacao(this, u"Falha ao excluir. Mensagem do sistema: "_s,
-                     [&] { ApontamentosDoMapa(contexto_.conexao, contexto_.sessao.IdUnidade).excluir(mapaAtual(), item); });
+                     [&] { ApontamentosDoMapa(contexto_.conexao, contexto_.sessao).excluir(mapaAtual(), item); });
     recarregar();
 }
 
@@ -127,7 +127,7 @@ void TfMapa::mover(int passo)
         return;
     const QVariant item = grdApontamentos->chaveAtual();
     executarOperacao(this, u"Falha ao mudar ordem. Mensagem do sistema: "_s, [&] {
-        ApontamentosDoMapa apontamentos(contexto_.conexao, contexto_.sessao.IdUnidade);
+        ApontamentosDoMapa apontamentos(contexto_.conexao, contexto_.sessao);
         if (passo < 0)
             apontamentos.subir(mapaAtual(), item.toInt());
         else
@@ -141,7 +141,7 @@ void TfMapa::editarItem()
 {
     if (grdApontamentos->linhas() == 0 || editando())
         return;
-    ApontamentosDoMapa apontamentos(contexto_.conexao, contexto_.sessao.IdUnidade);
+    ApontamentosDoMapa apontamentos(contexto_.conexao, contexto_.sessao);
     const int id = grdApontamentos->chaveAtual().toInt();
     ApontamentoMapa atual;
     if (!executarOperacao(this, u"Falha ao editar. Mensagem do sistema: "_s, [&] {

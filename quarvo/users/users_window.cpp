@@ -6,6 +6,8 @@
 #include "quarvo/app/record_actions_bar.h"
 #include "quarvo/masterdata/search_dialog.h"
 #include "quarvo/users/password_dialog.h"
+#include "quarvo/users/server_account_dialog.h"
+#include "core/users/rights.h"
 #include "core/db/connection.h"
 #include "core/errors.h"
 #include "core/startup/unit_selection.h"
@@ -287,7 +289,9 @@ void TfUsuario::showEvent(QShowEvent* evento)
     if (contexto_.sessao.IdUnidade == 0)
         contexto_.sessao.IdUnidade = 1;
     try {
-        podeCriar_ = podeCriarUsuarios(contexto_.conexao, contexto_.sessao);
+        const Direitos direitos = Direitos::ler(contexto_.conexao, contexto_.sessao);
+        podeCriar_ = direitos.gereUsuarios();
+        operacoes_ = direitos.operacoes();
     } catch (const Erro& erro) {
         mostrarErro(this, QStringLiteral("Não foi possível ler as permissões do usuário."), erro);
     }
@@ -382,10 +386,14 @@ void TfUsuario::definirEstado(Estado estado)
     for (QCheckBox* c : std::as_const(direitos_))
         c->setEnabled(editando && podeCriar_);
     grupoOperacoes_->setEnabled(!ckAcessoIntegral->isChecked());
-    btAlteraSenha->setVisible(estado == Estado::Alterando);
-    ActIncluir->setEnabled(!editando && podeCriar_);
-    ActAlterar->setEnabled(!editando && !atual_.login.isEmpty());
-    ActExcluir->setEnabled(!editando && !atual_.login.isEmpty() && podeCriar_);
+    // One's own password is one's own to change; anyone else's while the
+    // row is being changed by who manages users.
+    btAlteraSenha->setVisible(estado == Estado::Alterando || (estado == Estado::Navegando && proprio()));
+    ActIncluir->setEnabled(!editando && podeCriar_ && operacoes_.incluir);
+    ActAlterar->setEnabled(!editando && !atual_.login.isEmpty() && operacoes_.alterar && (podeCriar_ || proprio()));
+    ActExcluir->setEnabled(!editando && !atual_.login.isEmpty() && podeCriar_ && operacoes_.excluir && !proprio());
+    btAdiciona->setEnabled(podeCriar_ && operacoes_.alterar);
+    btRemove->setEnabled(podeCriar_ && operacoes_.alterar);
     ActGravar->setEnabled(editando);
     ActCancelar->setEnabled(editando);
     ActLocalizar->setEnabled(!editando);
@@ -399,9 +407,14 @@ void TfUsuario::marcarAcessoIntegral(bool marcado)
     MarcarMenusUsuario();
 }
 
+bool TfUsuario::proprio() const
+{
+    return !atual_.login.isEmpty() && atual_.login.compare(contexto_.sessao.Login, Qt::CaseInsensitive) == 0;
+}
+
 void TfUsuario::Incluir()
 {
-    if (!podeCriar_)
+    if (!podeCriar_ || !operacoes_.incluir)
         return;
     paginas->setCurrentIndex(0);
     atual_ = Usuario{};
@@ -415,7 +428,7 @@ void TfUsuario::Incluir()
 
 void TfUsuario::Alterar()
 {
-    if (atual_.login.isEmpty())
+    if (atual_.login.isEmpty() || !operacoes_.alterar || !(podeCriar_ || proprio()))
         return;
     paginas->setCurrentIndex(0);
     definirEstado(Estado::Alterando);
@@ -444,7 +457,7 @@ bool TfUsuario::Gravar()
     }
     QStringList avisos;
     try {
-        avisos = GravarUsuario(contexto_.conexao, contexto_.sessao, u, novo, senha);
+        avisos = GravarUsuario(contexto_.conexao, contexto_.sessao, u, novo, senha, pedirContaNaTela(this));
     } catch (const Recusa& recusa) {
         alertar(this, recusa.mensagem());
         return false;
@@ -464,13 +477,13 @@ void TfUsuario::Cancelar()
 
 void TfUsuario::Excluir()
 {
-    if (atual_.login.isEmpty())
+    if (atual_.login.isEmpty() || !podeCriar_ || !operacoes_.excluir || proprio())
         return;
     paginas->setCurrentIndex(0);
     if (!perguntar(this, QStringLiteral("Confirma a exclusão do Registro?"), true))
         return;
     try {
-        mostrarAvisos(ExcluirUsuario(contexto_.conexao, contexto_.sessao, atual_.login, atual_.idempresa));
+        mostrarAvisos(ExcluirUsuario(contexto_.conexao, contexto_.sessao, atual_.login, atual_.idempresa, pedirContaNaTela(this)));
     } catch (const Recusa& recusa) {
         alertar(this, recusa.mensagem());
         return;
@@ -499,13 +512,16 @@ void TfUsuario::Localizar()
 
 void TfUsuario::AlteraSenha()
 {
-    if (estado_ != Estado::Alterando)
+    if (!btAlteraSenha->isVisible())
         return;
     TfAlteraSenhaUsuario dialogo(this);
     if (dialogo.exec() != QDialog::Accepted)
         return;
     try {
-        mostrarAvisos(AlterarSenhaUsuario(contexto_.conexao, contexto_.sessao, atual_.login, atual_.idempresa, dialogo.edNovaSenha->text()));
+        mostrarAvisos(AlterarSenhaUsuario(contexto_.conexao, contexto_.sessao, atual_.login, atual_.idempresa, dialogo.edNovaSenha->text(),
+                                          pedirContaNaTela(this)));
+    } catch (const Recusa& recusa) {
+        alertar(this, recusa.mensagem());
     } catch (const Erro& erro) {
         alertar(this, QStringLiteral("Usuario Sem Autorização Para Mudar A Senha !!\n\n") + erro.mensagem());
     }
@@ -627,7 +643,9 @@ void TfUsuario::adicionarUnidade()
         return;
     const QVariantList chave = gradeUnidades->item(linha, 0)->data(Qt::UserRole).toList();
     try {
-        LiberarUnidade(contexto_.conexao, atual_.login, chave.value(0).toInt(), chave.value(1).toInt());
+        LiberarUnidade(contexto_.conexao, contexto_.sessao, atual_.login, chave.value(0).toInt(), chave.value(1).toInt());
+    } catch (const Recusa& recusa) {
+        alertar(this, recusa.mensagem());
     } catch (const Erro& erro) {
         mostrarErro(this, QStringLiteral("Não foi possível liberar a unidade."), erro);
     }
@@ -641,7 +659,9 @@ void TfUsuario::removerUnidade()
         return;
     const QVariantList chave = gradePares->item(linha, 0)->data(Qt::UserRole).toList();
     try {
-        RetirarUnidade(contexto_.conexao, atual_.login, chave.value(0).toInt(), chave.value(1).toInt());
+        RetirarUnidade(contexto_.conexao, contexto_.sessao, atual_.login, chave.value(0).toInt(), chave.value(1).toInt());
+    } catch (const Recusa& recusa) {
+        alertar(this, recusa.mensagem());
     } catch (const Erro& erro) {
         mostrarErro(this, QStringLiteral("Não foi possível retirar a unidade."), erro);
     }

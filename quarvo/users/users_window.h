@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/record_actions.h"
 #include "core/users/user_management.h"
 #include "quarvo/app/base_window.h"
 
@@ -80,6 +81,8 @@ private:
     void copiarMenus(QMenuBar* origem);
     void copiarMenu(QMenu* origem, QMenu* destino);
     void Incluir();
+    // Whether the user shown is the one signed in.
+    bool proprio() const;
     void Alterar();
     void Excluir();
     void Cancelar();
@@ -102,6 +105,7 @@ private:
     Usuario atual_;
     Estado estado_ = Estado::Navegando;
     bool podeCriar_ = false;
+    PermissoesOperacao operacoes_;
     QGroupBox* grupoOperacoes_;
     QList<QCheckBox*> direitos_;
     QList<QAction*> entradas_;

@@ -396,11 +396,11 @@ TEST_F(QuarvoCliNoBanco, UsuarioCriadoPelaLinhaDeComandoComDireitosUnidadeEMenu)
     r = executar(comoAdministrador({QStringLiteral("usuario"), QStringLiteral("listar")}), "BORLAVEX\n");
     EXPECT_TRUE(r.saida.contains(login + QStringLiteral("\tJosé Campo"))) << r.saida.toStdString();
 
-    // The new user signs in and, without the right to create users, is refused.
+    // The new user signs in and, without the users window's menu, is refused.
     r = executar({QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), login, QStringLiteral("usuario"), QStringLiteral("listar")},
                  "senha'nova\n");
-    EXPECT_EQ(r.codigo, 1);
-    EXPECT_TRUE(r.erros.contains(QStringLiteral("não tem permissão para criar usuários"))) << r.erros.toStdString();
+    EXPECT_EQ(r.codigo, 15);
+    EXPECT_TRUE(r.erros.contains(QStringLiteral("não tem permissão para o menu \"Usuários\" (acConfUsuario)"))) << r.erros.toStdString();
 
     r = executar(comoAdministrador({QStringLiteral("usuario"), QStringLiteral("senha"), login}), "BORLAVEX\noutra\n");
     EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();

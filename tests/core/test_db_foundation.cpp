@@ -477,8 +477,9 @@ TEST_F(ContasDoBanco, SenhaComAspasEBarraEntraELoginComAspasOuEspacoERecusado)
 {
     const QString login = QStringLiteral("conta_") + banco.nome().right(8);
     const QString senha = QStringLiteral("a'b\\c \"d");
-    CriarContaBanco(conexao, login, senha);
-    ConcederDireitosBanco(conexao, banco.nome(), login, false, true, false, false);
+    AdministradorDeContas contas(conexao, {});
+    CriarContaBanco(contas, login, senha);
+    ConcederDireitosBanco(contas, banco.nome(), login, false, true, false, false);
 
     ParametrosConexao p = banco.parametros();
     p.usuario = login;
@@ -489,7 +490,7 @@ TEST_F(ContasDoBanco, SenhaComAspasEBarraEntraELoginComAspasOuEspacoERecusado)
         EXPECT_EQ(linhasDaConsulta(comoUsuario, QStringLiteral("select login from tbusuario")), QStringList{QStringLiteral("ADMINISTRADOR")});
         EXPECT_THROW(comoUsuario.executarDireto(QStringLiteral("delete from tbusuario")), ErroBanco) << "delete was not granted";
     }
-    AlterarSenhaContaBanco(conexao, login, QStringLiteral("outra'\\"));
+    CriarContaBanco(contas, login, QStringLiteral("outra'\\")); // an account that exists gets the password
     {
         Conexao antiga(QStringLiteral("antiga"));
         EXPECT_THROW(antiga.abrir(p), ErroBanco);
@@ -497,13 +498,13 @@ TEST_F(ContasDoBanco, SenhaComAspasEBarraEntraELoginComAspasOuEspacoERecusado)
         Conexao nova(QStringLiteral("nova"));
         EXPECT_NO_THROW(nova.abrir(p));
     }
-    RemoverContaBanco(conexao, login);
+    RemoverContaBanco(contas, login);
     Conexao removida(QStringLiteral("removida"));
     EXPECT_THROW(removida.abrir(p), ErroBanco);
 
     for (const char* ruim : {"o'brien", "com espaco", "a`b", "x@y", ""}) {
-        EXPECT_THROW(CriarContaBanco(conexao, QString::fromLatin1(ruim), senha), Erro) << ruim;
-        EXPECT_THROW(RemoverContaBanco(conexao, QString::fromLatin1(ruim)), Erro) << ruim;
+        EXPECT_THROW(CriarContaBanco(contas, QString::fromLatin1(ruim), senha), Erro) << ruim;
+        EXPECT_THROW(RemoverContaBanco(contas, QString::fromLatin1(ruim)), Erro) << ruim;
     }
     EXPECT_TRUE(linhasDaConsulta(conexao, QStringLiteral("select user from mysql.user where user like 'o%brien' or user like 'com%'")).isEmpty());
 }

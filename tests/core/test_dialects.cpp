@@ -159,11 +159,46 @@ TEST(Dialetos, ContasDoSqlServerComoTexto)
               QStringList{QStringLiteral("ALTER LOGIN [maria] WITH PASSWORD = N'a''b]c'")});
     EXPECT_EQ(d.comandosExcluirConta(QStringLiteral("maria")), (QStringList{QStringLiteral("DROP USER [maria]"), QStringLiteral("DROP LOGIN [maria]")}));
     EXPECT_EQ(d.comandosRevogarDireitos(QStringLiteral("maria"), QStringLiteral("aponta")),
-              QStringList{QStringLiteral("REVOKE execute, select, insert, update, delete FROM [maria]")});
-    EXPECT_EQ(d.comandosConcederDireitos(QStringLiteral("maria"), QStringLiteral("aponta"), true, false, true),
-              QStringList{QStringLiteral("GRANT execute, select, insert, delete to [maria]")});
+              (QStringList{QStringLiteral("REVOKE execute, select, insert, update, delete FROM [maria]"),
+                           QStringLiteral("REVOKE insert, update, delete ON dbo.tbusuario FROM [maria]"),
+                           QStringLiteral("REVOKE insert, update, delete ON dbo.tbusuarioempresa FROM [maria]"),
+                           QStringLiteral("REVOKE insert, update, delete ON dbo.tbmenu FROM [maria]"),
+                           QStringLiteral("REVOKE select ON dbo.tbusuario (senha) FROM [maria]")}));
+    const TabelasDaConta tabelas{{QStringLiteral("tbcoleta"), QStringLiteral("tbusuario")}, {QStringLiteral("login")}};
+    EXPECT_EQ(d.comandosConcederDireitos(QStringLiteral("maria"), QStringLiteral("aponta"), tabelas, false, true, false, true),
+              (QStringList{QStringLiteral("GRANT execute, select, insert, delete to [maria]"),
+                           QStringLiteral("DENY insert, update, delete ON dbo.tbusuario TO [maria]"),
+                           QStringLiteral("DENY insert, update, delete ON dbo.tbusuarioempresa TO [maria]"),
+                           QStringLiteral("DENY insert, update, delete ON dbo.tbmenu TO [maria]"),
+                           QStringLiteral("DENY select ON dbo.tbusuario (senha) TO [maria]")}))
+        << "DENY overrides the database-wide grant";
+    EXPECT_EQ(d.comandosConcederDireitos(QStringLiteral("maria"), QStringLiteral("aponta"), tabelas, true, true, true, true),
+              QStringList{QStringLiteral("GRANT execute, select, insert, update, delete to [maria]")})
+        << "who manages users keeps the users' tables";
     for (const char* ruim : {"o'brien", "a]b", "com espaco", "", "x;drop"})
         EXPECT_THROW(d.comandosCriarConta(QString::fromLatin1(ruim), senha, QStringLiteral("aponta")), Erro) << ruim;
+}
+
+// MySQL has no "all tables but": a user who does not manage users gets
+// each data table, the users' tables to read, and tbusuario without senha.
+TEST(Dialetos, DireitosDaContaMySqlTabelaATabela)
+{
+    const Dialeto& d = Dialeto::de(TipoBanco::MySQL);
+    const TabelasDaConta tabelas{{QStringLiteral("tbcoleta"), QStringLiteral("tbusuario"), QStringLiteral("tbmenu")},
+                                 {QStringLiteral("login"), QStringLiteral("nomeusuario")}};
+    const QStringList c = d.comandosConcederDireitos(QStringLiteral("maria"), QStringLiteral("aponta"), tabelas, false, false, true, false);
+    EXPECT_EQ(c.mid(0, 5), (QStringList{QStringLiteral("GRANT execute on `aponta`.* to 'maria'@'%'"),
+                                        QStringLiteral("GRANT select, update on `aponta`.`tbcoleta` to 'maria'@'%'"),
+                                        QStringLiteral("GRANT select on `aponta`.tbusuarioempresa to 'maria'@'%'"),
+                                        QStringLiteral("GRANT select on `aponta`.tbmenu to 'maria'@'%'"),
+                                        QStringLiteral("GRANT select (`login`, `nomeusuario`) on `aponta`.tbusuario to 'maria'@'%'")}));
+    EXPECT_EQ(c.size(), 10) << "and the same from localhost";
+    EXPECT_FALSE(c.join(QString()).contains(QStringLiteral("grant option"), Qt::CaseInsensitive));
+    EXPECT_EQ(d.comandosConcederDireitos(QStringLiteral("maria"), QStringLiteral("aponta"), tabelas, true, false, false, false).value(0),
+              QStringLiteral("GRANT ALL PRIVILEGES on `aponta`.* to 'maria'@'%' WITH GRANT OPTION"))
+        << "the database only, never the whole server";
+    const TabelasDaConta ruim{{QStringLiteral("tb`x")}, {}};
+    EXPECT_THROW(d.comandosConcederDireitos(QStringLiteral("maria"), QStringLiteral("aponta"), ruim, false, false, false, false), Erro);
 }
 
 TEST(Dialetos, TravaDoSqlServerPertenceATransacao)

@@ -9,6 +9,8 @@
 
 #include <QCryptographicHash>
 
+#include <functional>
+
 using namespace quarvo;
 
 namespace {
@@ -48,6 +50,21 @@ protected:
     }
     int contas() { return linhasDaConsulta(conexao, QStringLiteral("select host from mysql.user where user = '%1'").arg(login)).size(); }
 
+    // Into the server alone: an account with no right on the database signs in all the same.
+    bool entraNoServidor(const QString& senha)
+    {
+        ParametrosConexao p = servidorDeTeste();
+        p.usuario = login;
+        p.senha = senha;
+        Conexao c(QStringLiteral("no_servidor_") + login);
+        try {
+            c.abrir(p);
+            return true;
+        } catch (const ErroBanco&) {
+            return false;
+        }
+    }
+
     bool entra(const QString& senha)
     {
         ParametrosConexao p = banco.parametros();
@@ -71,16 +88,65 @@ TEST_F(Usuarios, NovoUsuarioTemAsDuasContasComOsDireitosDasMarcasEASenhaDigitada
     EXPECT_TRUE(GravarUsuario(conexao, sessao, novo(), true, senha).isEmpty());
     EXPECT_EQ(contas(), 2);
     const QString d = direitos();
-    EXPECT_TRUE(d.contains(QStringLiteral("GRANT SELECT, INSERT, EXECUTE ON `%1`.*").arg(banco.nome()))) << d.toStdString();
-    EXPECT_TRUE(d.contains(QStringLiteral("INSERT ON `%1`.`tbusuarioempresa`").arg(banco.nome()))) << d.toStdString();
-    EXPECT_FALSE(d.contains(QStringLiteral("UPDATE"))) << d.toStdString();
     EXPECT_EQ(direitos("localhost").count(QStringLiteral("GRANT")), d.count(QStringLiteral("GRANT"))) << "both hosts alike";
+    EXPECT_FALSE(d.contains(QStringLiteral("ON `%1`.*").arg(banco.nome())) && d.contains(QStringLiteral("SELECT ON `%1`.*").arg(banco.nome())))
+        << "no database-wide reading: " << d.toStdString();
     EXPECT_TRUE(entra(senha)) << "the account takes the password the user typed";
     const QString digest = linhasDaConsulta(conexao, QStringLiteral("select senha from tbusuario where login = '%1'").arg(login)).value(0);
     EXPECT_FALSE(entra(digest)) << "and not the stored digest";
     EXPECT_EQ(digestSenha(conexao, senha), digest.toLatin1()) << "the sign-in verifies the accented password";
     EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select logincriacao from tbusuario where login = '%1'").arg(login)),
               QStringList{QStringLiteral("ADMINISTRA")}) << "cut to its ten characters";
+}
+
+// The account of a user who does not manage users, tried through the
+// MariaDB client library with its own password, as a curious clerk would:
+// the data tables as the flags say, the users' tables only to read, never
+// the password digests, and no right to give rights.
+TEST_F(Usuarios, ContaDeQuemNaoGereUsuariosSoTemOsDireitosDasMarcas)
+{
+    const QString senha = QStringLiteral("curioso");
+    Usuario u = novo();
+    u.incluir = false;
+    u.alterar = true;
+    u.excluir = false;
+    EXPECT_TRUE(GravarUsuario(conexao, sessao, u, true, senha).isEmpty());
+    ParametrosConexao p = banco.parametros();
+    p.usuario = login;
+    p.senha = senha;
+    Conexao conta(QStringLiteral("conta_curiosa"));
+    conta.abrir(p);
+    const auto pode = [&](const QString& sql) {
+        try {
+            conta.executarDireto(sql);
+            return true;
+        } catch (const ErroBanco&) {
+            return false;
+        }
+    };
+    const struct {
+        const char* sql;
+        bool permitido;
+    } casos[] = {
+        {"select count(*) from tbcoleta", true},
+        {"update tbcoleta set aprovado = 'N' where idcoleta = 0", true},
+        {"insert into tbcoleta (aprovado) values ('N')", false},
+        {"delete from tbcoleta where idcoleta = 0", false},
+        {"select login, nomeusuario, criarusuario from tbusuario", true},
+        {"select senha from tbusuario", false},
+        {"select * from tbusuario", false},
+        {"update tbusuario set criarusuario = 'S' where login = 'x'", false},
+        {"insert into tbusuarioempresa (idunidade, idempresa, login) values (2, 1, 'x')", false},
+        {"delete from tbusuarioempresa where login = 'x'", false},
+        {"insert into tbmenu (login, nomemenu, Itemacesso, opincluir, opalterar, opexcluir, opimprimir, Usuarioliberacao, Datalib, idempresa) "
+         "values ('x', 'acConfUsuario', 'S', 'S', 'S', 'S', 'S', 'x', now(), 1)",
+         false},
+        {"select count(*) from tbmenu", true},
+        {"grant select on tbcoleta to 'root'@'localhost'", false},
+        {"create user 'tomada'@'%'", false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(pode(QString::fromUtf8(c.sql)), c.permitido) << c.sql;
 }
 
 TEST_F(Usuarios, DireitosSeguemAsMarcasNosDoisSentidos)
@@ -92,15 +158,18 @@ TEST_F(Usuarios, DireitosSeguemAsMarcasNosDoisSentidos)
     u.excluir = true;
     EXPECT_TRUE(GravarUsuario(conexao, sessao, u, false).isEmpty());
     QString d = direitos();
-    EXPECT_TRUE(d.contains(QStringLiteral("GRANT SELECT, UPDATE, DELETE, EXECUTE ON `%1`.*").arg(banco.nome()))) << d.toStdString();
+    EXPECT_TRUE(d.contains(QStringLiteral("GRANT SELECT, UPDATE, DELETE ON `%1`.`tbcoleta`").arg(banco.nome()))) << d.toStdString();
     u.criarUsuario = true;
     GravarUsuario(conexao, sessao, u, false);
     EXPECT_TRUE(direitos().contains(QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.*").arg(banco.nome()))) << direitos().toStdString();
+    EXPECT_FALSE(direitos().contains(QStringLiteral("ON *.*")) && direitos().contains(QStringLiteral("ALL PRIVILEGES ON *.*")))
+        << "never the whole server";
     u.criarUsuario = u.alterar = u.excluir = false;
     GravarUsuario(conexao, sessao, u, false);
     d = direitos();
     EXPECT_FALSE(d.contains(QStringLiteral("ALL PRIVILEGES"))) << d.toStdString();
-    EXPECT_TRUE(d.contains(QStringLiteral("GRANT SELECT, EXECUTE ON `%1`.*").arg(banco.nome()))) << d.toStdString();
+    EXPECT_FALSE(d.contains(QStringLiteral("GRANT OPTION"))) << d.toStdString();
+    EXPECT_TRUE(d.contains(QStringLiteral("GRANT SELECT ON `%1`.`tbcoleta`").arg(banco.nome()))) << d.toStdString();
 }
 
 TEST_F(Usuarios, LinhaRecusadaNaoDeixaContaNemLinha)
@@ -161,8 +230,8 @@ TEST_F(Usuarios, TrocaDeSenhaNasDuasContas)
 TEST_F(Usuarios, ExcluirRemoveContasMenusEUnidades)
 {
     GravarUsuario(conexao, sessao, novo(), true, QStringLiteral("x"));
-    LiberarUnidade(conexao, login, 1, 1);
-    LiberarUnidade(conexao, login, 1, 1);
+    LiberarUnidade(conexao, sessao, login, 1, 1);
+    LiberarUnidade(conexao, sessao, login, 1, 1);
     AlternarMenu(conexao, sessao, login, 1, QStringLiteral("acEquipColetar"), QStringLiteral("Coletar"));
     EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*) from tbusuarioempresa where login = '%1'").arg(login)), QStringList{QStringLiteral("1")});
     EXPECT_TRUE(ExcluirUsuario(conexao, sessao, login, 1).isEmpty());
@@ -198,21 +267,62 @@ TEST_F(Usuarios, MenuAlternadoEPermissoesDoMenu)
     EXPECT_TRUE(LerPermissoesMenu(conexao, dele).todas);
 }
 
+// Who does not manage users changes his own row and password, and nothing
+// else of anyone: not his rights, not another user, no pair, no menu.
 TEST_F(Usuarios, QuemNaoCriaUsuariosNaoSeDaDireitos)
+{
+    Usuario u = novo();
+    u.alterar = true;
+    GravarUsuario(conexao, sessao, u, true, QStringLiteral("x"));
+    SessaoAtual dele = sessao;
+    dele.Login = login;
+    EXPECT_FALSE(podeCriarUsuarios(conexao, dele));
+    u.nome = QStringLiteral("Maria S.");
+    EXPECT_NO_THROW(GravarUsuario(conexao, dele, u, false)) << "own data may change";
+    EXPECT_NO_THROW(AlterarSenhaUsuario(conexao, dele, login, 1, QStringLiteral("minha"))) << "own password may change";
+    u.criarUsuario = true;
+    Usuario outro = novo();
+    outro.login = QStringLiteral("outro");
+    Usuario administrador = *LerUsuario(conexao, QStringLiteral("ADMINISTRADOR"), 1);
+    administrador.nome = QStringLiteral("Tomado");
+    const struct {
+        const char* caso;
+        std::function<void()> tentar;
+    } recusados[] = {
+        {"own rights", [&] { GravarUsuario(conexao, dele, u, false); }},
+        {"a new user", [&] { GravarUsuario(conexao, dele, outro, true, QStringLiteral("x")); }},
+        {"another user's row", [&] { GravarUsuario(conexao, dele, administrador, false); }},
+        {"another user's password", [&] { AlterarSenhaUsuario(conexao, dele, QStringLiteral("ADMINISTRADOR"), 1, QStringLiteral("tomada")); }},
+        {"a unit pair", [&] { LiberarUnidade(conexao, dele, login, 1, 1); }},
+        {"a menu", [&] { AlternarMenu(conexao, dele, login, 1, QStringLiteral("acConfUsuario"), QStringLiteral("Usuários")); }},
+        {"a user deleted", [&] { ExcluirUsuario(conexao, dele, QStringLiteral("ADMINISTRADOR"), 1); }},
+    };
+    for (const auto& r : recusados) {
+        SCOPED_TRACE(r.caso);
+        EXPECT_THROW(r.tentar(), SemDireito);
+    }
+    EXPECT_FALSE(LerUsuario(conexao, login, 1)->criarUsuario);
+    EXPECT_EQ(LerUsuario(conexao, QStringLiteral("ADMINISTRADOR"), 1)->nome, QStringLiteral("Administrador"));
+    EXPECT_TRUE(MenusDoUsuario(conexao, login, 1).isEmpty());
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select senha = sha1('BORLAVEX') from tbusuario where login = 'ADMINISTRADOR'")),
+              QStringList{QStringLiteral("1")})
+        << "the administrator's password stays";
+}
+
+// A user without the right to change records changes not even his own row.
+TEST_F(Usuarios, SemDireitoDeAlterarNemOProprioRegistro)
 {
     GravarUsuario(conexao, sessao, novo(), true, QStringLiteral("x"));
     SessaoAtual dele = sessao;
     dele.Login = login;
-    EXPECT_THROW(exigirQuemCriaUsuarios(conexao, dele), Recusa);
     Usuario u = novo();
-    u.nome = QStringLiteral("Maria S.");
-    EXPECT_NO_THROW(GravarUsuario(conexao, dele, u, false)) << "own data may change";
-    u.criarUsuario = true;
-    EXPECT_THROW(GravarUsuario(conexao, dele, u, false), Recusa);
-    Usuario outro = novo();
-    outro.login = QStringLiteral("outro");
-    EXPECT_THROW(GravarUsuario(conexao, dele, outro, true, QStringLiteral("x")), Recusa);
-    EXPECT_FALSE(LerUsuario(conexao, login, 1)->criarUsuario);
+    u.nome = QStringLiteral("Outro Nome");
+    try {
+        GravarUsuario(conexao, dele, u, false);
+        ADD_FAILURE() << "changed without the right";
+    } catch (const SemDireito& recusa) {
+        EXPECT_EQ(recusa.mensagem(), QStringLiteral("O usuário %1 não tem permissão para alterar registros (direito \"Alterar\" das Operações).").arg(login));
+    }
 }
 
 TEST_F(Usuarios, HashDaContaIgualAoDoServidor)
@@ -224,12 +334,29 @@ TEST_F(Usuarios, HashDaContaIgualAoDoServidor)
     }
 }
 
-TEST_F(Usuarios, ContaQueJaExisteRecebeASenha)
+// A server account that is not a program user's is never taken over by
+// creating a user of its name; nor the server's own accounts, nor the
+// program's connection account.
+TEST_F(Usuarios, ContaDoServidorQueNaoEDeUsuarioNaoETomada)
 {
     conexao.executarDireto(QStringLiteral("create user '%1'@'%' identified by 'antiga'").arg(login));
-    EXPECT_TRUE(GravarUsuario(conexao, sessao, novo(), true, QStringLiteral("nova")).isEmpty());
-    EXPECT_TRUE(entra(QStringLiteral("nova")));
-    EXPECT_EQ(contas(), 2);
+    try {
+        GravarUsuario(conexao, sessao, novo(), true, QStringLiteral("nova"));
+        ADD_FAILURE() << "an account of the server taken over";
+    } catch (const Recusa& recusa) {
+        EXPECT_TRUE(recusa.mensagem().startsWith(QStringLiteral("Já existe no servidor de banco de dados uma conta %1").arg(login)))
+            << recusa.mensagem().toStdString();
+    }
+    EXPECT_FALSE(LerUsuario(conexao, login, 1).has_value()) << "nothing written";
+    EXPECT_TRUE(entraNoServidor(QStringLiteral("antiga")));
+    EXPECT_FALSE(entraNoServidor(QStringLiteral("nova")));
+
+    for (const QString& protegida : {QStringLiteral("root"), QStringLiteral("mariadb.sys"), servidorDeTeste().usuario}) {
+        Usuario u = novo();
+        u.login = protegida;
+        EXPECT_THROW(GravarUsuario(conexao, sessao, u, true, QStringLiteral("tomada")), Recusa) << protegida.toStdString();
+        EXPECT_FALSE(LerUsuario(conexao, protegida, 1).has_value());
+    }
 }
 
 } // namespace

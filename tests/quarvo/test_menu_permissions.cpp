@@ -28,7 +28,7 @@ protected:
         u.nome = QStringLiteral("Restrito");
         u.exportaProducao = u.exportaAbastecimento = u.exportaHoraMecanica = true;
         GravarUsuario(contexto.conexao, contexto.sessao, u, true, QStringLiteral("x"));
-        LiberarUnidade(contexto.conexao, u.login, 1, 1);
+        LiberarUnidade(contexto.conexao, contexto.sessao, u.login, 1, 1);
     }
 
     void permitir(const char* acao)

@@ -41,16 +41,17 @@ protected:
     }
 
     // A user made by the routine the window calls, for the tests that start from one.
-    void criarUsuario(bool comUnidade)
+    void criarUsuario(bool comUnidade, bool alterar = false)
     {
         Usuario u;
         u.login = login;
         u.idempresa = 1;
         u.nome = QStringLiteral("Ana");
+        u.alterar = alterar;
         u.exportaProducao = u.exportaAbastecimento = u.exportaHoraMecanica = true;
         GravarUsuario(contexto.conexao, contexto.sessao, u, true, QStringLiteral("x"));
         if (comUnidade)
-            LiberarUnidade(contexto.conexao, login, 1, 1);
+            LiberarUnidade(contexto.conexao, contexto.sessao, login, 1, 1);
     }
 
     QString login;
@@ -105,7 +106,7 @@ TEST_F(JanelaDeUsuarios, IncluiUsuarioComSenhaConfirmadaEContaNoServidor)
                                                                 "from tbusuario where login = '%1'").arg(login)),
               QStringList{QStringLiteral("SSSS")});
     const QString direitos = linhasDaConsulta(contexto.conexao, QStringLiteral("show grants for '%1'@'%'").arg(login)).join(QLatin1Char('\n'));
-    EXPECT_TRUE(direitos.contains(QStringLiteral("GRANT SELECT, INSERT, EXECUTE ON"))) << direitos.toStdString();
+    EXPECT_TRUE(direitos.contains(QStringLiteral("GRANT SELECT, INSERT ON `%1`.`tbcoleta`").arg(banco.nome()))) << direitos.toStdString();
 }
 
 TEST_F(JanelaDeUsuarios, AcessoIntegralMarcaTudoEDesabilitaOperacoes)
@@ -194,13 +195,16 @@ TEST_F(JanelaDeUsuarios, UnidadesLiberadasEFechamentoSemUnidadeRecusado)
 
 TEST_F(JanelaDeUsuarios, QuemNaoCriaUsuariosNaoIncluiNemMarcaDireitos)
 {
-    criarUsuario(true);
+    criarUsuario(true, true);
     contexto.sessao.Login = login;
     TfUsuario janela(contexto, principal->menuBar());
     janela.show();
     esperar(20);
     EXPECT_EQ(janela.edLogin->text(), login);
     EXPECT_FALSE(janela.ActIncluir->isEnabled());
+    EXPECT_FALSE(janela.ActExcluir->isEnabled());
+    EXPECT_FALSE(janela.btAdiciona->isEnabled());
+    EXPECT_TRUE(janela.btAlteraSenha->isVisible()) << "one's own password, while browsing one's own row";
     janela.ActIncluir->setEnabled(true);
     janela.ActIncluir->trigger();
     EXPECT_EQ(janela.estado(), TfUsuario::Estado::Navegando) << "re-enabled by hand, it still does nothing";

@@ -52,7 +52,7 @@ protected:
 
 TEST_F(TabelasDoColetor, ApontamentosIncluidosRemovidosEMovidos)
 {
-    ApontamentosDoMapa a(conexao, 1);
+    ApontamentosDoMapa a(conexao, sessao);
     for (const char* m : {"UM", "DOIS", "TRES", "QUATRO"})
         a.incluir(1, item(m));
     EXPECT_EQ(itens(1), (QStringList{"1|UM", "2|DOIS", "3|TRES", "4|QUATRO"}));
@@ -82,7 +82,7 @@ TEST_F(TabelasDoColetor, ApontamentosIncluidosRemovidosEMovidos)
 
 TEST_F(TabelasDoColetor, RegrasDosApontamentos)
 {
-    ApontamentosDoMapa a(conexao, 1);
+    ApontamentosDoMapa a(conexao, sessao);
     for (int i = 1; i <= 10; ++i)
         a.incluir(2, item("X"));
     const struct {
@@ -108,7 +108,7 @@ TEST_F(TabelasDoColetor, RegrasDosApontamentos)
 
 TEST_F(TabelasDoColetor, MapasDoGrupo)
 {
-    MapasDoGrupo g(conexao, 1);
+    MapasDoGrupo g(conexao, sessao);
     EXPECT_TRUE(g.incluir(1, 2));
     EXPECT_TRUE(g.incluir(1, 1));
     EXPECT_FALSE(g.incluir(1, 1)); // already there: nothing, no message
@@ -127,8 +127,8 @@ TEST_F(TabelasDoColetor, MapasDoGrupo)
 
 TEST_F(TabelasDoColetor, MapaRenumeradoLevaApontamentosEGruposExcluidoLevaSoApontamentos)
 {
-    ApontamentosDoMapa(conexao, 1).incluir(1, item("VEIC"));
-    MapasDoGrupo(conexao, 1).incluir(1, 1);
+    ApontamentosDoMapa(conexao, sessao).incluir(1, item("VEIC"));
+    MapasDoGrupo(conexao, sessao).incluir(1, 1);
     Dataset& mapa = dados->dataset(QStringLiteral("tbMapa"));
     mapa.definirParametro(QStringLiteral("pidmapa"), 1);
     mapa.abrir();
@@ -169,7 +169,7 @@ TEST_F(TabelasDoColetor, NumeroDoColetorUnicoEntreUnidadesNaInclusaoENaAlteracao
     EXPECT_EQ(novo(60), QString());
     conexao.commit();
 
-    ResponsaveisDoColetor r(conexao);
+    ResponsaveisDoColetor r(conexao, sessao);
     EXPECT_TRUE(r.incluir(60, QStringLiteral("AB123")));
     EXPECT_FALSE(r.incluir(60, QStringLiteral("AB123")));
     EXPECT_TRUE(r.incluir(60, QStringLiteral("CD456")));
@@ -199,10 +199,10 @@ TEST_F(TabelasDoColetor, ConfiguracaoDoGrupo)
 {
     EXPECT_EQ(recusa([&] { MontarConfiguracao(conexao, QVariant()); }).left(31), QStringLiteral("O coletor não tem grupo de mapa"));
     EXPECT_EQ(recusa([&] { MontarConfiguracao(conexao, 2); }).left(39), QStringLiteral("O grupo de mapas do coletor não tem apo"));
-    ApontamentosDoMapa a(conexao, 1);
+    ApontamentosDoMapa a(conexao, sessao);
     a.incluir(2, {QStringLiteral("F"), QStringLiteral("VEICULO"), 10});
     a.incluir(1, {QStringLiteral("C"), QStringLiteral("KM"), 2});
-    MapasDoGrupo g(conexao, 1);
+    MapasDoGrupo g(conexao, sessao);
     g.incluir(1, 1);
     g.incluir(1, 2);
     const BlocoConfiguracao bloco = MontarConfiguracao(conexao, 1);
