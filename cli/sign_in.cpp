@@ -46,10 +46,10 @@ void entrarComoUsuario(Conexao& conexao, SessaoAtual& sessao, const ArquivoIni& 
     for (const QString& aviso : AtualizarVersaoBanco(conexao))
         escrever(stderr, aviso);
 
-    QList<ParEmpresaUnidade> pares = paresDoUsuario(conexao, login);
+    QList<ParEmpresaUnidade> pares = paresParaEntrar(conexao, sessao);
     if (pares.isEmpty()) {
         concederParPadrao(conexao, sessao);
-        pares = paresDoUsuario(conexao, login);
+        pares = paresParaEntrar(conexao, sessao);
         if (pares.isEmpty())
             throw Erro(QStringLiteral("Sistema abortado! Não foi criado o relacionamento."));
     }

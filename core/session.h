@@ -2,6 +2,7 @@
 
 #include "core/db/server_kind.h"
 
+#include <QList>
 #include <QString>
 
 namespace quarvo {
@@ -19,6 +20,9 @@ struct SessaoAtual {
     QString SenhaBanco;
     TipoBanco QualBanco = TipoBanco::MySQL;
     QString Login;
+    // The companies whose row of the login took the password typed at the
+    // sign-in: the only ones the user may enter.
+    QList<int> EmpresasDoLogin;
     QString HintNolock;
     int PortaIButton = 1;
     int IdEmpresa = 0;

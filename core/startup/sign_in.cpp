@@ -35,16 +35,19 @@ void abrirConexaoDeTrabalho(Conexao& conexao, SessaoAtual& sessao, const Arquivo
     conexao.abrir(configuracao.parametros());
 }
 
-// Whether the login exists and the digest of senha equals its stored one
-// exactly. An unknown login is simply "no".
-bool senhaConfere(Conexao& conexao, const SessaoAtual& sessao, const QString& login, const QString& senha)
+// The companies whose row of the login stores exactly the digest of senha:
+// a login in two companies with two passwords enters each with its own.
+// An unknown login gives none.
+QList<int> empresasQueAceitam(Conexao& conexao, const SessaoAtual& sessao, const QString& login, const QString& senha)
 {
     QSqlQuery usuario = conexao.executar(
-        QStringLiteral("select * from tbusuario %1 where login =:Plogin").arg(sessao.HintNolock), {{QStringLiteral("Plogin"), login}});
-    if (!usuario.next())
-        return false;
-    const QByteArray guardada = comoTexto(usuario.value(QStringLiteral("senha")));
-    return digestSenha(conexao, senha) == guardada;
+        QStringLiteral("select idempresa, senha from tbusuario %1 where login =:Plogin").arg(sessao.HintNolock), {{QStringLiteral("Plogin"), login}});
+    const QByteArray digest = digestSenha(conexao, senha);
+    QList<int> empresas;
+    while (usuario.next())
+        if (comoTexto(usuario.value(1)) == digest)
+            empresas << usuario.value(0).toInt();
+    return empresas;
 }
 
 } // namespace
@@ -62,7 +65,8 @@ DesfechoLogin EfetuarLogin(Conexao& conexao, SessaoAtual& sessao, const ArquivoI
             return DesfechoLogin::Desistiu;
         sessao.Login = credenciais->login;
         abrirConexaoDeTrabalho(conexao, sessao, sistemaIni);
-        if (senhaConfere(conexao, sessao, credenciais->login, credenciais->senha))
+        sessao.EmpresasDoLogin = empresasQueAceitam(conexao, sessao, credenciais->login, credenciais->senha);
+        if (!sessao.EmpresasDoLogin.isEmpty())
             return DesfechoLogin::Entrou;
         pedido.senhaInvalida();
         if (++tentativas >= TentativasDeLogin) {

@@ -35,8 +35,10 @@ enum class DesfechoLogin { Entrou, Desistiu, TentativasExcedidas };
 // The sign-in: for each attempt the working connection is opened with the
 // account of the configuration file and the server kind of the session, the
 // user looked up and the password's digest compared with the stored one.
-// Entrou leaves Login set in the session; after the third failure the
-// connection is closed (TentativasExcedidas). Database failures throw ErroBanco.
+// Entrou leaves Login set in the session, and EmpresasDoLogin: the
+// companies whose row took the password, the only ones the user may enter.
+// After the third failure the connection is closed (TentativasExcedidas).
+// Database failures throw ErroBanco.
 DesfechoLogin EfetuarLogin(Conexao& conexao, SessaoAtual& sessao, const ArquivoIni& sistemaIni, PedidoDeLogin& pedido);
 
 // The password digest as tbusuario.senha stores it: the one place it is computed.

@@ -46,6 +46,14 @@ QList<ParEmpresaUnidade> paresDoUsuario(Conexao& conexao, const QString& login, 
     return pares;
 }
 
+QList<ParEmpresaUnidade> paresParaEntrar(Conexao& conexao, const SessaoAtual& sessao, const std::optional<QString>& filtro)
+{
+    QList<ParEmpresaUnidade> pares = paresDoUsuario(conexao, sessao.Login, filtro);
+    if (!sessao.EmpresasDoLogin.isEmpty())
+        pares.removeIf([&](const ParEmpresaUnidade& p) { return !sessao.EmpresasDoLogin.contains(p.idEmpresa); });
+    return pares;
+}
+
 void concederParPadrao(Conexao& conexao, SessaoAtual& sessao)
 {
     QSqlQuery empresas = conexao.executar(

@@ -25,6 +25,10 @@ int contarUnidades(Conexao& conexao);
 QList<ParEmpresaUnidade> paresDoUsuario(Conexao& conexao, const QString& login,
                                        const std::optional<QString>& filtro = std::nullopt);
 
+// The pairs the signed-in user may enter now: those of paresDoUsuario in
+// the companies whose row took the password (SessaoAtual::EmpresasDoLogin).
+QList<ParEmpresaUnidade> paresParaEntrar(Conexao& conexao, const SessaoAtual& sessao, const std::optional<QString>& filtro = std::nullopt);
+
 // The default grant of a user without pairs: unit 1 of the lowest company,
 // stored as an access row when it is not there yet (committed).
 void concederParPadrao(Conexao& conexao, SessaoAtual& sessao);

@@ -118,10 +118,10 @@ void SelecionarEmpresaUnidade(Contexto& c, QWidget* pai)
         usuarios.exec();
     }
 
-    QList<ParEmpresaUnidade> pares = paresDoUsuario(c.conexao, c.sessao.Login);
+    QList<ParEmpresaUnidade> pares = paresParaEntrar(c.conexao, c.sessao);
     if (pares.isEmpty()) {
         concederParPadrao(c.conexao, c.sessao);
-        pares = paresDoUsuario(c.conexao, c.sessao.Login);
+        pares = paresParaEntrar(c.conexao, c.sessao);
         if (pares.isEmpty()) {
             alertar(pai, QStringLiteral("Sistema abortado! Não foi criado o relacionamento."));
             c.conexao.fechar();

@@ -54,13 +54,13 @@ TfLoginEmpresa::TfLoginEmpresa(Contexto& contexto, QWidget* pai) : T_FPai(contex
     timer_->start();
     edFiltro->installEventFilter(this);
 
-    preencher(paresDoUsuario(contexto_.conexao, contexto_.sessao.Login));
+    preencher(paresParaEntrar(contexto_.conexao, contexto_.sessao));
 }
 
 void TfLoginEmpresa::recarregar()
 {
     timer_->stop();
-    preencher(paresDoUsuario(contexto_.conexao, contexto_.sessao.Login, edFiltro->text()));
+    preencher(paresParaEntrar(contexto_.conexao, contexto_.sessao, edFiltro->text()));
 }
 
 void TfLoginEmpresa::preencher(QList<ParEmpresaUnidade> pares)

@@ -4,6 +4,8 @@
 
 #include "core/errors.h"
 #include "core/startup/sign_in.h"
+#include "core/startup/unit_selection.h"
+#include "core/session.h"
 #include "core/users/menu_permissions.h"
 #include "core/users/user_management.h"
 
@@ -409,6 +411,67 @@ TEST_F(Usuarios, SenhaDaAplicacaoNuncaChegaAoServidor)
               QStringList{QStringLiteral("1")})
         << "the digest the server gives the Windows-1252 text";
     conexao.executarDireto(QStringLiteral("truncate table mysql.general_log"));
+}
+
+// One login is one person: another company takes it only with the same
+// password. Rows an older program stored with two passwords enter each
+// company with its own, and only that company.
+TEST_F(Usuarios, UmLoginUmaSenhaEmTodasAsEmpresas)
+{
+    conexao.executarDireto(QStringLiteral("insert into tbempresa (idempresa, nome, idcidade) values (2, 'Segunda', 1)"));
+    conexao.executarDireto(QStringLiteral("insert into tbunidade (idempresa, nomeunidade) values (2, 'Filial')"));
+    const int filial = linhasDaConsulta(conexao, QStringLiteral("select idunidade from tbunidade where idempresa = 2")).value(0).toInt();
+    GravarUsuario(conexao, sessao, novo(), true, QStringLiteral("primeira"));
+    Usuario naSegunda = novo();
+    naSegunda.idempresa = 2;
+    EXPECT_THROW(GravarUsuario(conexao, sessao, naSegunda, true, QStringLiteral("outra")), Recusa);
+    EXPECT_FALSE(LerUsuario(conexao, login, 2).has_value());
+    EXPECT_TRUE(entra(QStringLiteral("primeira"))) << "the shared account keeps its password";
+    EXPECT_TRUE(GravarUsuario(conexao, sessao, naSegunda, true, QStringLiteral("primeira")).isEmpty());
+
+    conexao.executar(QStringLiteral("update tbusuario set senha = :senha where login = :login and idempresa = 2"),
+                     {{QStringLiteral("senha"), conexao.dialeto().digestDaSenha(QStringLiteral("segunda"))}, {QStringLiteral("login"), login}});
+    LiberarUnidade(conexao, sessao, login, 1, 1);
+    LiberarUnidade(conexao, sessao, login, 2, filial);
+    const struct {
+        const char* senha;
+        int empresa;
+    } casos[] = {{"primeira", 1}, {"segunda", 2}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.senha);
+        SessaoAtual entrada = sessao;
+        Conexao trabalho(QStringLiteral("entrada_") + QString::fromLatin1(caso.senha));
+        PedidoUnico pedido(login, QString::fromLatin1(caso.senha));
+        ASSERT_EQ(EfetuarLogin(trabalho, entrada, ini, pedido), DesfechoLogin::Entrou);
+        const QList<ParEmpresaUnidade> pares = paresParaEntrar(trabalho, entrada);
+        ASSERT_EQ(pares.size(), 1);
+        EXPECT_EQ(pares[0].idEmpresa, caso.empresa);
+    }
+}
+
+// The digest is taken over Windows-1252 text: a password it cannot hold is
+// refused, never stored as question marks.
+TEST_F(Usuarios, SenhaQueODigestNaoGuardaERecusada)
+{
+    const QString chinesa = QStringLiteral("密码密码");
+    EXPECT_THROW(GravarUsuario(conexao, sessao, novo(), true, chinesa), Recusa);
+    EXPECT_FALSE(LerUsuario(conexao, login, 1).has_value());
+    GravarUsuario(conexao, sessao, novo(), true, QStringLiteral("ação€"));
+    EXPECT_THROW(AlterarSenhaUsuario(conexao, sessao, login, 1, chinesa), Recusa);
+    EXPECT_TRUE(entra(QStringLiteral("ação€"))) << "the password stays";
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*) from tbusuario where senha = sha1('????')")), QStringList{QStringLiteral("0")});
+}
+
+// The current password again is a success, and gives back an account lost
+// on the server.
+TEST_F(Usuarios, MesmaSenhaDeNovoRefazAContaPerdida)
+{
+    GravarUsuario(conexao, sessao, novo(), true, QStringLiteral("igual"));
+    for (const char* host : {"%", "localhost"})
+        conexao.executarDireto(QStringLiteral("drop user '%1'@'%2'").arg(login, QString::fromLatin1(host)));
+    EXPECT_EQ(AlterarSenhaUsuario(conexao, sessao, login, 1, QStringLiteral("igual")), QStringList());
+    EXPECT_EQ(contas(), 2);
+    EXPECT_TRUE(entra(QStringLiteral("igual")));
 }
 
 } // namespace
