@@ -5,7 +5,6 @@
 #include "core/config/system_ini.h"
 #include "core/db/connection.h"
 #include "core/errors.h"
-#include "core/schema/schema_version.h"
 #include "core/session.h"
 #include "core/startup/sign_in.h"
 #include "core/startup/unit_selection.h"
@@ -43,7 +42,7 @@ void entrarComoUsuario(Conexao& conexao, SessaoAtual& sessao, const ArquivoIni& 
     if (EfetuarLogin(conexao, sessao, ini, pedido) != DesfechoLogin::Entrou)
         throw Erro(MensagemSenhaInvalida);
     conexao.definirAutoCommit(false);
-    for (const QString& aviso : AtualizarVersaoBanco(conexao))
+    for (const QString& aviso : PrepararBancoNoInicio(conexao, sessao))
         escrever(stderr, aviso);
 
     QList<ParEmpresaUnidade> pares = paresParaEntrar(conexao, sessao);

@@ -106,20 +106,24 @@ void criarChaveDosArquivos(Conexao& conexao, QStringList& avisos)
 // search by. Created when missing. The imported files are what every
 // import needs: not being able to create them is said; the rest is skipped
 // quietly (no right to create, say).
-void criarObjetosAdicionais(Conexao& conexao, QStringList& avisos)
+void criarObjetosAdicionais(Conexao& conexao, QStringList& avisos, QStringList& criadas)
 {
     const Dialeto& dialeto = conexao.dialeto();
     const auto existe = [&](const QString& tabela) {
         return conexao.executar(dialeto.consultaTabelaExiste(), {{QStringLiteral("tabela"), tabela}}).next();
     };
     try {
-        if (!existe(QStringLiteral("tbcoletaalteracao")))
+        if (!existe(QStringLiteral("tbcoletaalteracao"))) {
             conexao.executarForaDeTransacao(dialeto.comandoCriarTabelaAlteracoes());
+            criadas << QStringLiteral("tbcoletaalteracao");
+        }
     } catch (const ErroBanco&) {
     }
     try {
-        if (!existe(QStringLiteral("tbcoletaarquivo")))
+        if (!existe(QStringLiteral("tbcoletaarquivo"))) {
             conexao.executarForaDeTransacao(dialeto.comandoCriarTabelaArquivos());
+            criadas << QStringLiteral("tbcoletaarquivo");
+        }
         criarChaveDosArquivos(conexao, avisos);
     } catch (const ErroBanco& erro) {
         avisos << mensagemSemGuardaDosArquivos(conexao) + QStringLiteral("\n") + mensagemDoServidor(erro);
@@ -155,13 +159,16 @@ const QList<IndiceAdicional>& indicesAdicionais()
     return indices;
 }
 
-QStringList AtualizarVersaoBanco(Conexao& conexao)
+QStringList AtualizarVersaoBanco(Conexao& conexao, const AoCriarTabelas& aoCriarTabelas)
 {
     QStringList avisos;
+    QStringList criadas;
     // Limited to the connection's own database: a tbversao elsewhere on the
     // same server says nothing about this one.
-    if (!conexao.executar(conexao.dialeto().consultaTabelaExiste(), {{QStringLiteral("tabela"), QStringLiteral("tbversao")}}).next())
+    if (!conexao.executar(conexao.dialeto().consultaTabelaExiste(), {{QStringLiteral("tabela"), QStringLiteral("tbversao")}}).next()) {
         conexao.executarForaDeTransacao(QString::fromLatin1(ComandoCriarTbversao));
+        criadas << QStringLiteral("tbversao");
+    }
 
     int ultima = 0;
     QSqlQuery versoes = conexao.executar(QStringLiteral("select * from tbversao order by idversao"));
@@ -186,11 +193,13 @@ QStringList AtualizarVersaoBanco(Conexao& conexao)
 
     if (ultima == VersaoEsquema) {
         permitirRejeicaoSap(conexao);
-        criarObjetosAdicionais(conexao, avisos);
+        criarObjetosAdicionais(conexao, avisos, criadas);
     }
     if (ultima != VersaoEsquema)
         throw Erro(QStringLiteral("Versão do banco de dados é diferente da versão da aplicação. Favor entrar em contato "
                                   "com nosso suporte técnico para verificar. \rO sistema será finalizado"));
+    if (!criadas.isEmpty() && aoCriarTabelas)
+        avisos << aoCriarTabelas(criadas);
     return avisos;
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace quarvo {
 
 class Conexao;
@@ -19,7 +21,11 @@ inline constexpr int VersaoEsquema = 1;
 // below) without changing the version. Returns what the administrator must
 // read: the unique key could not be created (and with what grant it can),
 // or rows stored twice by an older program were removed to create it.
-[[nodiscard]] QStringList AtualizarVersaoBanco(Conexao& conexao);
+// aoCriarTabelas is called with the tables this start created, when any,
+// and returns warnings of its own (accounts that hold rights table by table
+// have none on a new table until they are given them).
+using AoCriarTabelas = std::function<QStringList(const QStringList& tabelas)>;
+[[nodiscard]] QStringList AtualizarVersaoBanco(Conexao& conexao, const AoCriarTabelas& aoCriarTabelas = {});
 
 // The unique key of tbcoletaarquivo: one row per unit and file digest.
 inline const QString ChaveDosArquivos = QStringLiteral("ux_tbcoletaarquivo_unidade_digest");

@@ -3,7 +3,9 @@
 #include "core/config/system_ini.h"
 #include "core/db/connection.h"
 #include "core/errors.h"
+#include "core/schema/schema_version.h"
 #include "core/session.h"
+#include "core/users/user_management.h"
 
 #include <QSqlQuery>
 
@@ -51,6 +53,11 @@ QList<int> empresasQueAceitam(Conexao& conexao, const SessaoAtual& sessao, const
 }
 
 } // namespace
+
+QStringList PrepararBancoNoInicio(Conexao& conexao, const SessaoAtual& sessao)
+{
+    return AtualizarVersaoBanco(conexao, [&](const QStringList& tabelas) { return DarDireitosNasTabelasNovas(conexao, sessao, tabelas); });
+}
 
 QByteArray digestSenha(Conexao& conexao, const QString& senha)
 {

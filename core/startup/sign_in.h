@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -40,6 +41,11 @@ enum class DesfechoLogin { Entrou, Desistiu, TentativasExcedidas };
 // After the third failure the connection is closed (TentativasExcedidas).
 // Database failures throw ErroBanco.
 DesfechoLogin EfetuarLogin(Conexao& conexao, SessaoAtual& sessao, const ArquivoIni& sistemaIni, PedidoDeLogin& pedido);
+
+// The step of every start after the sign-in: the schema brought up to date
+// (AtualizarVersaoBanco) and the users' accounts given their rights on the
+// tables it created. Returns what the administrator must read.
+[[nodiscard]] QStringList PrepararBancoNoInicio(Conexao& conexao, const SessaoAtual& sessao);
 
 // The password digest as tbusuario.senha stores it: the one place it is computed.
 QByteArray digestSenha(Conexao& conexao, const QString& senha);

@@ -390,6 +390,42 @@ QStringList ExcluirUsuario(Conexao& conexao, const SessaoAtual& sessao, const QS
     return avisos;
 }
 
+QStringList DarDireitosNasTabelasNovas(Conexao& conexao, const SessaoAtual& sessao, const QStringList& tabelas)
+{
+    if (tabelas.isEmpty() || !temContas(sessao))
+        return {};
+    QStringList logins;
+    conexao.percorrer(QStringLiteral("select distinct login from tbusuario order by login"), {},
+                      [&](QSqlQuery& q) { logins << q.value(0).toString(); });
+    const QString novas = tabelas.join(QStringLiteral(", "));
+    AdministradorDeContas contas(conexao, {});
+    try {
+        contas.conexao();
+    } catch (const SemContaAdministrativa& semConta) {
+        return {QStringLiteral("As contas do banco de dados dos usuários não receberam direitos sobre as tabelas novas (%1): %2 Grave "
+                               "cada usuário de novo na janela \"Usuários\", informando uma conta de administrador do servidor.")
+                    .arg(novas, semConta.mensagem())};
+    }
+    QStringList recusadas;
+    for (const QString& login : std::as_const(logins)) {
+        if (!Dialeto::loginDeContaValido(login))
+            continue;
+        try {
+            exigirContaAdministravel(contas, login);
+        } catch (const Recusa&) {
+            continue; // an account of the server, not the user's own
+        }
+        const QStringList avisos = ajustarDireitosDaConta(conexao, contas, login);
+        if (!avisos.isEmpty())
+            recusadas << login;
+    }
+    if (recusadas.isEmpty())
+        return {};
+    return {QStringLiteral("As contas do banco de dados de %1 não receberam direitos sobre as tabelas novas (%2). Grave cada um "
+                           "desses usuários de novo na janela \"Usuários\" com uma conta que possa conceder direitos.")
+                .arg(recusadas.join(QStringLiteral(", ")), novas)};
+}
+
 namespace {
 
 // Pairs and menus are part of a user's rights.

@@ -80,6 +80,12 @@ QStringList AlterarSenhaUsuario(Conexao& conexao, const SessaoAtual& sessao, con
 QStringList ExcluirUsuario(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa,
                            const PedirContaDoServidor& pedirConta = {});
 
+// After a start created tables: every user's account is given its rights
+// again, which now cover them. Nothing to do for a masked installation.
+// When the program's account may not grant rights, or an account refuses,
+// the warning names the tables and what to do; it never throws for that.
+QStringList DarDireitosNasTabelasNovas(Conexao& conexao, const SessaoAtual& sessao, const QStringList& tabelas);
+
 // A company/unit pair the user may log into; adding one that exists or
 // removing one that does not changes nothing.
 void LiberarUnidade(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa, int idunidade);

@@ -5,7 +5,6 @@
 #include "quarvo/data/config_dialog.h"
 #include "core/config/system_ini.h"
 #include "core/errors.h"
-#include "core/schema/schema_version.h"
 #include "core/startup/sign_in.h"
 #include "core/startup/unit_selection.h"
 #include "core/version.h"
@@ -99,7 +98,7 @@ void executarInicializacao(Contexto& c, QWidget* splash)
         c.conexao.definirAutoCommit(false);
         c.dados = abrirModuloDeDados(c.conexao, c.sessao);
         c.sessao.PortaIButton = lerPortaIButton(c.ini);
-        avisos = AtualizarVersaoBanco(c.conexao);
+        avisos = PrepararBancoNoInicio(c.conexao, c.sessao);
     });
     // What the administrator must know about the database: the program goes on.
     for (const QString& aviso : std::as_const(avisos))

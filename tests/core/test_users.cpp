@@ -462,6 +462,116 @@ TEST_F(Usuarios, SenhaQueODigestNaoGuardaERecusada)
     EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*) from tbusuario where senha = sha1('????')")), QStringList{QStringLiteral("0")});
 }
 
+// The program's own connection account, made with the statements the README
+// gives for each choice: for daily work only, or also managing the users'
+// accounts.
+class ContaDaConexao : public Usuarios {
+protected:
+    void TearDown() override
+    {
+        conexao.executarDireto(QStringLiteral("drop user if exists '%1'@'%'").arg(conta));
+        Usuarios::TearDown();
+    }
+
+    Conexao& conectarCom(const char* grants)
+    {
+        conexao.executarDireto(QStringLiteral("create user '%1'@'%' identified by 'programa'").arg(conta));
+        for (const QString& grant : QString::fromLatin1(grants).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            conexao.executarDireto(QString(grant).replace(QLatin1String("%1"), banco.nome()).replace(QLatin1String("%2"), conta));
+        ParametrosConexao p = banco.parametros();
+        p.usuario = conta;
+        p.senha = QStringLiteral("programa");
+        programa.abrir(p);
+        return programa;
+    }
+
+    // Whether the user's own account runs the query.
+    bool contaLe(const QString& senha, const QString& consulta)
+    {
+        ParametrosConexao p = banco.parametros();
+        p.usuario = login;
+        p.senha = senha;
+        Conexao c(QStringLiteral("le_") + login);
+        c.abrir(p);
+        try {
+            c.executar(consulta);
+            return true;
+        } catch (const ErroBanco&) {
+            return false;
+        }
+    }
+
+    static constexpr const char* ParaOTrabalho =
+        "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER, INDEX, CREATE TEMPORARY TABLES, EXECUTE ON `%1`.* TO '%2'@'%'";
+    static constexpr const char* ParaAsContas = "GRANT ALL PRIVILEGES ON `%1`.* TO '%2'@'%' WITH GRANT OPTION;"
+                                                "GRANT CREATE USER ON *.* TO '%2'@'%';"
+                                                "GRANT SELECT (User, Host) ON mysql.user TO '%2'@'%'";
+
+    QString conta = QStringLiteral("p_") + banco.nome().right(8);
+    Conexao programa{QStringLiteral("programa")};
+};
+
+// For daily work the account manages no account: a user is saved and the
+// warning says why his account was not; an administrator's account typed
+// for the occasion (asked once) creates it.
+TEST_F(ContaDaConexao, SoParaOTrabalhoPedeUmaContaDeAdministrador)
+{
+    Conexao& diaria = conectarCom(ParaOTrabalho);
+    const QStringList avisos = GravarUsuario(diaria, sessao, novo(), true, QStringLiteral("primeira"));
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos[0].contains(conta)) << avisos[0].toStdString();
+    EXPECT_TRUE(LerUsuario(conexao, login, 1).has_value());
+    EXPECT_EQ(contas(), 0);
+
+    int pedidos = 0;
+    const PedirContaDoServidor administrador = [&]() -> std::optional<ContaDoServidor> {
+        ++pedidos;
+        return ContaDoServidor{servidorDeTeste().usuario, servidorDeTeste().senha};
+    };
+    EXPECT_EQ(AlterarSenhaUsuario(diaria, sessao, login, 1, QStringLiteral("segunda"), administrador), QStringList());
+    EXPECT_EQ(pedidos, 1);
+    EXPECT_TRUE(entra(QStringLiteral("segunda")));
+
+    const PedirContaDoServidor semPoder = [&]() -> std::optional<ContaDoServidor> { return ContaDoServidor{conta, QStringLiteral("programa")}; };
+    const QStringList recusa = AlterarSenhaUsuario(diaria, sessao, login, 1, QStringLiteral("terceira"), semPoder);
+    ASSERT_EQ(recusa.size(), 1);
+    EXPECT_TRUE(recusa[0].contains(QStringLiteral("também não pode criar contas"))) << recusa[0].toStdString();
+}
+
+// Managing accounts through the connection's own account needs no question.
+TEST_F(ContaDaConexao, ComDireitoDeAdministrarContasNaoPergunta)
+{
+    Conexao& privilegiada = conectarCom(ParaAsContas);
+    const PedirContaDoServidor naoPergunte = []() -> std::optional<ContaDoServidor> {
+        ADD_FAILURE() << "asked for an account";
+        return std::nullopt;
+    };
+    EXPECT_EQ(GravarUsuario(privilegiada, sessao, novo(), true, QStringLiteral("x"), naoPergunte), QStringList());
+    EXPECT_TRUE(entra(QStringLiteral("x")));
+    EXPECT_TRUE(ExcluirUsuario(privilegiada, sessao, login, 1, naoPergunte).isEmpty());
+    EXPECT_EQ(contas(), 0);
+}
+
+// A table the start creates reaches the accounts that hold their rights table
+// by table; an account that may not grant says so, naming the table.
+TEST_F(ContaDaConexao, TabelaCriadaNoInicioChegaAsContas)
+{
+    conexao.executarDireto(QStringLiteral("drop table tbcoletaalteracao"));
+    GravarUsuario(conexao, sessao, novo(), true, QStringLiteral("x"));
+    ASSERT_FALSE(contaLe(QStringLiteral("x"), QStringLiteral("select count(*) from tbcoletaalteracao")));
+
+    Conexao& diaria = conectarCom(ParaOTrabalho);
+    const QStringList avisos = PrepararBancoNoInicio(diaria, sessao);
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos[0].contains(QStringLiteral("(tbcoletaalteracao)"))) << avisos[0].toStdString();
+    EXPECT_FALSE(contaLe(QStringLiteral("x"), QStringLiteral("select count(*) from tbcoletaalteracao")));
+
+    conexao.executarDireto(QStringLiteral("drop table tbcoletaalteracao"));
+    EXPECT_EQ(PrepararBancoNoInicio(conexao, sessao), QStringList());
+    EXPECT_TRUE(contaLe(QStringLiteral("x"), QStringLiteral("select count(*) from tbcoletaalteracao")));
+    EXPECT_FALSE(contaLe(QStringLiteral("x"), QStringLiteral("select senha from tbusuario"))) << "still not the digests";
+}
+
 // The current password again is a success, and gives back an account lost
 // on the server.
 TEST_F(Usuarios, MesmaSenhaDeNovoRefazAContaPerdida)
