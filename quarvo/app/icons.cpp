@@ -15,6 +15,7 @@ QIcon iconeDaAcao(const QString& legenda, const QStyle* estilo)
         {"OK", "dialog-ok", QStyle::SP_DialogOkButton},
         {"Cancelar", "dialog-cancel", QStyle::SP_DialogCancelButton},
         {"Confima", "dialog-ok", QStyle::SP_DialogOkButton},
+        {"Confirma", "dialog-ok", QStyle::SP_DialogOkButton},
         {"Cancela", "dialog-cancel", QStyle::SP_DialogCancelButton},
         {"Fechar", "window-close", QStyle::SP_DialogCloseButton},
         {"Incluir", "document-new", QStyle::SP_FileIcon},

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -40,6 +41,14 @@ TfConfigSistema::TfConfigSistema(const SessaoAtual& sessao, QWidget* pai) : T_FP
     form->addRow(QStringLiteral("Usuario:"), EdUsuario);
     form->addRow(QStringLiteral("Senha:"), EdSenha);
     conteudo()->addLayout(form);
+    // The account is kept in SISTEMA.INI, which everyone who runs the
+    // program reads: its rights are every clerk's.
+    avisoDaConta = new QLabel(QStringLiteral(
+        "Atenção: todo usuário do programa pode usar, também fora dele, os direitos desta conta no banco de dados. Informe uma conta "
+        "só com os direitos do trabalho diário; o programa pede uma conta de administrador do servidor quando for criar ou alterar "
+        "as contas dos usuários. Se esta conta puder criar contas no servidor, qualquer usuário do programa também poderá."), this);
+    avisoDaConta->setWordWrap(true);
+    conteudo()->addWidget(avisoDaConta);
 
     connect(cbbanco, &QComboBox::currentIndexChanged, this, [this](int i) { Ed_Porta->setEnabled(i == 0); });
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool marcado) {
@@ -51,7 +60,7 @@ TfConfigSistema::TfConfigSistema(const SessaoAtual& sessao, QWidget* pai) : T_FP
     barraDeFerramentas()->confirmarComEnter(actOk());
     connect(actOk(), &QAction::triggered, this, &QDialog::accept);
     connect(actCancelar(), &QAction::triggered, this, &QDialog::reject);
-    fixarTamanho(QSize(660, 360));
+    fixarTamanho(QSize(660, 440));
 }
 
 OpcoesConfiguracao TfConfigSistema::opcoes() const

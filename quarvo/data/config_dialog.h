@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace quarvo {
@@ -24,6 +25,7 @@ public:
     QCheckBox* CheckBox1;
     QLineEdit* EdUsuario;
     QLineEdit* EdSenha;
+    QLabel* avisoDaConta;
 };
 
 } // namespace quarvo

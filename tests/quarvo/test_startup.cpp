@@ -102,6 +102,7 @@ TEST_F(Inicio, PrimeiroInicioConfiguraCriaOBancoEEntraNaJanelaPrincipal)
         EXPECT_TRUE(d->EdUsuario->isEnabled());
         d->EdUsuario->setText(s.usuario);
         d->EdSenha->setText(s.senha);
+        EXPECT_TRUE(d->avisoDaConta->isVisible()) << "who types the account reads what it gives every clerk";
         d->grab().save(QDir(pastaDeCapturas()).filePath(QStringLiteral("configuracao.png")));
         d->actOk()->trigger();
     });

@@ -8,6 +8,7 @@
 #include "quarvo/masterdata/registration_window.h"
 #include "core/data/data_module.h"
 #include "quarvo/users/password_dialog.h"
+#include "quarvo/users/server_account_dialog.h"
 #include "quarvo/users/users_window.h"
 #include "core/users/user_management.h"
 
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -211,6 +213,59 @@ TEST_F(JanelaDeUsuarios, QuemNaoCriaUsuariosNaoIncluiNemMarcaDireitos)
     janela.ActAlterar->trigger();
     EXPECT_FALSE(janela.ckCriarUsuario->isEnabled());
     EXPECT_TRUE(janela.edNome->isEnabled());
+}
+
+// Connected for daily work only, the window asks for an administrator's
+// server account when it saves a new user, and his account is created
+// with it.
+TEST_F(JanelaDeUsuarios, ContaDeAdministradorPedidaAoGravar)
+{
+    const QString diaria = QStringLiteral("w_") + banco.nome().right(8);
+    Conexao administrador(QStringLiteral("administrador"));
+    administrador.abrir(banco.parametros());
+    administrador.executarDireto(QStringLiteral("create user '%1'@'%' identified by 'programa'").arg(diaria));
+    administrador.executarDireto(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER, INDEX, CREATE TEMPORARY TABLES, "
+                                                "EXECUTE ON `%1`.* TO '%2'@'%'").arg(banco.nome(), diaria));
+    ParametrosConexao p = banco.parametros();
+    p.usuario = diaria;
+    p.senha = QStringLiteral("programa");
+    contexto.conexao.fechar();
+    contexto.conexao.abrir(p);
+    contexto.conexao.definirAutoCommit(false);
+    const auto devolver = qScopeGuard([&] {
+        contexto.conexao.fechar();
+        contexto.conexao.abrir(banco.parametros());
+        administrador.executarDireto(QStringLiteral("drop user if exists '%1'@'%'").arg(diaria));
+    });
+
+    TfUsuario janela(contexto, principal->menuBar());
+    janela.show();
+    esperar(20);
+    janela.ActIncluir->trigger();
+    janela.edLogin->setText(login);
+    janela.edNome->setText(QStringLiteral("Maria"));
+    for (QCheckBox* c : {janela.ckAbastecimento, janela.ckProducao, janela.ckHoraMecanica})
+        c->click();
+    Roteiro roteiro;
+    roteiro.quando<TfAlteraSenhaUsuario>([](TfAlteraSenhaUsuario* d) {
+        d->edNovaSenha->setText(QStringLiteral("nova"));
+        d->edConfirmaSenha->setText(QStringLiteral("nova"));
+        QTimer::singleShot(0, d->actConfirma, &QAction::trigger);
+    });
+    roteiro.quando<TfContaDoServidor>([&](TfContaDoServidor* d) {
+        capturarTela(QStringLiteral("conta-do-servidor.png"), {&janela, d});
+        d->edUsuario->setText(servidorDeTeste().usuario);
+        d->edSenha->setText(servidorDeTeste().senha);
+        QTest::keyClick(d->edSenha, Qt::Key_Return);
+    });
+    EXPECT_TRUE(janela.Gravar());
+    EXPECT_TRUE(roteiro.terminado());
+    EXPECT_EQ(linhasDaConsulta(administrador, QStringLiteral("select count(*) from mysql.user where user = '%1'").arg(login)),
+              QStringList{QStringLiteral("2")});
+    EXPECT_EQ(linhasDaConsulta(administrador, QStringLiteral("select count(*) from information_schema.user_privileges "
+                                                             "where grantee = '''%1''@''%'''").arg(diaria)),
+              QStringList{QStringLiteral("1")})
+        << "the connection's account gained nothing server-wide (USAGE alone)";
 }
 
 } // namespace
