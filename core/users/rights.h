@@ -11,7 +11,7 @@ class Conexao;
 struct SessaoAtual;
 
 // What the signed-in user may do in the session's company: open a menu
-// action (Part of the menu permissions: its tbmenu rows unless todosmenus),
+// action (its tbmenu rows, or every action with todosmenus),
 // insert, change and delete records (the three operation flags), and manage
 // users (criarusuario). Read from the user's row of that company and its
 // menu rows each time it is asked, so that a right taken away holds at once.
