@@ -521,3 +521,89 @@ TEST_F(QuarvoCliNoBanco, EnviarConfiguracaoEFormatarPeloSimulador)
 }
 
 } // namespace
+
+#include "core/session.h"
+#include "core/users/user_management.h"
+
+namespace {
+
+// Each command against users with different menus: allowed, it runs
+// (whatever it then finds); refused, it ends with 15 before anything is
+// read or touched. The given collection file stays where it is.
+TEST_F(QuarvoCliNoBanco, CadaComandoExigeOMenuDaSuaJanela)
+{
+    SessaoAtual administrador;
+    administrador.Login = QStringLiteral("ADMINISTRADOR");
+    administrador.IdEmpresa = 1;
+    administrador.IdUnidade = 1;
+    administrador.ConexaoMascarada = true; // the accounts are another test's
+    const struct {
+        const char* login;
+        QStringList menus;
+    } usuarios[] = {
+        {"NENHUM", {}},
+        {"COLETA", {QStringLiteral("acEquipColetar")}},
+        {"SUPERV", {QStringLiteral("acRelColetasPeriodo"), QStringLiteral("acEquipExportaSap"), QStringLiteral("acRelColetasdodia"),
+                    QStringLiteral("acRelCadApontadores")}},
+    };
+    for (const auto& u : usuarios) {
+        Usuario novo;
+        novo.login = QString::fromLatin1(u.login);
+        novo.idempresa = 1;
+        novo.nome = novo.login;
+        novo.exportaProducao = novo.exportaAbastecimento = novo.exportaHoraMecanica = true;
+        GravarUsuario(conexao, administrador, novo, true, QStringLiteral("x"));
+        LiberarUnidade(conexao, administrador, novo.login, 1, 1);
+        for (const QString& menu : u.menus)
+            AlternarMenu(conexao, administrador, novo.login, 1, menu, menu);
+    }
+
+    const QString coleta = QDir(pasta.path()).filePath(QStringLiteral("entrada.txt"));
+    const QString periodo = QStringLiteral("--de 02/03/2026 --ate 02/03/2026");
+    const struct {
+        const char* comando;
+        QString argumentos;
+        bool nenhum, coleta, superv, administrador;
+    } casos[] = {
+        {"importar", coleta, false, true, false, true},
+        {"datahora", QStringLiteral("--porta 99"), false, true, false, true},
+        {"enviar-configuracao", QStringLiteral("--coletor 1 --porta 99"), false, false, false, true},
+        {"formatar", QStringLiteral("--confirmar --porta 99"), false, false, false, true},
+        {"consistir", periodo, false, false, true, true},
+        {"planilha", periodo + QStringLiteral(" --saida ") + QDir(pasta.path()).filePath(QStringLiteral("p.xlsx")), false, false, true, true},
+        {"exportar-sap", periodo, false, false, true, true},
+        {"relatorio", QStringLiteral("coletas-do-dia --dia 02/03/2026 --saida ") + QDir(pasta.path()).filePath(QStringLiteral("d.pdf")), false, false,
+         true, true},
+        {"relatorio", QStringLiteral("respostas-ocorrencia --ocorrencia 1 ") + periodo + QStringLiteral(" --saida ") +
+                          QDir(pasta.path()).filePath(QStringLiteral("o.pdf")), false, false, false, true},
+        {"relatorio", QStringLiteral("apontadores --saida ") + QDir(pasta.path()).filePath(QStringLiteral("a.pdf")), false, false, true, true},
+        {"usuario", QStringLiteral("listar"), false, false, false, true},
+    };
+    for (const auto& caso : casos) {
+        const std::pair<const char*, bool> esperados[] = {
+            {"NENHUM", caso.nenhum}, {"COLETA", caso.coleta}, {"SUPERV", caso.superv}, {"ADMINISTRADOR", caso.administrador}};
+        for (const auto& [login, permitido] : esperados) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 como %3").arg(QString::fromLatin1(caso.comando), caso.argumentos, QString::fromLatin1(login)).toStdString());
+            QFile arquivo(coleta);
+            ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+            arquivo.write("registro que nenhum coletor gravou\r\n");
+            arquivo.close();
+            const QStringList argumentos = QStringList{QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QString::fromLatin1(login),
+                                                       QString::fromLatin1(caso.comando)}
+                + caso.argumentos.split(QLatin1Char(' '));
+            const Execucao r = executar(argumentos, login == QLatin1String("ADMINISTRADOR") ? "BORLAVEX\n" : "x\n");
+            if (permitido) {
+                EXPECT_NE(r.codigo, 15) << r.erros.toStdString();
+                EXPECT_FALSE(r.erros.contains(QStringLiteral("não tem permissão"))) << r.erros.toStdString();
+                EXPECT_FALSE(r.erros.contains(QStringLiteral("Senha inválida"))) << "signed in";
+            } else {
+                EXPECT_EQ(r.codigo, 15) << r.erros.toStdString();
+                EXPECT_TRUE(r.erros.contains(QStringLiteral("não tem permissão para o menu"))) << r.erros.toStdString();
+                EXPECT_TRUE(r.saida.isEmpty()) << r.saida.toStdString();
+                EXPECT_TRUE(QFile::exists(coleta)) << "the collection file was not taken";
+            }
+        }
+    }
+}
+
+} // namespace
