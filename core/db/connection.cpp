@@ -4,6 +4,7 @@
 #include "core/db/mariadb_bulk.h"
 #include "core/db/mariadb_rows.h"
 #include "core/db/placeholders.h"
+#include "core/db/server_certificate.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -67,6 +68,13 @@ void Conexao::abrir(const ParametrosConexao& parametros)
         if (!cifrada) {
             db.close();
             throw Erro(MensagemConexaoNaoCifrada);
+        }
+        // The client library checks the certificate's chain against SSL_CA
+        // but not that it names the server: checked here, before the
+        // program uses the connection.
+        if (!parametros.sslCa.isEmpty() && certificadoNomeiaOServidor(db, parametros.host) == false) {
+            db.close();
+            throw Erro(mensagemCertificadoDeOutroServidor(parametros.host));
         }
     }
     cargaLocalRecusada_ = false;

@@ -34,6 +34,14 @@ inline const QString MensagemConexaoNaoCifrada =
     QStringLiteral("A conexão com o banco de dados não está cifrada, embora SISTEMA.INI peça SSL (seção BANCO, chaves SSL_CA, "
                    "SSL_CERT e SSL_KEY). Verifique a configuração SSL do servidor.");
 
+inline QString mensagemCertificadoDeOutroServidor(const QString& host)
+{
+    return QStringLiteral("O certificado do servidor de banco de dados não traz o endereço %1, configurado em SISTEMA.INI: a conexão foi "
+                          "recusada. Configure o endereço com o nome que o certificado traz, ou peça ao administrador do servidor um "
+                          "certificado com esse endereço.")
+        .arg(host);
+}
+
 // The program's one database connection. With auto-commit off it is always
 // inside a transaction: commit and rollback start the next one at once, so
 // every change stays pending until a window commits it.

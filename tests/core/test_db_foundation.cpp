@@ -54,6 +54,29 @@ TEST(ConexaoCifrada, ComSslPedidoAConexaoECifradaESemEleNao)
     EXPECT_THROW(recusada.abrir(p), Erro) << "a path cannot add driver options";
 }
 
+// The certificate names 127.0.0.1, and the server listens on 127.0.0.2 too:
+// a chain the CA vouches for is not enough, it must name the address the
+// configuration gives.
+TEST(ConexaoCifrada, CertificadoQueNaoNomeiaOServidorERecusado)
+{
+    ParametrosConexao p = servidorDeTeste();
+    p.sslCa = qEnvironmentVariable("QUARVO_TEST_DB_SSL_CA");
+    p.host = QStringLiteral("127.0.0.2");
+    Conexao semCifra(QStringLiteral("sem_cifra"));
+    ParametrosConexao simples = p;
+    simples.sslCa.clear();
+    ASSERT_NO_THROW(semCifra.abrir(simples)) << "the address reaches the server";
+
+    Conexao outroNome(QStringLiteral("outro_nome"));
+    try {
+        outroNome.abrir(p);
+        ADD_FAILURE() << "connected to a server whose certificate names another address";
+    } catch (const Erro& erro) {
+        EXPECT_EQ(erro.mensagem(), mensagemCertificadoDeOutroServidor(QStringLiteral("127.0.0.2")));
+    }
+    EXPECT_FALSE(outroNome.banco().isOpen());
+}
+
 TEST_F(LigacaoEstrita, MarcadorSemValorOuValorSemMarcadorFalhamDandoONome)
 {
     struct Caso { const char* sql; QVariantMap valores; const char* erro; };
