@@ -153,6 +153,15 @@ public:
         return QStringLiteral("select count(*) from information_schema.user_privileges where privilege_type = 'CREATE USER' and grantee = "
                               "concat('''', substring_index(current_user(), '@', 1), '''@''', substring_index(current_user(), '@', -1), '''')");
     }
+    QString consultaContasComDireitosAmplos() const override
+    {
+        // grantee reads 'login'@'host'.
+        const QString conta = QStringLiteral("substring_index(substring_index(grantee, '''', 2), '''', -1)");
+        return QStringLiteral("select %1 from information_schema.schema_privileges where table_schema = database() "
+                              "union select %1 from information_schema.user_privileges where privilege_type <> 'USAGE' "
+                              "union select %1 from information_schema.table_privileges where table_schema = database() and is_grantable = 'YES'")
+            .arg(conta);
+    }
     QStringList contasDoServidor() const override
     {
         return {QStringLiteral("root"), QStringLiteral("mysql"), QStringLiteral("mariadb.sys"), QStringLiteral("mysql.sys"),
@@ -331,6 +340,8 @@ public:
         return QStringLiteral("select COLUMN_NAME from INFORMATION_SCHEMA.COLUMNS where TABLE_NAME = :tabela order by ORDINAL_POSITION");
     }
     QString consultaPodeAdministrarContas() const override { return QStringLiteral("select has_perms_by_name(null, null, 'ALTER ANY LOGIN')"); }
+    // Not looked for: each account is brought in step when its user is saved.
+    QString consultaContasComDireitosAmplos() const override { return {}; }
     QStringList contasDoServidor() const override
     {
         return {QStringLiteral("sa"), QStringLiteral("dbo"), QStringLiteral("guest"), QStringLiteral("sys"), QStringLiteral("INFORMATION_SCHEMA"),

@@ -127,6 +127,11 @@ public:
     // One row: 1 when the connection's account may create server accounts
     // and grant rights, 0 otherwise.
     virtual QString consultaPodeAdministrarContas() const = 0;
+    // The accounts (one name per row) that hold rights on the whole
+    // connection's database or the whole server, or a grant option, as far
+    // as the connection's account can see; empty where the server keeps no
+    // such grants for the program's accounts.
+    virtual QString consultaContasComDireitosAmplos() const = 0;
     // The server's own accounts, which the program never creates, changes
     // or drops whatever program user bears the name.
     virtual QStringList contasDoServidor() const = 0;

@@ -159,7 +159,7 @@ const QList<IndiceAdicional>& indicesAdicionais()
     return indices;
 }
 
-QStringList AtualizarVersaoBanco(Conexao& conexao, const AoCriarTabelas& aoCriarTabelas)
+QStringList AtualizarVersaoBanco(Conexao& conexao, QStringList* tabelasCriadas)
 {
     QStringList avisos;
     QStringList criadas;
@@ -198,8 +198,8 @@ QStringList AtualizarVersaoBanco(Conexao& conexao, const AoCriarTabelas& aoCriar
     if (ultima != VersaoEsquema)
         throw Erro(QStringLiteral("Versão do banco de dados é diferente da versão da aplicação. Favor entrar em contato "
                                   "com nosso suporte técnico para verificar. \rO sistema será finalizado"));
-    if (!criadas.isEmpty() && aoCriarTabelas)
-        avisos << aoCriarTabelas(criadas);
+    if (tabelasCriadas)
+        *tabelasCriadas = criadas;
     return avisos;
 }
 

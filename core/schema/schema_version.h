@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 namespace quarvo {
 
 class Conexao;
@@ -21,11 +19,9 @@ inline constexpr int VersaoEsquema = 1;
 // below) without changing the version. Returns what the administrator must
 // read: the unique key could not be created (and with what grant it can),
 // or rows stored twice by an older program were removed to create it.
-// aoCriarTabelas is called with the tables this start created, when any,
-// and returns warnings of its own (accounts that hold rights table by table
-// have none on a new table until they are given them).
-using AoCriarTabelas = std::function<QStringList(const QStringList& tabelas)>;
-[[nodiscard]] QStringList AtualizarVersaoBanco(Conexao& conexao, const AoCriarTabelas& aoCriarTabelas = {});
+// tabelasCriadas, when given, receives the tables this start created
+// (accounts that hold rights table by table have none on them yet).
+[[nodiscard]] QStringList AtualizarVersaoBanco(Conexao& conexao, QStringList* tabelasCriadas = nullptr);
 
 // The unique key of tbcoletaarquivo: one row per unit and file digest.
 inline const QString ChaveDosArquivos = QStringLiteral("ux_tbcoletaarquivo_unidade_digest");

@@ -56,7 +56,9 @@ QList<int> empresasQueAceitam(Conexao& conexao, const SessaoAtual& sessao, const
 
 QStringList PrepararBancoNoInicio(Conexao& conexao, const SessaoAtual& sessao)
 {
-    return AtualizarVersaoBanco(conexao, [&](const QStringList& tabelas) { return DarDireitosNasTabelasNovas(conexao, sessao, tabelas); });
+    QStringList criadas;
+    const QStringList avisos = AtualizarVersaoBanco(conexao, &criadas);
+    return avisos + AjustarContasNoInicio(conexao, sessao, criadas);
 }
 
 QByteArray digestSenha(Conexao& conexao, const QString& senha)

@@ -43,8 +43,8 @@ enum class DesfechoLogin { Entrou, Desistiu, TentativasExcedidas };
 DesfechoLogin EfetuarLogin(Conexao& conexao, SessaoAtual& sessao, const ArquivoIni& sistemaIni, PedidoDeLogin& pedido);
 
 // The step of every start after the sign-in: the schema brought up to date
-// (AtualizarVersaoBanco) and the users' accounts given their rights on the
-// tables it created. Returns what the administrator must read.
+// (AtualizarVersaoBanco) and the users' accounts brought in step
+// (AjustarContasNoInicio). Returns what the administrator must read.
 [[nodiscard]] QStringList PrepararBancoNoInicio(Conexao& conexao, const SessaoAtual& sessao);
 
 // The password digest as tbusuario.senha stores it: the one place it is computed.

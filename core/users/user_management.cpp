@@ -390,21 +390,53 @@ QStringList ExcluirUsuario(Conexao& conexao, const SessaoAtual& sessao, const QS
     return avisos;
 }
 
-QStringList DarDireitosNasTabelasNovas(Conexao& conexao, const SessaoAtual& sessao, const QStringList& tabelas)
+namespace {
+
+// The logins whose account holds more than its user's rights allow: rights
+// on the whole database or server, or a grant option (as earlier versions
+// gave every account), for a user who does not manage users.
+QStringList contasComDireitosAmplos(Conexao& conexao)
 {
-    if (tabelas.isEmpty() || !temContas(sessao))
+    const QString consulta = conexao.dialeto().consultaContasComDireitosAmplos();
+    if (consulta.isEmpty())
+        return {};
+    QStringList contas;
+    conexao.percorrer(consulta, {}, [&](QSqlQuery& q) { contas << q.value(0).toString(); });
+    QStringList logins;
+    conexao.percorrer(QStringLiteral("select login from tbusuario group by login having max(criarusuario) <> 'S' or max(criarusuario) is null"), {},
+                      [&](QSqlQuery& q) {
+                          const QString login = q.value(0).toString();
+                          if (contas.contains(login, Qt::CaseInsensitive))
+                              logins << login;
+                      });
+    return logins;
+}
+
+} // namespace
+
+QStringList AjustarContasNoInicio(Conexao& conexao, const SessaoAtual& sessao, const QStringList& tabelasCriadas)
+{
+    if (!temContas(sessao))
         return {};
     QStringList logins;
-    conexao.percorrer(QStringLiteral("select distinct login from tbusuario order by login"), {},
-                      [&](QSqlQuery& q) { logins << q.value(0).toString(); });
-    const QString novas = tabelas.join(QStringLiteral(", "));
+    if (tabelasCriadas.isEmpty())
+        logins = contasComDireitosAmplos(conexao);
+    else
+        conexao.percorrer(QStringLiteral("select distinct login from tbusuario order by login"), {},
+                          [&](QSqlQuery& q) { logins << q.value(0).toString(); });
+    if (logins.isEmpty())
+        return {};
+    const QString motivo = tabelasCriadas.isEmpty()
+        ? QStringLiteral("ainda têm os direitos amplos que uma versão anterior dava (sobre todo o banco de dados, inclusive "
+                         "tbusuario, e o de conceder direitos)")
+        : QStringLiteral("não receberam direitos sobre as tabelas novas (%1)").arg(tabelasCriadas.join(QStringLiteral(", ")));
     AdministradorDeContas contas(conexao, {});
     try {
         contas.conexao();
     } catch (const SemContaAdministrativa& semConta) {
-        return {QStringLiteral("As contas do banco de dados dos usuários não receberam direitos sobre as tabelas novas (%1): %2 Grave "
-                               "cada usuário de novo na janela \"Usuários\", informando uma conta de administrador do servidor.")
-                    .arg(novas, semConta.mensagem())};
+        return {QStringLiteral("As contas do banco de dados de %1 %2: %3 Grave cada um desses usuários de novo na janela \"Usuários\", "
+                               "informando uma conta de administrador do servidor.")
+                    .arg(logins.join(QStringLiteral(", ")), motivo, semConta.mensagem())};
     }
     QStringList recusadas;
     for (const QString& login : std::as_const(logins)) {
@@ -415,15 +447,14 @@ QStringList DarDireitosNasTabelasNovas(Conexao& conexao, const SessaoAtual& sess
         } catch (const Recusa&) {
             continue; // an account of the server, not the user's own
         }
-        const QStringList avisos = ajustarDireitosDaConta(conexao, contas, login);
-        if (!avisos.isEmpty())
+        if (!ajustarDireitosDaConta(conexao, contas, login).isEmpty())
             recusadas << login;
     }
     if (recusadas.isEmpty())
         return {};
-    return {QStringLiteral("As contas do banco de dados de %1 não receberam direitos sobre as tabelas novas (%2). Grave cada um "
-                           "desses usuários de novo na janela \"Usuários\" com uma conta que possa conceder direitos.")
-                .arg(recusadas.join(QStringLiteral(", ")), novas)};
+    return {QStringLiteral("As contas do banco de dados de %1 %2, e o servidor recusou o ajuste. Grave cada um desses usuários de novo "
+                           "na janela \"Usuários\" com uma conta que possa conceder direitos.")
+                .arg(recusadas.join(QStringLiteral(", ")), motivo)};
 }
 
 namespace {

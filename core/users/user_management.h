@@ -80,11 +80,14 @@ QStringList AlterarSenhaUsuario(Conexao& conexao, const SessaoAtual& sessao, con
 QStringList ExcluirUsuario(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa,
                            const PedirContaDoServidor& pedirConta = {});
 
-// After a start created tables: every user's account is given its rights
-// again, which now cover them. Nothing to do for a masked installation.
-// When the program's account may not grant rights, or an account refuses,
-// the warning names the tables and what to do; it never throws for that.
-QStringList DarDireitosNasTabelasNovas(Conexao& conexao, const SessaoAtual& sessao, const QStringList& tabelas);
+// On every start: the accounts are given their rights again when the start
+// created tables (every user's, whose rights now cover them), and when an
+// account of a user who does not manage users still holds rights on the
+// whole database or server or a grant option, as earlier versions gave.
+// Nothing to do for a masked installation. When the program's account may
+// not grant rights, or an account refuses, the warning names the accounts
+// or tables and what to do; it never throws for that.
+QStringList AjustarContasNoInicio(Conexao& conexao, const SessaoAtual& sessao, const QStringList& tabelasCriadas);
 
 // A company/unit pair the user may log into; adding one that exists or
 // removing one that does not changes nothing.

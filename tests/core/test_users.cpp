@@ -572,6 +572,29 @@ TEST_F(ContaDaConexao, TabelaCriadaNoInicioChegaAsContas)
     EXPECT_FALSE(contaLe(QStringLiteral("x"), QStringLiteral("select senha from tbusuario"))) << "still not the digests";
 }
 
+// An account an earlier version made (reading the whole database, writing
+// the users' tables, a grant option) is brought to its user's rights at the
+// next start; a manager's keeps what it has.
+TEST_F(ContaDaConexao, DireitosAmplosDeVersaoAnteriorSaoRetiradosNoInicio)
+{
+    GravarUsuario(conexao, sessao, novo(), true, QStringLiteral("x"));
+    for (const char* host : {"%", "localhost"}) {
+        conexao.executarDireto(QStringLiteral("GRANT SELECT ON `%1`.* TO '%2'@'%3' WITH GRANT OPTION").arg(banco.nome(), login, QString::fromLatin1(host)));
+        conexao.executarDireto(QStringLiteral("GRANT INSERT ON `%1`.tbusuarioempresa TO '%2'@'%3'").arg(banco.nome(), login, QString::fromLatin1(host)));
+    }
+    ASSERT_TRUE(contaLe(QStringLiteral("x"), QStringLiteral("select senha from tbusuario")));
+
+    EXPECT_EQ(PrepararBancoNoInicio(conectarCom(ParaOTrabalho), sessao), QStringList()) << "what it cannot see, it does not speak of";
+    EXPECT_TRUE(contaLe(QStringLiteral("x"), QStringLiteral("select senha from tbusuario")));
+
+    EXPECT_EQ(PrepararBancoNoInicio(conexao, sessao), QStringList());
+    EXPECT_FALSE(contaLe(QStringLiteral("x"), QStringLiteral("select senha from tbusuario")));
+    EXPECT_TRUE(contaLe(QStringLiteral("x"), QStringLiteral("select count(*) from tbcoleta")));
+    const QString d = direitos();
+    EXPECT_FALSE(d.contains(QStringLiteral("GRANT OPTION"))) << d.toStdString();
+    EXPECT_FALSE(d.contains(QStringLiteral("INSERT ON `%1`.`tbusuarioempresa`").arg(banco.nome()))) << d.toStdString();
+}
+
 // The current password again is a success, and gives back an account lost
 // on the server.
 TEST_F(Usuarios, MesmaSenhaDeNovoRefazAContaPerdida)
