@@ -62,11 +62,13 @@ TEST(EnvioDeEmail, ProgressoContaOEnvioInteiro)
 
 TEST(EnvioDeEmail, ComLoginEntregaATodosComAssuntoCorpoEAnexoIntactos)
 {
-    ServidorSmtp servidor({QStringLiteral("usuario1"), QStringLiteral("s3nh@"), {}});
+    // The login goes only over STARTTLS; the server's certificate is self-signed.
+    ServidorSmtp servidor({QStringLiteral("usuario1"), QStringLiteral("s3nh@"), {}, true});
     QTemporaryDir pasta;
     QByteArray bytes;
     MensagemEmail m = mensagemPara(servidor);
     m.autenticar = true;
+    m.verificarCertificado = false;
     m.usuario = QStringLiteral("usuario1");
     m.senha = QStringLiteral("s3nh@");
     m.destinatarios = QStringLiteral("gerente@fazenda.com.br,  contador@escritorio.com\n");
@@ -99,9 +101,107 @@ TEST(EnvioDeEmail, SemAutenticacaoNaoTentaLoginMesmoComUsuarioESenha)
     EXPECT_TRUE(servidor.logins().isEmpty());
 }
 
+// What EnviarEmail says, or empty when it sent.
+QString falhaDoEnvio(const MensagemEmail& m)
+{
+    try {
+        EnviarEmail(m);
+        return {};
+    } catch (const Erro& erro) {
+        return erro.mensagem().isEmpty() ? QStringLiteral("(sem mensagem)") : erro.mensagem();
+    }
+}
+
+TEST(EnvioDeEmail, ServidorSemStarttlsSoRecebeOLoginQuandoPermitido)
+{
+    const struct {
+        const char* caso;
+        bool permitirSemTls;
+        bool enviado;
+    } casos[] = {
+        {"sem permissao", false, false},
+        {"PERMITIRSEMTLS ligado", true, true},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        ServidorSmtp servidor({QStringLiteral("usuario1"), QStringLiteral("s3nh@"), {}});
+        MensagemEmail m = mensagemPara(servidor);
+        m.autenticar = true;
+        m.usuario = QStringLiteral("usuario1");
+        m.senha = QStringLiteral("s3nh@");
+        m.permitirSemTls = caso.permitirSemTls;
+        const QString falha = falhaDoEnvio(m);
+
+        const QByteArray recebido = servidor.recebido();
+        EXPECT_TRUE(recebido.startsWith("EHLO ")) << recebido.toStdString();
+        EXPECT_EQ(recebido.contains("AUTH"), caso.enviado) << recebido.toStdString();
+        // LOGIN sends each of them Base64-encoded on a line of its own.
+        EXPECT_EQ(recebido.contains(QByteArray("usuario1").toBase64()), caso.enviado);
+        EXPECT_EQ(recebido.contains(QByteArray("s3nh@").toBase64()), caso.enviado);
+        if (caso.enviado) {
+            EXPECT_EQ(falha, QString());
+            ASSERT_EQ(servidor.mensagens(), 1);
+            EXPECT_FALSE(servidor.mensagem(1)[QStringLiteral("tls")].toBool());
+            EXPECT_EQ(servidor.logins(), QStringList{QStringLiteral("LOGIN usuario1")});
+        } else {
+            EXPECT_EQ(falha, QStringLiteral("O servidor de email %1 não oferece conexão segura (STARTTLS): o usuário e a "
+                                            "senha não foram enviados. Se esse servidor só aceita conexão sem "
+                                            "criptografia, marque \"Permitir autenticação sem criptografia\" "
+                                            "(PERMITIRSEMTLS) na configuração de email.")
+                                 .arg(servidor.endereco()));
+            EXPECT_EQ(servidor.mensagens(), 0);
+            EXPECT_TRUE(servidor.logins().isEmpty());
+        }
+    }
+}
+
+TEST(EnvioDeEmail, ServidorComStarttlsRecebeOLoginSoDentroDaConexaoSegura)
+{
+    // The server's certificate is self-signed: checking it refuses it.
+    const struct {
+        const char* caso;
+        bool verificarCertificado;
+        bool permitirSemTls;
+        bool enviado;
+    } casos[] = {
+        {"certificado aceito", false, false, true},
+        {"PERMITIRSEMTLS ligado ainda usa STARTTLS", false, true, true},
+        {"certificado verificado e recusado", true, false, false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        ServidorSmtp servidor({QStringLiteral("usuario1"), QStringLiteral("s3nh@"), {}, true});
+        MensagemEmail m = mensagemPara(servidor);
+        m.autenticar = true;
+        m.usuario = QStringLiteral("usuario1");
+        m.senha = QStringLiteral("s3nh@");
+        m.verificarCertificado = caso.verificarCertificado;
+        m.permitirSemTls = caso.permitirSemTls;
+        const QString falha = falhaDoEnvio(m);
+
+        const QByteArray recebido = servidor.recebido();
+        EXPECT_TRUE(recebido.startsWith("EHLO ")) << recebido.toStdString();
+        const qsizetype starttls = recebido.indexOf("STARTTLS");
+        EXPECT_GT(starttls, 0) << recebido.toStdString();
+        EXPECT_EQ(recebido.indexOf("AUTH") > starttls, caso.enviado) << recebido.toStdString();
+        EXPECT_EQ(recebido.indexOf("AUTH"), recebido.lastIndexOf("AUTH"));
+        if (caso.enviado) {
+            EXPECT_EQ(falha, QString());
+            ASSERT_EQ(servidor.mensagens(), 1);
+            EXPECT_TRUE(servidor.mensagem(1)[QStringLiteral("tls")].toBool());
+            EXPECT_EQ(servidor.logins(), QStringList{QStringLiteral("LOGIN usuario1")});
+        } else {
+            EXPECT_FALSE(falha.isEmpty());
+            EXPECT_FALSE(falha.contains(QStringLiteral("PERMITIRSEMTLS"))) << falha.toStdString();
+            EXPECT_EQ(servidor.mensagens(), 0);
+            EXPECT_TRUE(servidor.logins().isEmpty());
+        }
+    }
+}
+
 TEST(EnvioDeEmail, RecusasDoServidorViramErroSemEsperarOTempoLimite)
 {
-    ServidorSmtp servidor({QStringLiteral("usuario1"), QStringLiteral("certa"), {QStringLiteral("ninguem@fazenda.com.br")}});
+    ServidorSmtp servidor({QStringLiteral("usuario1"), QStringLiteral("certa"), {QStringLiteral("ninguem@fazenda.com.br")}, true});
     const struct {
         const char* caso;
         QString senha;
@@ -115,6 +215,7 @@ TEST(EnvioDeEmail, RecusasDoServidorViramErroSemEsperarOTempoLimite)
         MensagemEmail m = mensagemPara(servidor);
         m.tempoLimite = 30;
         m.autenticar = true;
+        m.verificarCertificado = false;
         m.usuario = QStringLiteral("usuario1");
         m.senha = caso.senha;
         m.destinatarios = caso.destinatarios;
@@ -124,6 +225,7 @@ TEST(EnvioDeEmail, RecusasDoServidorViramErroSemEsperarOTempoLimite)
         EXPECT_LT(t.elapsed(), 10000);
     }
     EXPECT_EQ(servidor.mensagens(), 0);
+    EXPECT_EQ(servidor.logins().size(), 2) << "both refusals came after the login";
 }
 
 TEST(EnvioDeEmail, ServidorMudoTerminaNoTempoLimite)
