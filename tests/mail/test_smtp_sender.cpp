@@ -12,6 +12,8 @@
 #include <QFileDevice>
 #include <QRandomGenerator>
 
+#include <functional>
+
 using namespace quarvo;
 
 namespace {
@@ -317,6 +319,74 @@ TEST(ConfiguracaoDeEmail, CfgMailIdaEVoltaEmBase64SoParaODono)
 TEST(ConfiguracaoDeEmail, GravacaoQueFalhaDizPorque)
 {
     EXPECT_THROW(gravarCfgMail(QStringLiteral("/proc/sem-permissao"), {}), Erro);
+}
+
+TEST(ConfiguracaoDeEmail, CertificadoESemTlsNosDoisArquivos)
+{
+    QTemporaryDir pasta;
+    struct Arquivo {
+        const char* nome;
+        QString caminho;
+        QString secao;
+        std::function<void(bool verificar, bool permitir)> gravar;
+        std::function<QPair<bool, bool>()> ler;
+    };
+    const QString sistemaIni = QDir(pasta.path()).filePath(QStringLiteral("sistema.ini"));
+    const Arquivo arquivos[] = {
+        {"cfgmail.cfg", QDir(pasta.path()).filePath(ArquivoCfgMail), QStringLiteral("CONFIG"),
+         [&](bool verificar, bool permitir) {
+             ConfiguracaoEmail c;
+             c.verificarCertificado = verificar;
+             c.permitirSemTls = permitir;
+             gravarCfgMail(pasta.path(), c);
+         },
+         [&] {
+             const ConfiguracaoEmail c = lerCfgMail(pasta.path());
+             const MensagemEmail m = mensagemDaConfiguracao(c);
+             EXPECT_EQ(m.verificarCertificado, c.verificarCertificado);
+             EXPECT_EQ(m.permitirSemTls, c.permitirSemTls);
+             return QPair<bool, bool>{c.verificarCertificado, c.permitirSemTls};
+         }},
+        {"secao MAIL", sistemaIni, QStringLiteral("MAIL"),
+         [&](bool verificar, bool permitir) {
+             ArquivoIni ini(sistemaIni, true);
+             ConfiguracaoEmailCampo c;
+             c.verificarCertificado = verificar;
+             c.permitirSemTls = permitir;
+             gravarMailDoCampo(ini, c);
+         },
+         [&] {
+             const ConfiguracaoEmailCampo c = lerMailDoCampo(ArquivoIni(sistemaIni, true));
+             return QPair<bool, bool>{c.verificarCertificado, c.permitirSemTls};
+         }},
+    };
+    // Empty texts stand for keys missing from the file.
+    const struct {
+        const char* caso;
+        QString verificarNoArquivo;
+        QString permitirNoArquivo;
+        bool verificar;
+        bool permitir;
+    } casos[] = {
+        {"ausentes", {}, {}, true, false},
+        {"fora do padrao", QStringLiteral("0"), QStringLiteral("1"), false, true},
+        {"padrao", QStringLiteral("1"), QStringLiteral("0"), true, false},
+    };
+    for (const Arquivo& arquivo : arquivos) {
+        for (const auto& caso : casos) {
+            SCOPED_TRACE(std::string(arquivo.nome) + ": " + caso.caso);
+            QFile::remove(arquivo.caminho);
+            if (caso.verificarNoArquivo.isEmpty()) {
+                ArquivoIni(arquivo.caminho, true).gravarTexto(arquivo.secao, QStringLiteral("AUTH"), QStringLiteral("1"));
+            } else {
+                arquivo.gravar(caso.verificar, caso.permitir);
+                const ArquivoIni ini(arquivo.caminho);
+                EXPECT_EQ(ini.lerTexto(arquivo.secao, QStringLiteral("VERIFICARCERT")), caso.verificarNoArquivo);
+                EXPECT_EQ(ini.lerTexto(arquivo.secao, QStringLiteral("PERMITIRSEMTLS")), caso.permitirNoArquivo);
+            }
+            EXPECT_EQ(arquivo.ler(), (QPair<bool, bool>{caso.verificar, caso.permitir}));
+        }
+    }
 }
 
 TEST(ConfiguracaoDeEmail, SecaoMailDoProgramaDeCampo)
