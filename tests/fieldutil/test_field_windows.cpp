@@ -177,6 +177,10 @@ TEST_F(EnvioDeColetas, ConfigurarGravaOServidorQueOEnvioUsa)
         config->edEmail->setText(QStringLiteral("campo@fazenda.example"));
         config->mmPara->setPlainText(QStringLiteral("escritorio@fazenda.example"));
         config->ckAutenticar->setChecked(true);
+        EXPECT_TRUE(config->ckVerificarCertificado->isChecked()) << "on when the file does not say";
+        EXPECT_FALSE(config->ckPermitirSemTls->isChecked()) << "off when the file does not say";
+        config->ckVerificarCertificado->setChecked(false);
+        config->ckPermitirSemTls->setChecked(true);
         config->actGravar->trigger();
     });
     janela.actConfigurar->trigger();
@@ -186,6 +190,8 @@ TEST_F(EnvioDeColetas, ConfigurarGravaOServidorQueOEnvioUsa)
     EXPECT_EQ(lida.servidor, QStringLiteral("smtp.fazenda.example"));
     EXPECT_EQ(lida.para, QStringLiteral("escritorio@fazenda.example"));
     EXPECT_TRUE(lida.autenticar);
+    EXPECT_FALSE(lida.verificarCertificado);
+    EXPECT_TRUE(lida.permitirSemTls);
     EXPECT_EQ(ini.lerTexto(QStringLiteral("MAIL"), QStringLiteral("HOST")), QStringLiteral("c210cC5mYXplbmRhLmV4YW1wbGU="))
         << "texts are kept Base64-encoded";
 }
