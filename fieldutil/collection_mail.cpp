@@ -11,6 +11,8 @@ quarvo::MensagemEmail mensagemDasColetas(const quarvo::ConfiguracaoEmailCampo& c
     m.usuario = c.usuario;
     m.senha = c.senha;
     m.autenticar = c.autenticar;
+    m.verificarCertificado = c.verificarCertificado;
+    m.permitirSemTls = c.permitirSemTls;
     m.nomeRemetente = c.nome;
     m.emailRemetente = c.email;
     m.destinatarios = c.para;

@@ -28,6 +28,11 @@ QPair<QString, QString> codificado(const char* chave, const QString& valor)
     return {QString::fromLatin1(chave), CodificarBase64(valor)};
 }
 
+QPair<QString, QString> marcado(const char* chave, bool valor)
+{
+    return {QString::fromLatin1(chave), valor ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
 } // namespace
 
 bool existeCfgMail(const QString& pasta)
@@ -46,6 +51,7 @@ ConfiguracaoEmail lerCfgMail(const QString& pasta)
     c.senha = lido(ini, Config, "PASSWORD");
     c.autenticar = ini.lerBooleano(Config, QStringLiteral("AUTH"), false);
     c.verificarCertificado = ini.lerBooleano(Config, QStringLiteral("VERIFICARCERT"), true);
+    c.permitirSemTls = ini.lerBooleano(Config, QStringLiteral("PERMITIRSEMTLS"), false);
     return c;
 }
 
@@ -54,8 +60,8 @@ void gravarCfgMail(const QString& pasta, const ConfiguracaoEmail& c)
     ArquivoIni ini = cfgMail(pasta);
     ini.gravarVarios(Config, {codificado("NOMEAMIGAVEL", c.nomeAmigavel), codificado("EMAIL", c.email),
                               codificado("SERVSMTP", c.servidor), codificado("USER", c.usuario),
-                              codificado("PASSWORD", c.senha),
-                              {QStringLiteral("AUTH"), c.autenticar ? QStringLiteral("1") : QStringLiteral("0")}});
+                              codificado("PASSWORD", c.senha), marcado("AUTH", c.autenticar),
+                              marcado("VERIFICARCERT", c.verificarCertificado), marcado("PERMITIRSEMTLS", c.permitirSemTls)});
 }
 
 MensagemEmail mensagemDaConfiguracao(const ConfiguracaoEmail& c)
@@ -66,6 +72,7 @@ MensagemEmail mensagemDaConfiguracao(const ConfiguracaoEmail& c)
     m.senha = c.senha;
     m.autenticar = c.autenticar;
     m.verificarCertificado = c.verificarCertificado;
+    m.permitirSemTls = c.permitirSemTls;
     m.nomeRemetente = c.nomeAmigavel;
     m.emailRemetente = c.email;
     return m;
@@ -81,6 +88,8 @@ ConfiguracaoEmailCampo lerMailDoCampo(const ArquivoIni& ini)
     c.nome = lido(ini, Mail, "NOME");
     c.para = lido(ini, Mail, "PARA");
     c.autenticar = ini.lerBooleano(Mail, QStringLiteral("AUTH"), false);
+    c.verificarCertificado = ini.lerBooleano(Mail, QStringLiteral("VERIFICARCERT"), true);
+    c.permitirSemTls = ini.lerBooleano(Mail, QStringLiteral("PERMITIRSEMTLS"), false);
     return c;
 }
 
@@ -88,7 +97,8 @@ void gravarMailDoCampo(ArquivoIni& ini, const ConfiguracaoEmailCampo& c)
 {
     ini.gravarVarios(Mail, {codificado("HOST", c.servidor), codificado("USUARIO", c.usuario), codificado("SENHA", c.senha),
                             codificado("EMAIL", c.email), codificado("NOME", c.nome), codificado("PARA", c.para),
-                            {QStringLiteral("AUTH"), c.autenticar ? QStringLiteral("1") : QStringLiteral("0")}});
+                            marcado("AUTH", c.autenticar), marcado("VERIFICARCERT", c.verificarCertificado),
+                            marcado("PERMITIRSEMTLS", c.permitirSemTls)});
 }
 
 } // namespace quarvo

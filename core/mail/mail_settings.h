@@ -9,7 +9,7 @@ namespace quarvo {
 class ArquivoIni;
 
 // The desktop program's sender settings, kept in "cfgmail.cfg" of the
-// program folder: texts Base64-encoded, the authentication flag as 1 or 0.
+// program folder: texts Base64-encoded, the flags as 1 or 0.
 struct ConfiguracaoEmail {
     QString nomeAmigavel;
     QString email;
@@ -18,8 +18,11 @@ struct ConfiguracaoEmail {
     QString senha;
     bool autenticar = false;
     // VERIFICARCERT (default 1): 0 accepts an office server's self-signed
-    // certificate. Set by hand in the file; no window writes it.
+    // certificate.
     bool verificarCertificado = true;
+    // PERMITIRSEMTLS (default 0): 1 sends the login in clear to a server
+    // without STARTTLS.
+    bool permitirSemTls = false;
 };
 
 inline const QString ArquivoCfgMail = QStringLiteral("cfgmail.cfg");
@@ -27,8 +30,8 @@ inline const QString ArquivoCfgMail = QStringLiteral("cfgmail.cfg");
 bool existeCfgMail(const QString& pasta);
 // A missing file reads as empty values, authentication off.
 ConfiguracaoEmail lerCfgMail(const QString& pasta);
-// Writes the six values of the settings window (owner-only file). Throws Erro
-// with the reason when the file cannot be written.
+// Writes every value above (owner-only file). Throws Erro with the reason
+// when the file cannot be written.
 void gravarCfgMail(const QString& pasta, const ConfiguracaoEmail& configuracao);
 
 // A message through the configured sender: server, login and sender filled
@@ -44,6 +47,8 @@ struct ConfiguracaoEmailCampo {
     QString nome;
     QString para; // several lines, one recipient or more each
     bool autenticar = false;
+    bool verificarCertificado = true; // VERIFICARCERT, as in cfgmail.cfg
+    bool permitirSemTls = false;      // PERMITIRSEMTLS, as in cfgmail.cfg
 };
 
 ConfiguracaoEmailCampo lerMailDoCampo(const ArquivoIni& ini);

@@ -143,7 +143,10 @@ void EnviarEmail(const MensagemEmail& m)
     const QByteArray senha = m.senha.toUtf8();
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    // Without a login nothing secret goes out, so a server without STARTTLS
+    // still gets the message.
+    const bool exigirTls = m.autenticar && !m.permitirSemTls;
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(exigirTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, m.verificarCertificado ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, m.verificarCertificado ? 2L : 0L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(m.tempoLimite));
@@ -196,6 +199,12 @@ void EnviarEmail(const MensagemEmail& m)
     }
 
     const CURLcode resultado = curl_easy_perform(c);
+    // curl says the same when the server offers STARTTLS and then refuses it.
+    if (resultado == CURLE_USE_SSL_FAILED)
+        throw Erro(QStringLiteral("O servidor de email %1 não oferece conexão segura (STARTTLS): o usuário e a senha não "
+                                  "foram enviados. Se esse servidor só aceita conexão sem criptografia, marque "
+                                  "\"Permitir autenticação sem criptografia\" (PERMITIRSEMTLS) na configuração de email.")
+                       .arg(m.servidor.trimmed()));
     if (resultado != CURLE_OK)
         throw Erro(QString::fromUtf8(erro[0] ? erro : curl_easy_strerror(resultado)));
 }

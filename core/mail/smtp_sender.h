@@ -8,13 +8,17 @@
 namespace quarvo {
 
 // One message for the SMTP server (port 25 unless the server text ends in
-// ":port"). STARTTLS is used when the server offers it.
+// ":port"). STARTTLS is used when the server offers it; with authentication
+// on, a server that does not offer it gets neither the user nor the password.
 struct MensagemEmail {
     QString servidor;
     QString usuario;
     QString senha;
     bool autenticar = false; // LOGIN when on; no login at all when off
     bool verificarCertificado = true;
+    // Credentials in clear, to a server without STARTTLS, only when the site
+    // says so (PERMITIRSEMTLS).
+    bool permitirSemTls = false;
     QString nomeRemetente;
     QString emailRemetente;
     QString destinatarios; // separated by commas or line breaks
@@ -32,7 +36,8 @@ struct MensagemEmail {
 QStringList separarDestinatarios(const QString& texto);
 
 // Sends the message on the calling thread. Throws Erro with the reason (the
-// server's or the library's) when it was not sent.
+// server's or the library's, or that the server offers no STARTTLS for the
+// login, naming the setting that allows it) when it was not sent.
 void EnviarEmail(const MensagemEmail& mensagem);
 
 } // namespace quarvo

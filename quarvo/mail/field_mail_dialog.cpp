@@ -37,6 +37,8 @@ TfConfigEmail::TfConfigEmail(ArquivoIni& ini, const QString& tituloDoPrograma, Q
     mmPara = new QPlainTextEdit(this);
     mmPara->setTabChangesFocus(true);
     ckAutenticar = new QCheckBox(QStringLiteral("Autenticar"), this);
+    ckVerificarCertificado = new QCheckBox(QStringLiteral("Verificar o certificado do servidor"), this);
+    ckPermitirSemTls = new QCheckBox(QStringLiteral("Permitir autenticação sem criptografia"), this);
     form->addRow(QStringLiteral("Servidor"), edServidor);
     form->addRow(QStringLiteral("Usuário"), edUsuario);
     form->addRow(QStringLiteral("Senha"), edSenha);
@@ -44,6 +46,8 @@ TfConfigEmail::TfConfigEmail(ArquivoIni& ini, const QString& tituloDoPrograma, Q
     form->addRow(QStringLiteral("Nome"), edNome);
     form->addRow(QStringLiteral("Para"), mmPara);
     form->addRow(ckAutenticar);
+    form->addRow(ckVerificarCertificado);
+    form->addRow(ckPermitirSemTls);
     layout->addLayout(form, 1);
 
     auto* barra = new BarraDeBotoes(this);
@@ -63,13 +67,16 @@ TfConfigEmail::TfConfigEmail(ArquivoIni& ini, const QString& tituloDoPrograma, Q
     edNome->setText(c.nome);
     mmPara->setPlainText(c.para);
     ckAutenticar->setChecked(c.autenticar);
+    ckVerificarCertificado->setChecked(c.verificarCertificado);
+    ckPermitirSemTls->setChecked(c.permitirSemTls);
     resize(480, 420);
 }
 
 void TfConfigEmail::gravar()
 {
     const ConfiguracaoEmailCampo c{edServidor->text(), edUsuario->text(), edSenha->text(), edEmail->text(),
-                                   edNome->text(), mmPara->toPlainText(), ckAutenticar->isChecked()};
+                                   edNome->text(), mmPara->toPlainText(), ckAutenticar->isChecked(),
+                                   ckVerificarCertificado->isChecked(), ckPermitirSemTls->isChecked()};
     try {
         gravarMailDoCampo(ini_, c);
     } catch (const Erro& erro) {

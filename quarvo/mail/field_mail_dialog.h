@@ -24,6 +24,8 @@ public:
     QLineEdit* edNome;
     QPlainTextEdit* mmPara;
     QCheckBox* ckAutenticar;
+    QCheckBox* ckVerificarCertificado;
+    QCheckBox* ckPermitirSemTls;
     QAction* actGravar;
     QAction* actFechar;
 

@@ -44,6 +44,10 @@ TfConfigMail::TfConfigMail(const SessaoAtual& sessao, QWidget* pai) : T_FPai(ses
     edSenha->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // '*'
     ckAutenticacao = new QCheckBox(QStringLiteral("Meu servidor requer autenticação"), conta);
     formConta->addRow(ckAutenticacao);
+    ckVerificarCertificado = new QCheckBox(QStringLiteral("Verificar o certificado do servidor"), conta);
+    formConta->addRow(ckVerificarCertificado);
+    ckPermitirSemTls = new QCheckBox(QStringLiteral("Permitir autenticação sem criptografia"), conta);
+    formConta->addRow(ckPermitirSemTls);
     for (QGroupBox* grupo : {usuario, servidor, conta})
         conteudo()->addWidget(grupo);
 
@@ -54,6 +58,8 @@ TfConfigMail::TfConfigMail(const SessaoAtual& sessao, QWidget* pai) : T_FPai(ses
     edUsuario->setText(c.usuario);
     edSenha->setText(c.senha);
     ckAutenticacao->setChecked(c.autenticar);
+    ckVerificarCertificado->setChecked(c.verificarCertificado);
+    ckPermitirSemTls->setChecked(c.permitirSemTls);
 
     actOk()->setText(QStringLiteral("&OK"));
     barraDeFerramentas()->addAction(actOk());
@@ -72,6 +78,8 @@ void TfConfigMail::gravar()
     c.usuario = edUsuario->text();
     c.senha = edSenha->text();
     c.autenticar = ckAutenticacao->isChecked();
+    c.verificarCertificado = ckVerificarCertificado->isChecked();
+    c.permitirSemTls = ckPermitirSemTls->isChecked();
     try {
         gravarCfgMail(pasta_, c);
     } catch (const Erro& erro) {

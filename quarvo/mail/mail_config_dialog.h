@@ -20,6 +20,8 @@ public:
     QLineEdit* edUsuario;
     QLineEdit* edSenha;
     QCheckBox* ckAutenticacao;
+    QCheckBox* ckVerificarCertificado;
+    QCheckBox* ckPermitirSemTls;
 
 private:
     void gravar();

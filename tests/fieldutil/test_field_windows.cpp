@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -176,6 +177,10 @@ TEST_F(EnvioDeColetas, ConfigurarGravaOServidorQueOEnvioUsa)
         config->edEmail->setText(QStringLiteral("campo@fazenda.example"));
         config->mmPara->setPlainText(QStringLiteral("escritorio@fazenda.example"));
         config->ckAutenticar->setChecked(true);
+        EXPECT_TRUE(config->ckVerificarCertificado->isChecked()) << "on when the file does not say";
+        EXPECT_FALSE(config->ckPermitirSemTls->isChecked()) << "off when the file does not say";
+        config->ckVerificarCertificado->setChecked(false);
+        config->ckPermitirSemTls->setChecked(true);
         config->actGravar->trigger();
     });
     janela.actConfigurar->trigger();
@@ -185,6 +190,8 @@ TEST_F(EnvioDeColetas, ConfigurarGravaOServidorQueOEnvioUsa)
     EXPECT_EQ(lida.servidor, QStringLiteral("smtp.fazenda.example"));
     EXPECT_EQ(lida.para, QStringLiteral("escritorio@fazenda.example"));
     EXPECT_TRUE(lida.autenticar);
+    EXPECT_FALSE(lida.verificarCertificado);
+    EXPECT_TRUE(lida.permitirSemTls);
     EXPECT_EQ(ini.lerTexto(QStringLiteral("MAIL"), QStringLiteral("HOST")), QStringLiteral("c210cC5mYXplbmRhLmV4YW1wbGU="))
         << "texts are kept Base64-encoded";
 }
@@ -226,6 +233,60 @@ TEST_F(EnvioDeColetas, EnviaOsEscolhidosComoAnexos)
     }
     EXPECT_EQ(janela.lvArqAEnviar->topLevelItemCount(), 4) << "the lists keep their rows";
     EXPECT_TRUE(QFile::exists(arquivoGrande)) << "sent files stay in BACKUP";
+}
+
+TEST_F(EnvioDeColetas, EnvioComLoginSegueVERIFICARCERTEPERMITIRSEMTLS)
+{
+    // The STARTTLS server's certificate is self-signed: only VERIFICARCERT=0
+    // lets the login through it.
+    const struct {
+        const char* caso;
+        bool starttls;
+        bool verificarCertificado;
+        bool permitirSemTls;
+        bool enviado;
+    } casos[] = {
+        {"sem STARTTLS", false, true, false, false},
+        {"sem STARTTLS com PERMITIRSEMTLS", false, true, true, true},
+        {"STARTTLS com VERIFICARCERT=0", true, false, false, true},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        ServidorSmtp servidor({QStringLiteral("campo"), QStringLiteral("s3nh@"), {}, caso.starttls});
+        quarvo::ConfiguracaoEmailCampo mail;
+        mail.servidor = servidor.endereco();
+        mail.usuario = QStringLiteral("campo");
+        mail.senha = QStringLiteral("s3nh@");
+        mail.autenticar = true;
+        mail.verificarCertificado = caso.verificarCertificado;
+        mail.permitirSemTls = caso.permitirSemTls;
+        mail.email = QStringLiteral("campo@fazenda.example");
+        mail.para = QStringLiteral("escritorio@fazenda.example");
+        quarvo::gravarMailDoCampo(ini, mail);
+
+        TfEnviaColetas janela(pasta.path(), ini);
+        janela.show();
+        janela.btAdicionarTodos->click();
+        Roteiro roteiro;
+        QString detalhes;
+        if (caso.enviado)
+            roteiro.mensagem(QStringLiteral("Email enviado com sucesso!"));
+        else
+            roteiro.quando<QMessageBox>([&](QMessageBox* caixa) {
+                detalhes = caixa->detailedText();
+                caixa->accept();
+            });
+        janela.actEnviar->trigger();
+        roteiro.esperarFim(30000);
+        EXPECT_TRUE(roteiro.terminado());
+
+        EXPECT_EQ(servidor.mensagens(), caso.enviado ? 1 : 0);
+        EXPECT_EQ(servidor.logins().size(), caso.enviado ? 1 : 0);
+        if (caso.enviado)
+            EXPECT_EQ(servidor.mensagem(1)[QStringLiteral("tls")].toBool(), caso.starttls);
+        else
+            EXPECT_TRUE(detalhes.contains(QStringLiteral("(PERMITIRSEMTLS)"))) << detalhes.toStdString();
+    }
 }
 
 } // namespace

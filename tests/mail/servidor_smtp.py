@@ -1,18 +1,23 @@
 #!/usr/bin/python3
 # An SMTP server on loopback for the tests. Every accepted message is kept in
-# the folder as mensagem-N.json (envelope, decoded headers, body lines and
-# attachment names) with its attachments as mensagem-N.<name>; every login
-# attempt is appended to logins.txt. Prints PRONTO once listening and runs
-# until its standard input closes.
+# the folder as mensagem-N.json (envelope, decoded headers, body lines,
+# attachment names and whether it came over TLS) with its attachments as
+# mensagem-N.<name>; every login attempt is appended to logins.txt, and every
+# byte the clients sent (as the server read it, after TLS) to recebido.txt.
+# With --starttls it offers STARTTLS with a self-signed certificate made in
+# the folder. Prints PRONTO once listening and runs until its standard input
+# closes.
 import argparse
 import json
 import os
+import ssl
+import subprocess
 import sys
 from email import policy
 from email.parser import BytesParser
 
 from aiosmtpd.controller import Controller
-from aiosmtpd.smtp import AuthResult, LoginPassword
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 p = argparse.ArgumentParser()
 p.add_argument('--porta', type=int, required=True)
@@ -20,6 +25,7 @@ p.add_argument('--pasta', required=True)
 p.add_argument('--usuario')
 p.add_argument('--senha')
 p.add_argument('--recusar', action='append', default=[])
+p.add_argument('--starttls', action='store_true')
 a = p.parse_args()
 
 
@@ -55,6 +61,7 @@ class Guarda:
                 'id': str(msg['Message-ID'] or ''),
                 'corpo': corpo.get_content().splitlines() if corpo else [],
                 'anexos': anexos,
+                'tls': session.ssl is not None,
             }, f, ensure_ascii=False)
         return '250 Message accepted'
 
@@ -67,8 +74,29 @@ def autenticar(server, session, envelope, mechanism, auth_data):
     return AuthResult(success=ok, handled=False)
 
 
-controller = Controller(Guarda(), hostname='127.0.0.1', port=a.porta, authenticator=autenticar,
-                        auth_required=a.usuario is not None, auth_require_tls=False)
+class SmtpQueGuarda(SMTP):
+    def data_received(self, data):
+        with open(os.path.join(a.pasta, 'recebido.txt'), 'ab') as f:
+            f.write(data)
+        super().data_received(data)
+
+
+class Controlador(Controller):
+    def factory(self):
+        return SmtpQueGuarda(self.handler, **self.SMTP_kwargs)
+
+
+tls = None
+if a.starttls:
+    chave = os.path.join(a.pasta, 'chave.pem')
+    certificado = os.path.join(a.pasta, 'certificado.pem')
+    subprocess.run(['openssl', 'req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-keyout', chave, '-out', certificado,
+                    '-days', '1', '-subj', '/CN=127.0.0.1'], check=True, capture_output=True)
+    tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    tls.load_cert_chain(certificado, chave)
+
+controller = Controlador(Guarda(), hostname='127.0.0.1', port=a.porta, authenticator=autenticar,
+                         auth_required=a.usuario is not None, auth_require_tls=False, tls_context=tls)
 controller.start()
 print('PRONTO', flush=True)
 sys.stdin.read()

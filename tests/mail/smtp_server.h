@@ -26,9 +26,13 @@ public:
         QString usuario; // empty: no login required
         QString senha;
         QStringList recusar;
+        bool starttls = false; // offered with a self-signed certificate
     };
 
-    explicit ServidorSmtp(const Opcoes& opcoes = {}) : porta_(portaLivre())
+    // Not a default argument: the options' member initializers are not known
+    // yet at that point of the class.
+    ServidorSmtp() : ServidorSmtp(Opcoes{}) {}
+    explicit ServidorSmtp(const Opcoes& opcoes) : porta_(portaLivre())
     {
         QStringList argumentos = {QStringLiteral(SERVIDOR_SMTP), QStringLiteral("--porta"), QString::number(porta_),
                                   QStringLiteral("--pasta"), pasta_.path()};
@@ -36,6 +40,8 @@ public:
             argumentos << QStringLiteral("--usuario") << opcoes.usuario << QStringLiteral("--senha") << opcoes.senha;
         for (const QString& r : opcoes.recusar)
             argumentos << QStringLiteral("--recusar") << r;
+        if (opcoes.starttls)
+            argumentos << QStringLiteral("--starttls");
         processo_.start(QStringLiteral("/usr/bin/python3"), argumentos);
         if (!processo_.waitForReadyRead(15000) || !processo_.readAllStandardOutput().contains("PRONTO"))
             ADD_FAILURE() << "the SMTP server did not start: " << processo_.readAllStandardError().toStdString();
@@ -72,6 +78,13 @@ public:
         if (!f.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // Everything the clients sent, as the server read it (after TLS).
+    QByteArray recebido() const
+    {
+        QFile f(QDir(pasta_.path()).filePath(QStringLiteral("recebido.txt")));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
     }
 
 private:

@@ -12,6 +12,8 @@
 #include <QFileDevice>
 #include <QRandomGenerator>
 
+#include <functional>
+
 using namespace quarvo;
 
 namespace {
@@ -62,11 +64,13 @@ TEST(EnvioDeEmail, ProgressoContaOEnvioInteiro)
 
 TEST(EnvioDeEmail, ComLoginEntregaATodosComAssuntoCorpoEAnexoIntactos)
 {
-    ServidorSmtp servidor({QStringLiteral("usuario1"), QStringLiteral("s3nh@"), {}});
+    // The login goes only over STARTTLS; the server's certificate is self-signed.
+    ServidorSmtp servidor({QStringLiteral("usuario1"), QStringLiteral("s3nh@"), {}, true});
     QTemporaryDir pasta;
     QByteArray bytes;
     MensagemEmail m = mensagemPara(servidor);
     m.autenticar = true;
+    m.verificarCertificado = false;
     m.usuario = QStringLiteral("usuario1");
     m.senha = QStringLiteral("s3nh@");
     m.destinatarios = QStringLiteral("gerente@fazenda.com.br,  contador@escritorio.com\n");
@@ -99,9 +103,107 @@ TEST(EnvioDeEmail, SemAutenticacaoNaoTentaLoginMesmoComUsuarioESenha)
     EXPECT_TRUE(servidor.logins().isEmpty());
 }
 
+// What EnviarEmail says, or empty when it sent.
+QString falhaDoEnvio(const MensagemEmail& m)
+{
+    try {
+        EnviarEmail(m);
+        return {};
+    } catch (const Erro& erro) {
+        return erro.mensagem().isEmpty() ? QStringLiteral("(sem mensagem)") : erro.mensagem();
+    }
+}
+
+TEST(EnvioDeEmail, ServidorSemStarttlsSoRecebeOLoginQuandoPermitido)
+{
+    const struct {
+        const char* caso;
+        bool permitirSemTls;
+        bool enviado;
+    } casos[] = {
+        {"sem permissao", false, false},
+        {"PERMITIRSEMTLS ligado", true, true},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        ServidorSmtp servidor({QStringLiteral("usuario1"), QStringLiteral("s3nh@"), {}});
+        MensagemEmail m = mensagemPara(servidor);
+        m.autenticar = true;
+        m.usuario = QStringLiteral("usuario1");
+        m.senha = QStringLiteral("s3nh@");
+        m.permitirSemTls = caso.permitirSemTls;
+        const QString falha = falhaDoEnvio(m);
+
+        const QByteArray recebido = servidor.recebido();
+        EXPECT_TRUE(recebido.startsWith("EHLO ")) << recebido.toStdString();
+        EXPECT_EQ(recebido.contains("AUTH"), caso.enviado) << recebido.toStdString();
+        // LOGIN sends each of them Base64-encoded on a line of its own.
+        EXPECT_EQ(recebido.contains(QByteArray("usuario1").toBase64()), caso.enviado);
+        EXPECT_EQ(recebido.contains(QByteArray("s3nh@").toBase64()), caso.enviado);
+        if (caso.enviado) {
+            EXPECT_EQ(falha, QString());
+            ASSERT_EQ(servidor.mensagens(), 1);
+            EXPECT_FALSE(servidor.mensagem(1)[QStringLiteral("tls")].toBool());
+            EXPECT_EQ(servidor.logins(), QStringList{QStringLiteral("LOGIN usuario1")});
+        } else {
+            EXPECT_EQ(falha, QStringLiteral("O servidor de email %1 não oferece conexão segura (STARTTLS): o usuário e a "
+                                            "senha não foram enviados. Se esse servidor só aceita conexão sem "
+                                            "criptografia, marque \"Permitir autenticação sem criptografia\" "
+                                            "(PERMITIRSEMTLS) na configuração de email.")
+                                 .arg(servidor.endereco()));
+            EXPECT_EQ(servidor.mensagens(), 0);
+            EXPECT_TRUE(servidor.logins().isEmpty());
+        }
+    }
+}
+
+TEST(EnvioDeEmail, ServidorComStarttlsRecebeOLoginSoDentroDaConexaoSegura)
+{
+    // The server's certificate is self-signed: checking it refuses it.
+    const struct {
+        const char* caso;
+        bool verificarCertificado;
+        bool permitirSemTls;
+        bool enviado;
+    } casos[] = {
+        {"certificado aceito", false, false, true},
+        {"PERMITIRSEMTLS ligado ainda usa STARTTLS", false, true, true},
+        {"certificado verificado e recusado", true, false, false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        ServidorSmtp servidor({QStringLiteral("usuario1"), QStringLiteral("s3nh@"), {}, true});
+        MensagemEmail m = mensagemPara(servidor);
+        m.autenticar = true;
+        m.usuario = QStringLiteral("usuario1");
+        m.senha = QStringLiteral("s3nh@");
+        m.verificarCertificado = caso.verificarCertificado;
+        m.permitirSemTls = caso.permitirSemTls;
+        const QString falha = falhaDoEnvio(m);
+
+        const QByteArray recebido = servidor.recebido();
+        EXPECT_TRUE(recebido.startsWith("EHLO ")) << recebido.toStdString();
+        const qsizetype starttls = recebido.indexOf("STARTTLS");
+        EXPECT_GT(starttls, 0) << recebido.toStdString();
+        EXPECT_EQ(recebido.indexOf("AUTH") > starttls, caso.enviado) << recebido.toStdString();
+        EXPECT_EQ(recebido.indexOf("AUTH"), recebido.lastIndexOf("AUTH"));
+        if (caso.enviado) {
+            EXPECT_EQ(falha, QString());
+            ASSERT_EQ(servidor.mensagens(), 1);
+            EXPECT_TRUE(servidor.mensagem(1)[QStringLiteral("tls")].toBool());
+            EXPECT_EQ(servidor.logins(), QStringList{QStringLiteral("LOGIN usuario1")});
+        } else {
+            EXPECT_FALSE(falha.isEmpty());
+            EXPECT_FALSE(falha.contains(QStringLiteral("PERMITIRSEMTLS"))) << falha.toStdString();
+            EXPECT_EQ(servidor.mensagens(), 0);
+            EXPECT_TRUE(servidor.logins().isEmpty());
+        }
+    }
+}
+
 TEST(EnvioDeEmail, RecusasDoServidorViramErroSemEsperarOTempoLimite)
 {
-    ServidorSmtp servidor({QStringLiteral("usuario1"), QStringLiteral("certa"), {QStringLiteral("ninguem@fazenda.com.br")}});
+    ServidorSmtp servidor({QStringLiteral("usuario1"), QStringLiteral("certa"), {QStringLiteral("ninguem@fazenda.com.br")}, true});
     const struct {
         const char* caso;
         QString senha;
@@ -115,6 +217,7 @@ TEST(EnvioDeEmail, RecusasDoServidorViramErroSemEsperarOTempoLimite)
         MensagemEmail m = mensagemPara(servidor);
         m.tempoLimite = 30;
         m.autenticar = true;
+        m.verificarCertificado = false;
         m.usuario = QStringLiteral("usuario1");
         m.senha = caso.senha;
         m.destinatarios = caso.destinatarios;
@@ -124,6 +227,7 @@ TEST(EnvioDeEmail, RecusasDoServidorViramErroSemEsperarOTempoLimite)
         EXPECT_LT(t.elapsed(), 10000);
     }
     EXPECT_EQ(servidor.mensagens(), 0);
+    EXPECT_EQ(servidor.logins().size(), 2) << "both refusals came after the login";
 }
 
 TEST(EnvioDeEmail, ServidorMudoTerminaNoTempoLimite)
@@ -215,6 +319,74 @@ TEST(ConfiguracaoDeEmail, CfgMailIdaEVoltaEmBase64SoParaODono)
 TEST(ConfiguracaoDeEmail, GravacaoQueFalhaDizPorque)
 {
     EXPECT_THROW(gravarCfgMail(QStringLiteral("/proc/sem-permissao"), {}), Erro);
+}
+
+TEST(ConfiguracaoDeEmail, CertificadoESemTlsNosDoisArquivos)
+{
+    QTemporaryDir pasta;
+    struct Arquivo {
+        const char* nome;
+        QString caminho;
+        QString secao;
+        std::function<void(bool verificar, bool permitir)> gravar;
+        std::function<QPair<bool, bool>()> ler;
+    };
+    const QString sistemaIni = QDir(pasta.path()).filePath(QStringLiteral("sistema.ini"));
+    const Arquivo arquivos[] = {
+        {"cfgmail.cfg", QDir(pasta.path()).filePath(ArquivoCfgMail), QStringLiteral("CONFIG"),
+         [&](bool verificar, bool permitir) {
+             ConfiguracaoEmail c;
+             c.verificarCertificado = verificar;
+             c.permitirSemTls = permitir;
+             gravarCfgMail(pasta.path(), c);
+         },
+         [&] {
+             const ConfiguracaoEmail c = lerCfgMail(pasta.path());
+             const MensagemEmail m = mensagemDaConfiguracao(c);
+             EXPECT_EQ(m.verificarCertificado, c.verificarCertificado);
+             EXPECT_EQ(m.permitirSemTls, c.permitirSemTls);
+             return QPair<bool, bool>{c.verificarCertificado, c.permitirSemTls};
+         }},
+        {"secao MAIL", sistemaIni, QStringLiteral("MAIL"),
+         [&](bool verificar, bool permitir) {
+             ArquivoIni ini(sistemaIni, true);
+             ConfiguracaoEmailCampo c;
+             c.verificarCertificado = verificar;
+             c.permitirSemTls = permitir;
+             gravarMailDoCampo(ini, c);
+         },
+         [&] {
+             const ConfiguracaoEmailCampo c = lerMailDoCampo(ArquivoIni(sistemaIni, true));
+             return QPair<bool, bool>{c.verificarCertificado, c.permitirSemTls};
+         }},
+    };
+    // Empty texts stand for keys missing from the file.
+    const struct {
+        const char* caso;
+        QString verificarNoArquivo;
+        QString permitirNoArquivo;
+        bool verificar;
+        bool permitir;
+    } casos[] = {
+        {"ausentes", {}, {}, true, false},
+        {"fora do padrao", QStringLiteral("0"), QStringLiteral("1"), false, true},
+        {"padrao", QStringLiteral("1"), QStringLiteral("0"), true, false},
+    };
+    for (const Arquivo& arquivo : arquivos) {
+        for (const auto& caso : casos) {
+            SCOPED_TRACE(std::string(arquivo.nome) + ": " + caso.caso);
+            QFile::remove(arquivo.caminho);
+            if (caso.verificarNoArquivo.isEmpty()) {
+                ArquivoIni(arquivo.caminho, true).gravarTexto(arquivo.secao, QStringLiteral("AUTH"), QStringLiteral("1"));
+            } else {
+                arquivo.gravar(caso.verificar, caso.permitir);
+                const ArquivoIni ini(arquivo.caminho);
+                EXPECT_EQ(ini.lerTexto(arquivo.secao, QStringLiteral("VERIFICARCERT")), caso.verificarNoArquivo);
+                EXPECT_EQ(ini.lerTexto(arquivo.secao, QStringLiteral("PERMITIRSEMTLS")), caso.permitirNoArquivo);
+            }
+            EXPECT_EQ(arquivo.ler(), (QPair<bool, bool>{caso.verificar, caso.permitir}));
+        }
+    }
 }
 
 TEST(ConfiguracaoDeEmail, SecaoMailDoProgramaDeCampo)

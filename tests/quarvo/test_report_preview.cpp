@@ -22,6 +22,9 @@
 #include <QScrollArea>
 #include <QSpinBox>
 
+#include <functional>
+#include <memory>
+
 using namespace quarvo;
 
 namespace {
@@ -88,6 +91,29 @@ TEST_F(PreviaDeRelatorio, CodigoEDescricaoVazioSoAvisa)
     EXPECT_TRUE(roteiro.terminado());
 }
 
+// The check boxes of a mail settings window show what the file says and
+// write back what they show: every box is read and written both on and off.
+template <typename Janela>
+void conferirCaixasDeSeguranca(const std::function<void(bool verificar, bool permitir)>& gravarArquivo,
+                               const std::function<std::unique_ptr<Janela>()>& abrir,
+                               const std::function<void(Janela&)>& gravarJanela,
+                               const std::function<QPair<bool, bool>()>& lerArquivo)
+{
+    for (const auto& [verificar, permitir] : {QPair<bool, bool>{true, false}, QPair<bool, bool>{false, true}}) {
+        SCOPED_TRACE(::testing::Message() << "VERIFICARCERT=" << verificar << " PERMITIRSEMTLS=" << permitir);
+        gravarArquivo(verificar, permitir);
+        const std::unique_ptr<Janela> janela = abrir();
+        janela->show();
+        EXPECT_EQ(janela->ckVerificarCertificado->isChecked(), verificar);
+        EXPECT_EQ(janela->ckPermitirSemTls->isChecked(), permitir);
+        janela->ckVerificarCertificado->setChecked(!verificar);
+        janela->ckPermitirSemTls->setChecked(!permitir);
+        gravarJanela(*janela);
+        EXPECT_EQ(janela->result(), QDialog::Accepted);
+        EXPECT_EQ(lerArquivo(), (QPair<bool, bool>{!verificar, !permitir}));
+    }
+}
+
 TEST_F(PreviaDeRelatorio, EnviarEmailSemConfiguracaoAbreAConfiguracaoENaoEnvia)
 {
     Roteiro roteiro;
@@ -130,6 +156,26 @@ TEST_F(PreviaDeRelatorio, ConfiguracaoQueNaoGravaNaoDizSucesso)
     EXPECT_TRUE(texto.startsWith(QStringLiteral("Não foi possível gravar as configurações de email."))) << texto.toStdString();
     EXPECT_TRUE(d.isVisible()) << "stays open";
     EXPECT_NE(d.result(), QDialog::Accepted);
+}
+
+TEST_F(PreviaDeRelatorio, ConfiguracaoDeEmailLeEGravaCertificadoESemTls)
+{
+    const QString sistema = contexto.sessao.PastaSistema;
+    conferirCaixasDeSeguranca<TfConfigMail>(
+        [&](bool verificar, bool permitir) {
+            ConfiguracaoEmail c;
+            c.servidor = QStringLiteral("smtp.fazenda.com.br");
+            c.verificarCertificado = verificar;
+            c.permitirSemTls = permitir;
+            gravarCfgMail(sistema, c);
+        },
+        [&] { return std::make_unique<TfConfigMail>(contexto.sessao); },
+        [](TfConfigMail& d) { d.actOk()->trigger(); },
+        [&] {
+            const ConfiguracaoEmail c = lerCfgMail(sistema);
+            EXPECT_EQ(c.servidor, QStringLiteral("smtp.fazenda.com.br"));
+            return QPair<bool, bool>{c.verificarCertificado, c.permitirSemTls};
+        });
 }
 
 TEST_F(PreviaDeRelatorio, EnviarEmailAnexaOPdfDaPreviaEEnvia)
@@ -213,6 +259,27 @@ TEST(ConfiguracaoDeEmailDoCampo, LeEGravaASecaoMail)
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(lerMailDoCampo(ini).servidor, QStringLiteral("smtp.novo.com"));
     EXPECT_TRUE(lerMailDoCampo(ini).autenticar);
+}
+
+TEST(ConfiguracaoDeEmailDoCampo, LeEGravaCertificadoESemTls)
+{
+    QTemporaryDir pasta;
+    ArquivoIni ini(QDir(pasta.path()).filePath(QStringLiteral("sistema.ini")), true);
+    conferirCaixasDeSeguranca<TfConfigEmail>(
+        [&](bool verificar, bool permitir) {
+            ConfiguracaoEmailCampo c;
+            c.servidor = QStringLiteral("smtp.f.com");
+            c.verificarCertificado = verificar;
+            c.permitirSemTls = permitir;
+            gravarMailDoCampo(ini, c);
+        },
+        [&] { return std::make_unique<TfConfigEmail>(ini, QStringLiteral("Coleta de campo")); },
+        [](TfConfigEmail& d) { d.actGravar->trigger(); },
+        [&] {
+            const ConfiguracaoEmailCampo c = lerMailDoCampo(ini);
+            EXPECT_EQ(c.servidor, QStringLiteral("smtp.f.com"));
+            return QPair<bool, bool>{c.verificarCertificado, c.permitirSemTls};
+        });
 }
 
 } // namespace
