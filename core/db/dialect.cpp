@@ -157,7 +157,9 @@ public:
     {
         // grantee reads 'login'@'host'.
         const QString conta = QStringLiteral("substring_index(substring_index(grantee, '''', 2), '''', -1)");
-        return QStringLiteral("select %1 from information_schema.schema_privileges where table_schema = database() "
+        // A database-wide grant names the database as written, "_" escaped or not.
+        return QStringLiteral("select %1 from information_schema.schema_privileges where table_schema in (database(), "
+                              "replace(replace(database(), '_', '\\\\_'), '%', '\\\\%')) "
                               "union select %1 from information_schema.user_privileges where privilege_type <> 'USAGE' "
                               "union select %1 from information_schema.table_privileges where table_schema = database() and is_grantable = 'YES'")
             .arg(conta);
@@ -202,10 +204,13 @@ public:
                                          bool incluir, bool alterar, bool excluir) const override
     {
         const QString b = exigirBanco(banco);
+        // In a database-wide grant "_" and "%" match any character: escaped,
+        // the grant reaches this database alone.
+        const QString todoOBanco = QString(b).replace(QLatin1String("_"), QLatin1String("\\_")).replace(QLatin1String("%"), QLatin1String("\\%"));
         if (gereUsuarios) {
             QStringList comandos;
             for (const QString& conta : contas(login))
-                comandos << QStringLiteral("GRANT ALL PRIVILEGES on %1.* to %2 WITH GRANT OPTION").arg(b, conta);
+                comandos << QStringLiteral("GRANT ALL PRIVILEGES on %1.* to %2 WITH GRANT OPTION").arg(todoOBanco, conta);
             return comandos;
         }
         QStringList colunas;
@@ -213,10 +218,14 @@ public:
             colunas << citar(exigirIdentificador(c));
         QStringList comandos;
         for (const QString& conta : contas(login)) {
-            comandos << QStringLiteral("GRANT execute on %1.* to %2").arg(b, conta);
-            for (const QString& t : tabelas.dados)
-                if (!TabelasDosUsuarios.contains(t, Qt::CaseInsensitive))
-                    comandos << QStringLiteral("GRANT %1 on %2.%3 to %4").arg(direitosDeDados(incluir, alterar, excluir), b, citar(exigirIdentificador(t)), conta);
+            comandos << QStringLiteral("GRANT execute on %1.* to %2").arg(todoOBanco, conta);
+            for (const QString& t : tabelas.dados) {
+                if (TabelasDosUsuarios.contains(t, Qt::CaseInsensitive))
+                    continue;
+                const QString direitos = TabelasDoPrograma.contains(t, Qt::CaseInsensitive) ? QStringLiteral("select")
+                                                                                             : direitosDeDados(incluir, alterar, excluir);
+                comandos << QStringLiteral("GRANT %1 on %2.%3 to %4").arg(direitos, b, citar(exigirIdentificador(t)), conta);
+            }
             comandos << QStringLiteral("GRANT select on %1.tbusuarioempresa to %2").arg(b, conta)
                      << QStringLiteral("GRANT select on %1.tbmenu to %2").arg(b, conta);
             if (!colunas.isEmpty())
@@ -330,7 +339,7 @@ public:
     {
         const QString l = citar(exigirLogin(login));
         QStringList comandos = {QStringLiteral("REVOKE execute, select, insert, update, delete FROM %1").arg(l)};
-        for (const QString& t : TabelasDosUsuarios)
+        for (const QString& t : TabelasDosUsuarios + TabelasDoPrograma)
             comandos << QStringLiteral("REVOKE insert, update, delete ON dbo.%1 FROM %2").arg(t, l);
         comandos << QStringLiteral("REVOKE select ON dbo.tbusuario (senha) FROM %1").arg(l);
         return comandos;
@@ -369,7 +378,9 @@ public:
     bool direitoInexistente(const QString&) const override { return false; }
     QString consultaContaExiste() const override
     {
-        return QStringLiteral("select count(*) from sys.database_principals where name = :login");
+        // A login of the server, or a user of this database.
+        return QStringLiteral("select (select count(*) from sys.server_principals where name = :login) + "
+                              "(select count(*) from sys.database_principals where name = :login)");
     }
     // The lock belongs to the transaction and ends with it.
     QString consultaObterTrava() const override
@@ -394,7 +405,7 @@ public:
         QStringList comandos = {QStringLiteral("GRANT execute, %1 to %2").arg(direitosDeDados(incluir, alterar, excluir), l)};
         if (gereUsuarios)
             return comandos;
-        for (const QString& t : TabelasDosUsuarios)
+        for (const QString& t : TabelasDosUsuarios + TabelasDoPrograma)
             comandos << QStringLiteral("DENY insert, update, delete ON dbo.%1 TO %2").arg(t, l);
         comandos << QStringLiteral("DENY select ON dbo.tbusuario (senha) TO %1").arg(l);
         return comandos;

@@ -20,6 +20,9 @@ struct TabelasDaConta {
     QStringList colunasDeUsuario;
 };
 inline const QStringList TabelasDosUsuarios = {QStringLiteral("tbusuario"), QStringLiteral("tbusuarioempresa"), QStringLiteral("tbmenu")};
+// The program's own record of the schema, of imported files and of record
+// corrections: only read by the users' accounts, whatever their flags.
+inline const QStringList TabelasDoPrograma = {QStringLiteral("tbversao"), QStringLiteral("tbcoletaarquivo"), QStringLiteral("tbcoletaalteracao")};
 
 // Everything that differs between MySQL and SQL Server lives here: hints,
 // case, digests, catalogue queries, row limits, identifier quoting, account

@@ -163,6 +163,9 @@ TEST(Dialetos, ContasDoSqlServerComoTexto)
                            QStringLiteral("REVOKE insert, update, delete ON dbo.tbusuario FROM [maria]"),
                            QStringLiteral("REVOKE insert, update, delete ON dbo.tbusuarioempresa FROM [maria]"),
                            QStringLiteral("REVOKE insert, update, delete ON dbo.tbmenu FROM [maria]"),
+                           QStringLiteral("REVOKE insert, update, delete ON dbo.tbversao FROM [maria]"),
+                           QStringLiteral("REVOKE insert, update, delete ON dbo.tbcoletaarquivo FROM [maria]"),
+                           QStringLiteral("REVOKE insert, update, delete ON dbo.tbcoletaalteracao FROM [maria]"),
                            QStringLiteral("REVOKE select ON dbo.tbusuario (senha) FROM [maria]")}));
     const TabelasDaConta tabelas{{QStringLiteral("tbcoleta"), QStringLiteral("tbusuario")}, {QStringLiteral("login")}};
     EXPECT_EQ(d.comandosConcederDireitos(QStringLiteral("maria"), QStringLiteral("aponta"), tabelas, false, true, false, true),
@@ -170,6 +173,9 @@ TEST(Dialetos, ContasDoSqlServerComoTexto)
                            QStringLiteral("DENY insert, update, delete ON dbo.tbusuario TO [maria]"),
                            QStringLiteral("DENY insert, update, delete ON dbo.tbusuarioempresa TO [maria]"),
                            QStringLiteral("DENY insert, update, delete ON dbo.tbmenu TO [maria]"),
+                           QStringLiteral("DENY insert, update, delete ON dbo.tbversao TO [maria]"),
+                           QStringLiteral("DENY insert, update, delete ON dbo.tbcoletaarquivo TO [maria]"),
+                           QStringLiteral("DENY insert, update, delete ON dbo.tbcoletaalteracao TO [maria]"),
                            QStringLiteral("DENY select ON dbo.tbusuario (senha) TO [maria]")}))
         << "DENY overrides the database-wide grant";
     EXPECT_EQ(d.comandosConcederDireitos(QStringLiteral("maria"), QStringLiteral("aponta"), tabelas, true, true, true, true),
