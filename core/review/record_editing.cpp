@@ -8,6 +8,7 @@
 #include "core/review/summary_query.h"
 #include "core/session.h"
 #include "core/text/dates.h"
+#include "core/users/rights.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -194,6 +195,7 @@ RegistroColeta novoRegistroColeta()
 int gravarRegistroColeta(Conexao& conexao, const SessaoAtual& sessao, const RegistroColeta& original, const ValoresRegistro& editados,
                          bool insercao)
 {
+    exigirOperacao(conexao, sessao, insercao ? OperacaoRegistro::Incluir : OperacaoRegistro::Alterar);
     const QDateTime datahora = editados.value(QStringLiteral("datahora")).toDateTime();
     if (!datahora.isValid())
         throw Recusa(QStringLiteral("Informe uma data e hora válidas."));
@@ -266,6 +268,7 @@ int gravarRegistroColeta(Conexao& conexao, const SessaoAtual& sessao, const Regi
 
 void ignorarApontamento(Conexao& conexao, const SessaoAtual& sessao, int idcoleta)
 {
+    exigirOperacao(conexao, sessao, OperacaoRegistro::Alterar);
     Transacao transacao(conexao);
     QSqlQuery antes = conexao.executar(QStringLiteral("select ignorado from tbcoleta where idcoleta = :idcoleta"),
                                        {{QStringLiteral("idcoleta"), idcoleta}});
@@ -312,6 +315,7 @@ RecusaTroca validarTroca(const TrocaHodometro& troca)
 
 void registrarTrocaHodometro(Conexao& conexao, const SessaoAtual& sessao, const TrocaHodometro& troca)
 {
+    exigirOperacao(conexao, sessao, OperacaoRegistro::Incluir);
     if (troca.idveiculo.trimmed().isEmpty())
         throw Recusa(MensagemTrocaSemVeiculo);
     const RecusaTroca recusa = validarTroca(troca);

@@ -24,8 +24,18 @@ protected:
     {
         ComBancoConfigurado::SetUp();
         sessao.Login = QStringLiteral("SUPERVISOR");
+        sessao.IdEmpresa = 1;
         sessao.IdUnidade = 1;
+        conexao.executarDireto(QStringLiteral("insert into tbusuario (login, idempresa, nomeusuario, opincluir, opalterar, opexcluir, ativo, senha) "
+                                              "values ('SUPERVISOR', 1, 'Supervisor', 'S', 'S', 'N', 'S', sha1('x'))"));
         gravarRegistrosDeRevisao(conexao);
+    }
+
+    void operacoes(const char* incluir, const char* alterar)
+    {
+        conexao.executar(QStringLiteral("update tbusuario set opincluir = :i, opalterar = :a where login = 'SUPERVISOR'"),
+                         {{QStringLiteral("i"), QString::fromLatin1(incluir)}, {QStringLiteral("a"), QString::fromLatin1(alterar)}});
+        conexao.commit();
     }
 
     ListaResumo ler(const SelecaoResumo& selecao)
@@ -298,6 +308,26 @@ TEST_F(Revisao, IgnorarConfirmaNaHoraEFicaNoHistorico)
               QStringList{QStringLiteral("SUPERVISOR|ignorado|S")});
     EXPECT_FALSE(ids(ler(SelecaoResumo::daImportacao(0))).contains(3));
     EXPECT_THROW(ignorarApontamento(conexao, sessao, 999), Erro);
+}
+
+// The review's corrections follow the operation flags like every record
+// window: a correction or "ignorar" needs "Alterar", a new record or a meter
+// change "Incluir"; refused, nothing is written.
+TEST_F(Revisao, CorrecoesSeguemAsOperacoesDoUsuario)
+{
+    const RegistroColeta r = lerRegistroColeta(conexao, sessao, 2);
+    const QString antes = valor(QStringLiteral("select concat(ifnull(aprovado, ''), ifnull(ignorado, '')) from tbcoleta where idcoleta = 2"));
+    const TrocaHodometro troca{QStringLiteral("V1"), QStringLiteral("03/03/2026"), QStringLiteral("Painel trocado"), QStringLiteral("10"),
+                               QStringLiteral("20")};
+    operacoes("S", "N");
+    EXPECT_THROW(gravarRegistroColeta(conexao, sessao, r, r.valores, false), SemDireito);
+    EXPECT_THROW(ignorarApontamento(conexao, sessao, 2), SemDireito);
+    operacoes("N", "S");
+    EXPECT_THROW(gravarRegistroColeta(conexao, sessao, novoRegistroColeta(), r.valores, true), SemDireito);
+    EXPECT_THROW(registrarTrocaHodometro(conexao, sessao, troca), SemDireito);
+    EXPECT_EQ(valor(QStringLiteral("select concat(ifnull(aprovado, ''), ifnull(ignorado, '')) from tbcoleta where idcoleta = 2")), antes);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from tbcoletaalteracao")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from tbtrocakmhora")), QStringLiteral("0"));
 }
 
 TEST_F(Revisao, TrocaDeHodometroValidaGravaComOLoginEOCheckAceitaOSalto)
