@@ -6,6 +6,7 @@
 #include "core/config/system_ini.h"
 #include "core/errors.h"
 #include "core/session.h"
+#include "core/startup/sign_in.h"
 #include "core/text/numbers.h"
 #include "cli/sign_in.h"
 
@@ -55,6 +56,8 @@ void entrar(const OpcoesGlobais& g, Conexao& conexao, SessaoAtual& sessao, const
     const ArquivoIni ini = abrirSistemaIni(g.pasta);
     entrarComoUsuario(conexao, sessao, ini, g.login, proximaLinhaDaEntrada(), g.empresa, g.unidade);
     Direitos::ler(conexao, sessao).exigirAcao(acao.acao, acao.legenda);
+    for (const QString& aviso : PrepararBancoNoInicio(conexao, sessao))
+        escrever(stderr, aviso);
 }
 
 std::optional<int> portaInformada(const QStringList& argumentos)

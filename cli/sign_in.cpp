@@ -42,8 +42,6 @@ void entrarComoUsuario(Conexao& conexao, SessaoAtual& sessao, const ArquivoIni& 
     if (EfetuarLogin(conexao, sessao, ini, pedido) != DesfechoLogin::Entrou)
         throw Erro(MensagemSenhaInvalida);
     conexao.definirAutoCommit(false);
-    for (const QString& aviso : PrepararBancoNoInicio(conexao, sessao))
-        escrever(stderr, aviso);
 
     QList<ParEmpresaUnidade> pares = paresParaEntrar(conexao, sessao);
     if (pares.isEmpty()) {

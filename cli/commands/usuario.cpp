@@ -201,9 +201,7 @@ int usuario(const OpcoesGlobais& g, const QString&, const QStringList& argumento
     if (permitir == o.tem("--retirar"))
         throw Erro(QStringLiteral("Informe --permitir ACAO ou --retirar ACAO."));
     const QString acao = permitir ? o.valor("--permitir") : o.valor("--retirar");
-    const bool ja = MenusDoUsuario(conexao, login, empresa).contains(acao);
-    if (ja != permitir)
-        AlternarMenu(conexao, sessao, login, empresa, acao, acao);
+    DefinirMenu(conexao, sessao, login, empresa, acao, acao, permitir);
     escrever(stdout, QStringLiteral("Menu %1 %2 para o usuário %3.").arg(acao, permitir ? QStringLiteral("permitido") : QStringLiteral("retirado"), login));
     return Sucesso;
 }

@@ -39,16 +39,21 @@ void abrirConexaoDeTrabalho(Conexao& conexao, SessaoAtual& sessao, const Arquivo
 
 // The companies whose row of the login stores exactly the digest of senha:
 // a login in two companies with two passwords enters each with its own.
-// An unknown login gives none.
-QList<int> empresasQueAceitam(Conexao& conexao, const SessaoAtual& sessao, const QString& login, const QString& senha)
+// An unknown login gives none. guardado: the login as those rows spell it
+// (the comparison ignores case and trailing spaces; the rights, the
+// accounts and the records go by the stored spelling).
+QList<int> empresasQueAceitam(Conexao& conexao, const SessaoAtual& sessao, const QString& login, const QString& senha, QString& guardado)
 {
     QSqlQuery usuario = conexao.executar(
-        QStringLiteral("select idempresa, senha from tbusuario %1 where login =:Plogin").arg(sessao.HintNolock), {{QStringLiteral("Plogin"), login}});
+        QStringLiteral("select idempresa, senha, login from tbusuario %1 where login =:Plogin").arg(sessao.HintNolock),
+        {{QStringLiteral("Plogin"), login}});
     const QByteArray digest = digestSenha(conexao, senha);
     QList<int> empresas;
     while (usuario.next())
-        if (comoTexto(usuario.value(1)) == digest)
+        if (comoTexto(usuario.value(1)) == digest) {
             empresas << usuario.value(0).toInt();
+            guardado = usuario.value(2).toString();
+        }
     return empresas;
 }
 
@@ -74,9 +79,12 @@ DesfechoLogin EfetuarLogin(Conexao& conexao, SessaoAtual& sessao, const ArquivoI
             return DesfechoLogin::Desistiu;
         sessao.Login = credenciais->login;
         abrirConexaoDeTrabalho(conexao, sessao, sistemaIni);
-        sessao.EmpresasDoLogin = empresasQueAceitam(conexao, sessao, credenciais->login, credenciais->senha);
-        if (!sessao.EmpresasDoLogin.isEmpty())
+        QString guardado;
+        sessao.EmpresasDoLogin = empresasQueAceitam(conexao, sessao, credenciais->login, credenciais->senha, guardado);
+        if (!sessao.EmpresasDoLogin.isEmpty()) {
+            sessao.Login = guardado;
             return DesfechoLogin::Entrou;
+        }
         pedido.senhaInvalida();
         if (++tentativas >= TentativasDeLogin) {
             conexao.fechar();

@@ -92,7 +92,7 @@ void exigirLinhaValida(Conexao& conexao, const Usuario& u, bool novo)
 
 bool mesmosDireitos(const Usuario& a, const Usuario& b)
 {
-    return a.acessoIntegral == b.acessoIntegral && a.todasOperacoes == b.todasOperacoes && a.todosMenus == b.todosMenus
+    return a.ativo == b.ativo && a.acessoIntegral == b.acessoIntegral && a.todasOperacoes == b.todasOperacoes && a.todosMenus == b.todosMenus
         && a.criarUsuario == b.criarUsuario && a.incluir == b.incluir && a.alterar == b.alterar && a.excluir == b.excluir
         && a.imprimir == b.imprimir && a.exportaProducao == b.exportaProducao && a.exportaAbastecimento == b.exportaAbastecimento
         && a.exportaHoraMecanica == b.exportaHoraMecanica;
@@ -244,31 +244,36 @@ QStringList GravarUsuario(Conexao& conexao, const SessaoAtual& sessao, const Usu
                           const PedirContaDoServidor& pedirConta)
 {
     ValidarUsuario(conexao, sessao, usuario, novo);
+    QList<Usuario> outrasEmpresas;
     if (novo) {
         exigirSenhaValida(senha);
+        outrasEmpresas = linhasDoLogin(conexao, usuario.login);
+        // Server account names tell case apart, the table does not: one
+        // spelling per login, or one user would reach another's account.
+        if (!outrasEmpresas.isEmpty() && outrasEmpresas.first().login != usuario.login)
+            throw Recusa(QStringLiteral("O login %1 já existe em outra empresa, escrito %2. Use a mesma grafia.")
+                             .arg(usuario.login, outrasEmpresas.first().login));
         exigirMesmaSenhaNasOutrasEmpresas(conexao, usuario.login, usuario.idempresa, senha);
     }
 
     AdministradorDeContas contas(conexao, pedirConta);
     QStringList avisos;
     // A new login takes no account of the server that is not a program
-    // user's: checked before anything is written.
-    bool criarConta = novo && temContas(sessao) && Dialeto::loginDeContaValido(usuario.login);
+    // user's: checked before anything is written, with an account that may
+    // see the server's accounts (refused when there is none, so that no
+    // row ever names an account nobody checked).
+    const bool criarConta = novo && outrasEmpresas.isEmpty() && temContas(sessao) && Dialeto::loginDeContaValido(usuario.login);
     if (criarConta) {
-        try {
-            exigirContaAdministravel(contas, usuario.login);
-            if (linhasDoLogin(conexao, usuario.login).isEmpty() && ContaExiste(contas.conexao(), usuario.login))
-                throw Recusa(QStringLiteral("Já existe no servidor de banco de dados uma conta %1 que não é de um usuário do programa. "
-                                            "Escolha outro login.")
-                                 .arg(usuario.login));
-        } catch (const SemContaAdministrativa& semConta) {
-            // The user is saved, the account is not.
-            avisos << aviso("A conta do banco de dados não foi criada", semConta);
-            criarConta = false;
-        }
+        exigirContaAdministravel(contas, usuario.login);
+        if (ContaExiste(contas.conexao(), usuario.login))
+            throw Recusa(QStringLiteral("Já existe no servidor de banco de dados uma conta %1 que não é de um usuário do programa. "
+                                        "Escolha outro login.")
+                             .arg(usuario.login));
     }
 
     QVariantMap v = valores(usuario);
+    // The account is named as the stored row is spelled.
+    QString conta = usuario.login;
     {
         Transacao transacao(conexao);
         if (novo) {
@@ -285,8 +290,10 @@ QStringList GravarUsuario(Conexao& conexao, const SessaoAtual& sessao, const Usu
                                             ":exportaabastecimento, :exportahoramecanica, :datacriacao, :logincriacao)"),
                              v);
         } else {
-            if (!LerUsuario(conexao, usuario.login, usuario.idempresa))
+            const std::optional<Usuario> atual = LerUsuario(conexao, usuario.login, usuario.idempresa);
+            if (!atual)
                 throw Recusa(QStringLiteral("O usuário %1 não existe mais nesta empresa.").arg(usuario.login));
+            conta = atual->login;
             conexao.executar(QStringLiteral("update tbusuario set nomeusuario = :nomeusuario, email = :email, "
                                             "telefone = :telefone, ramal = :ramal, celular = :celular, ativo = :ativo, "
                                             "acessointegral = :acessointegral, todasoperacoes = :todasoperacoes, "
@@ -302,14 +309,12 @@ QStringList GravarUsuario(Conexao& conexao, const SessaoAtual& sessao, const Usu
 
     if (!temContas(sessao))
         return avisos;
-    if (!Dialeto::loginDeContaValido(usuario.login)) {
+    if (!Dialeto::loginDeContaValido(conta)) {
         avisos << QStringLiteral("O login %1 não serve para uma conta do banco de dados: os direitos da conta não foram ajustados.")
-                      .arg(usuario.login);
+                      .arg(conta);
         return avisos;
     }
-    if (novo) {
-        if (!criarConta)
-            return avisos;
+    if (criarConta) {
         try {
             CriarContaBanco(contas, usuario.login, senha);
         } catch (const Erro& erro) {
@@ -317,7 +322,7 @@ QStringList GravarUsuario(Conexao& conexao, const SessaoAtual& sessao, const Usu
             return avisos;
         }
     }
-    return avisos + ajustarDireitosDaConta(conexao, contas, usuario.login);
+    return avisos + ajustarDireitosDaConta(conexao, contas, conta);
 }
 
 QStringList AlterarSenhaUsuario(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa, const QString& senha,
@@ -330,8 +335,12 @@ QStringList AlterarSenhaUsuario(Conexao& conexao, const SessaoAtual& sessao, con
         direitos.exigirGestaoDeUsuarios();
         direitos.exigir(OperacaoRegistro::Alterar);
     }
-    if (!LerUsuario(conexao, login, idempresa))
+    const std::optional<Usuario> alvo = LerUsuario(conexao, login, idempresa);
+    if (!alvo)
         throw Recusa(QStringLiteral("O usuário %1 não existe nesta empresa.").arg(login));
+    // The account is named as the row is spelled, never as typed: the
+    // server tells "Ana" from "ana", the table does not.
+    const QString conta = alvo->login;
     {
         // Every company's row: one login, one password.
         Transacao transacao(conexao);
@@ -340,28 +349,33 @@ QStringList AlterarSenhaUsuario(Conexao& conexao, const SessaoAtual& sessao, con
         transacao.confirmar();
     }
     QStringList avisos;
-    if (!temContas(sessao) || !Dialeto::loginDeContaValido(login))
+    if (!temContas(sessao) || !Dialeto::loginDeContaValido(conta))
         return avisos;
     AdministradorDeContas contas(conexao, pedirConta);
     try {
         // Creating gives an account lost earlier its password back as well.
-        CriarContaBanco(contas, login, senha);
+        CriarContaBanco(contas, conta, senha);
     } catch (const Erro& erro) {
         avisos << aviso("A senha da conta do banco de dados não foi alterada", erro);
         return avisos;
     }
-    return avisos + ajustarDireitosDaConta(conexao, contas, login);
+    return avisos + ajustarDireitosDaConta(conexao, contas, conta);
 }
 
 QStringList ExcluirUsuario(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa,
                            const PedirContaDoServidor& pedirConta)
 {
-    if (login.compare(sessao.Login, Qt::CaseInsensitive) == 0)
-        throw Recusa(QStringLiteral("O usuário conectado não pode excluir a si mesmo."));
     const Direitos direitos = Direitos::ler(conexao, sessao);
     direitos.exigirGestaoDeUsuarios();
     direitos.exigir(OperacaoRegistro::Excluir);
-    const QVariantMap chave = {{QStringLiteral("login"), login}, {QStringLiteral("idempresa"), idempresa}};
+    const std::optional<Usuario> alvo = LerUsuario(conexao, login, idempresa);
+    if (!alvo)
+        throw Recusa(QStringLiteral("O usuário %1 não existe nesta empresa.").arg(login));
+    // As stored: the table matches "ana " and "Ana" to "ana".
+    const QString conta = alvo->login;
+    if (conta.compare(sessao.Login, Qt::CaseInsensitive) == 0)
+        throw Recusa(QStringLiteral("O usuário conectado não pode excluir a si mesmo."));
+    const QVariantMap chave = {{QStringLiteral("login"), conta}, {QStringLiteral("idempresa"), idempresa}};
     bool restamOutrasLinhas = false;
     {
         Transacao transacao(conexao);
@@ -369,21 +383,21 @@ QStringList ExcluirUsuario(Conexao& conexao, const SessaoAtual& sessao, const QS
         if (q.numRowsAffected() == 0)
             throw Recusa(QStringLiteral("O usuário %1 não existe nesta empresa.").arg(login));
         conexao.executar(QStringLiteral("delete from tbmenu where login = :login and idempresa = :idempresa"), chave);
-        QSqlQuery outras = conexao.executar(QStringLiteral("select count(*) from tbusuario where login = :login"), {{QStringLiteral("login"), login}});
+        QSqlQuery outras = conexao.executar(QStringLiteral("select count(*) from tbusuario where login = :login"), {{QStringLiteral("login"), conta}});
         restamOutrasLinhas = outras.next() && outras.value(0).toInt() > 0;
         if (!restamOutrasLinhas)
-            conexao.executar(QStringLiteral("delete from tbusuarioempresa where login = :login"), {{QStringLiteral("login"), login}});
+            conexao.executar(QStringLiteral("delete from tbusuarioempresa where login = :login"), {{QStringLiteral("login"), conta}});
         transacao.confirmar();
     }
     QStringList avisos;
-    if (!temContas(sessao) || !Dialeto::loginDeContaValido(login))
+    if (!temContas(sessao) || !Dialeto::loginDeContaValido(conta))
         return avisos;
     AdministradorDeContas contas(conexao, pedirConta);
     // The account belongs to the login, which another company's row may still use.
     if (restamOutrasLinhas)
-        return ajustarDireitosDaConta(conexao, contas, login);
+        return ajustarDireitosDaConta(conexao, contas, conta);
     try {
-        RemoverContaBanco(contas, login);
+        RemoverContaBanco(contas, conta);
     } catch (const Erro& erro) {
         avisos << aviso("A conta do banco de dados não foi removida", erro);
     }
@@ -489,6 +503,14 @@ void RetirarUnidade(Conexao& conexao, const SessaoAtual& sessao, const QString& 
     conexao.executar(QStringLiteral("delete from tbusuarioempresa where login = :login and idempresa = :idempresa and idunidade = :idunidade"),
                      {{QStringLiteral("login"), login}, {QStringLiteral("idempresa"), idempresa}, {QStringLiteral("idunidade"), idunidade}});
     transacao.confirmar();
+}
+
+void DefinirMenu(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa, const QString& nomeMenu,
+                 const QString& descricao, bool permitido)
+{
+    exigirQuemMudaAcessos(conexao, sessao);
+    if (MenusDoUsuario(conexao, login, idempresa).contains(nomeMenu) != permitido)
+        AlternarMenu(conexao, sessao, login, idempresa, nomeMenu, descricao);
 }
 
 QStringList MenusDoUsuario(Conexao& conexao, const QString& login, int idempresa)

@@ -99,6 +99,10 @@ void RetirarUnidade(Conexao& conexao, const SessaoAtual& sessao, const QString& 
 // for a user with every menu, or one not saved yet.
 bool AlternarMenu(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa, const QString& nomeMenu,
                   const QString& descricao);
+// Grants the action or takes it back, whatever its state now; rights as
+// AlternarMenu's, checked before anything is read.
+void DefinirMenu(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa, const QString& nomeMenu,
+                 const QString& descricao, bool permitido);
 // The actions granted to the user in the company.
 QStringList MenusDoUsuario(Conexao& conexao, const QString& login, int idempresa);
 

@@ -604,6 +604,17 @@ TEST_F(QuarvoCliNoBanco, CadaComandoExigeOMenuDaSuaJanela)
             }
         }
     }
+
+    // The users' command with its menu but without managing users: a menu of
+    // another user is neither changed nor read.
+    AlternarMenu(conexao, administrador, QStringLiteral("SUPERV"), 1, QStringLiteral("acConfUsuario"), QStringLiteral("Usuários"));
+    for (const char* pedido : {"--retirar", "--permitir"}) {
+        const Execucao r = executar({QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("SUPERV"), QStringLiteral("usuario"),
+                                     QStringLiteral("menu"), QStringLiteral("COLETA"), QString::fromLatin1(pedido), QStringLiteral("acEquipColetar")},
+                                    "x\n");
+        EXPECT_EQ(r.codigo, 15) << pedido << r.erros.toStdString();
+    }
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select nomemenu from tbmenu where login = 'COLETA'")), QStringList{QStringLiteral("acEquipColetar")});
 }
 
 } // namespace

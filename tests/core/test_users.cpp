@@ -29,8 +29,9 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* host : {"%", "localhost"})
-            conexao.executarDireto(QStringLiteral("drop user if exists '%1'@'%2'").arg(login, QString::fromLatin1(host)));
+        for (const QString& conta : {login, login.toUpper()})
+            for (const char* host : {"%", "localhost"})
+                conexao.executarDireto(QStringLiteral("drop user if exists '%1'@'%2'").arg(conta, QString::fromLatin1(host)));
     }
 
     Usuario novo() const
@@ -53,10 +54,10 @@ protected:
     int contas() { return linhasDaConsulta(conexao, QStringLiteral("select host from mysql.user where user = '%1'").arg(login)).size(); }
 
     // Into the server alone: an account with no right on the database signs in all the same.
-    bool entraNoServidor(const QString& senha)
+    bool entraNoServidor(const QString& senha, const QString& usuario = {})
     {
         ParametrosConexao p = servidorDeTeste();
-        p.usuario = login;
+        p.usuario = usuario.isEmpty() ? login : usuario;
         p.senha = senha;
         Conexao c(QStringLiteral("no_servidor_") + login);
         try {
@@ -146,6 +147,10 @@ TEST_F(Usuarios, ContaDeQuemNaoGereUsuariosSoTemOsDireitosDasMarcas)
         {"select count(*) from tbmenu", true},
         {"grant select on tbcoleta to 'root'@'localhost'", false},
         {"create user 'tomada'@'%'", false},
+        {"select count(*) from tbcoletaalteracao", true},
+        {"update tbcoletaalteracao set login = 'ADMINISTRADOR'", false},
+        {"delete from tbcoletaarquivo", false},
+        {"insert into tbversao (idversao, datahora) values (999, now())", false},
     };
     for (const auto& c : casos)
         EXPECT_EQ(pode(QString::fromUtf8(c.sql)), c.permitido) << c.sql;
@@ -163,7 +168,8 @@ TEST_F(Usuarios, DireitosSeguemAsMarcasNosDoisSentidos)
     EXPECT_TRUE(d.contains(QStringLiteral("GRANT SELECT, UPDATE, DELETE ON `%1`.`tbcoleta`").arg(banco.nome()))) << d.toStdString();
     u.criarUsuario = true;
     GravarUsuario(conexao, sessao, u, false);
-    EXPECT_TRUE(direitos().contains(QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.*").arg(banco.nome()))) << direitos().toStdString();
+    EXPECT_TRUE(direitos().contains(QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.*").arg(QString(banco.nome()).replace(QLatin1String("_"), QLatin1String("\\_")))))
+        << "this database alone, \"_\" matching no other character: " << direitos().toStdString();
     EXPECT_FALSE(direitos().contains(QStringLiteral("ON *.*")) && direitos().contains(QStringLiteral("ALL PRIVILEGES ON *.*")))
         << "never the whole server";
     u.criarUsuario = u.alterar = u.excluir = false;
@@ -361,6 +367,31 @@ TEST_F(Usuarios, ContaDoServidorQueNaoEDeUsuarioNaoETomada)
     }
 }
 
+// The server tells "U_…" from "u_…", the users' table does not: whatever
+// spelling a clerk types, the program reaches only the account of the
+// stored login, never another account the server holds.
+TEST_F(Usuarios, OutraGrafiaDoLoginNaoAlcancaOutraConta)
+{
+    const QString outraGrafia = login.toUpper();
+    conexao.executarDireto(QStringLiteral("create user '%1'@'%' identified by 'do-dba'").arg(outraGrafia));
+    conexao.executarDireto(QStringLiteral("insert into tbempresa (idempresa, nome, idcidade) values (2, 'Segunda', 1)"));
+    GravarUsuario(conexao, sessao, novo(), true, QStringLiteral("minha"));
+    SessaoAtual dele = sessao;
+    dele.Login = login;
+
+    EXPECT_NO_THROW(AlterarSenhaUsuario(conexao, dele, outraGrafia, 1, QStringLiteral("trocada")));
+    EXPECT_TRUE(entra(QStringLiteral("trocada"))) << "his own account took it";
+    Usuario naSegunda = novo();
+    naSegunda.login = outraGrafia;
+    naSegunda.idempresa = 2;
+    EXPECT_THROW(GravarUsuario(conexao, sessao, naSegunda, true, QStringLiteral("trocada")), Recusa);
+    EXPECT_TRUE(ExcluirUsuario(conexao, sessao, outraGrafia, 1).isEmpty());
+    EXPECT_EQ(contas(), 0);
+    EXPECT_TRUE(entraNoServidor(QStringLiteral("do-dba"), outraGrafia)) << "the other account kept its password";
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*) from mysql.user where user = '%1'").arg(outraGrafia)),
+              QStringList{QStringLiteral("1")});
+}
+
 } // namespace
 
 namespace {
@@ -511,25 +542,29 @@ protected:
     Conexao programa{QStringLiteral("programa")};
 };
 
-// For daily work the account manages no account: a user is saved and the
-// warning says why his account was not; an administrator's account typed
-// for the occasion (asked once) creates it.
+// For daily work the account manages no account: a new login is refused
+// (its name could be an account of the server nobody checked) until an
+// administrator's account is typed for the occasion, which creates it.
 TEST_F(ContaDaConexao, SoParaOTrabalhoPedeUmaContaDeAdministrador)
 {
     Conexao& diaria = conectarCom(ParaOTrabalho);
-    const QStringList avisos = GravarUsuario(diaria, sessao, novo(), true, QStringLiteral("primeira"));
-    ASSERT_EQ(avisos.size(), 1);
-    EXPECT_TRUE(avisos[0].contains(conta)) << avisos[0].toStdString();
-    EXPECT_TRUE(LerUsuario(conexao, login, 1).has_value());
-    EXPECT_EQ(contas(), 0);
+    try {
+        GravarUsuario(diaria, sessao, novo(), true, QStringLiteral("primeira"));
+        ADD_FAILURE() << "a login saved whose account nobody could check";
+    } catch (const SemContaAdministrativa& recusa) {
+        EXPECT_TRUE(recusa.mensagem().contains(conta)) << recusa.mensagem().toStdString();
+    }
+    EXPECT_FALSE(LerUsuario(conexao, login, 1).has_value());
 
     int pedidos = 0;
     const PedirContaDoServidor administrador = [&]() -> std::optional<ContaDoServidor> {
         ++pedidos;
         return ContaDoServidor{servidorDeTeste().usuario, servidorDeTeste().senha};
     };
-    EXPECT_EQ(AlterarSenhaUsuario(diaria, sessao, login, 1, QStringLiteral("segunda"), administrador), QStringList());
+    EXPECT_EQ(GravarUsuario(diaria, sessao, novo(), true, QStringLiteral("primeira"), administrador), QStringList());
     EXPECT_EQ(pedidos, 1);
+    EXPECT_TRUE(entra(QStringLiteral("primeira")));
+    EXPECT_EQ(AlterarSenhaUsuario(diaria, sessao, login, 1, QStringLiteral("segunda"), administrador), QStringList());
     EXPECT_TRUE(entra(QStringLiteral("segunda")));
 
     const PedirContaDoServidor semPoder = [&]() -> std::optional<ContaDoServidor> { return ContaDoServidor{conta, QStringLiteral("programa")}; };
@@ -578,14 +613,18 @@ TEST_F(ContaDaConexao, TabelaCriadaNoInicioChegaAsContas)
 TEST_F(ContaDaConexao, DireitosAmplosDeVersaoAnteriorSaoRetiradosNoInicio)
 {
     GravarUsuario(conexao, sessao, novo(), true, QStringLiteral("x"));
+    // Written as the account's own database-wide grant is, so that the two
+    // are one entry (the server takes the first entry that matches a
+    // database, it does not add them up).
+    const QString todoOBanco = QString(banco.nome()).replace(QLatin1String("_"), QLatin1String("\\_"));
     for (const char* host : {"%", "localhost"}) {
-        conexao.executarDireto(QStringLiteral("GRANT SELECT ON `%1`.* TO '%2'@'%3' WITH GRANT OPTION").arg(banco.nome(), login, QString::fromLatin1(host)));
+        conexao.executarDireto(QStringLiteral("GRANT SELECT ON `%1`.* TO '%2'@'%3' WITH GRANT OPTION").arg(todoOBanco, login, QString::fromLatin1(host)));
         conexao.executarDireto(QStringLiteral("GRANT INSERT ON `%1`.tbusuarioempresa TO '%2'@'%3'").arg(banco.nome(), login, QString::fromLatin1(host)));
     }
     ASSERT_TRUE(contaLe(QStringLiteral("x"), QStringLiteral("select senha from tbusuario")));
 
     EXPECT_EQ(PrepararBancoNoInicio(conectarCom(ParaOTrabalho), sessao), QStringList()) << "what it cannot see, it does not speak of";
-    EXPECT_TRUE(contaLe(QStringLiteral("x"), QStringLiteral("select senha from tbusuario")));
+    EXPECT_TRUE(contaLe(QStringLiteral("x"), QStringLiteral("select senha from tbusuario"))) << direitos().toStdString();
 
     EXPECT_EQ(PrepararBancoNoInicio(conexao, sessao), QStringList());
     EXPECT_FALSE(contaLe(QStringLiteral("x"), QStringLiteral("select senha from tbusuario")));
