@@ -420,7 +420,9 @@ QStringList contasComDireitosAmplos(Conexao& conexao)
     conexao.percorrer(QStringLiteral("select login from tbusuario group by login having max(criarusuario) <> 'S' or max(criarusuario) is null"), {},
                       [&](QSqlQuery& q) {
                           const QString login = q.value(0).toString();
-                          if (contas.contains(login, Qt::CaseInsensitive))
+                          // Account names tell case apart: "Ana" holding wide rights says
+                          // nothing of the account of "ana".
+                          if (contas.contains(login))
                               logins << login;
                       });
     return logins;
