@@ -193,14 +193,18 @@ void ColetaDeCampo::Coletar(int porta)
         return;
     }
     interface_.mostrarStatus(QStringLiteral("Dados coletados com sucesso!"));
-    interface_.mostrarStatus(QString());
     if (terminal_.recepcaoFalhou()) {
+        interface_.mostrarStatus(QString());
         interface_.mostrarStatus(QStringLiteral("A coleta não foi gravada (erro na recepção ou na gravação do arquivo). "
                                                 "Os registros continuam no coletor: colete novamente."));
         return;
     }
-    if (!QFile::exists(area.arquivo()))
+    if (!QFile::exists(area.arquivo())) {
+        interface_.mostrarStatus(quarvo::MensagemColetorVazio);
+        interface_.mostrarStatus(QString());
         return;
+    }
+    interface_.mostrarStatus(QString());
     const QString primeira = primeiraLinha(area.arquivo());
     if (primeira.trimmed().isEmpty()) {
         interface_.informar(QStringLiteral("Sem dados para coletar!"));

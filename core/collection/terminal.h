@@ -37,6 +37,9 @@ public:
 // which a collection not yet imported or saved waits in the program folder.
 inline const QString ArquivoColeta = QStringLiteral("COLETA.txt");
 
+// Said after "Dados coletados com sucesso!" when the terminal had no records.
+inline const QString MensagemColetorVazio = QStringLiteral("O coletor não tinha registros: nada foi gravado nem apagado.");
+
 // What both programs show for the outcomes of an exchange.
 inline const QString MensagemPortaNaoAbriu = QStringLiteral(
     "Não foi possível abrir a porta de comunicação. Veja se o relógio está conectado na porta serial selecionada");

@@ -70,9 +70,12 @@ bool FluxoColeta::importarPendente()
 bool FluxoColeta::verificarColetor(const QString& arquivo)
 {
     QFile f(arquivo);
-    QString primeira;
-    if (f.open(QIODevice::ReadOnly | QIODevice::Text))
-        primeira = QString::fromLatin1(f.readLine());
+    // Another run may have imported and moved the file since it was chosen.
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        interface_.mostrarErro(f.exists() ? f.errorString() : QStringLiteral("Arquivo não encontrado: %1").arg(QDir::toNativeSeparators(arquivo)));
+        return false;
+    }
+    const QString primeira = QString::fromLatin1(f.readLine());
     CodigoColetor = primeira.mid(34, 6);
     const std::optional<qint64> codigo = inteiro(CodigoColetor);
     if (!codigo) {
@@ -157,9 +160,12 @@ bool FluxoColeta::coletarEApagar(bool comVerificacao)
         return false;
     }
     interface_.mostrarStatus(QStringLiteral("Dados coletados com sucesso!"));
+    if (!QFile::exists(area->arquivo())) {
+        interface_.mostrarStatus(MensagemColetorVazio);
+        interface_.mostrarStatus(QString());
+        return true;
+    }
     interface_.mostrarStatus(QString());
-    if (!QFile::exists(area->arquivo()))
-        return true; // an empty terminal, or a stream that failed its checksum: nothing to erase
     if (comVerificacao && !verificarColetor(area->arquivo())) {
         fimDaColeta = FimDaColeta::ColetorNaoCadastrado;
         QFile::remove(area->arquivo());
@@ -217,7 +223,7 @@ bool FluxoColeta::Importar(const QString& arquivoEscolhido)
     if (importarPendente())
         return false;
     const QString arquivo = arquivoEscolhido.isEmpty() ? interface_.escolherArquivo() : arquivoEscolhido;
-    if (arquivo.isEmpty() || !QFile::exists(arquivo))
+    if (arquivo.isEmpty())
         return false;
     if (!verificarColetor(arquivo))
         return false;

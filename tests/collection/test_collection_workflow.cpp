@@ -127,7 +127,7 @@ TEST_F(Fluxo, TerminalVazioNaoEApagado)
     mapearPorta(Porta, sim.dispositivo());
     EXPECT_TRUE(fluxo.Coletar());
     EXPECT_EQ(tela.status.mid(tela.status.indexOf(QStringLiteral("Dados coletados com sucesso!"))),
-              (QStringList{QStringLiteral("Dados coletados com sucesso!"), QString()}));
+              (QStringList{QStringLiteral("Dados coletados com sucesso!"), MensagemColetorVazio, QString()}));
     EXPECT_TRUE(tela.avisos.isEmpty());
     EXPECT_FALSE(sim.eventos().join(QLatin1Char('|')).contains(QStringLiteral("RST")));
 }

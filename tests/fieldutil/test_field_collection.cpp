@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {QStringLiteral("Dados coletados com sucesso!"), QString(),
                        QStringLiteral("A coleta não foi gravada (erro na recepção ou na gravação do arquivo). "
                                       "Os registros continuam no coletor: colete novamente.")}},
-        CasoSemColeta{"TerminalVazio", {}, {QStringLiteral("Dados coletados com sucesso!"), QString()}}),
+        CasoSemColeta{"TerminalVazio", {}, {QStringLiteral("Dados coletados com sucesso!"), quarvo::MensagemColetorVazio, QString()}}),
     [](const ::testing::TestParamInfo<CasoSemColeta>& caso) { return std::string(caso.param.nome); });
 
 TEST_F(ColetaNoCampo, CodigoDeColetorInvalidoDescartaOArquivoSemApagar)
