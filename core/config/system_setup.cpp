@@ -12,10 +12,7 @@ namespace quarvo {
 
 namespace {
 
-int portaInformada(const QString& texto)
-{
-    return int(inteiroObrigatorio(texto));
-}
+constexpr int PortaPadrao = 3309;
 
 QStringList tabelasExistentes(Conexao& conexao)
 {
@@ -70,11 +67,27 @@ void completarEsquema(Conexao& conexao, const QString& senhaInicial)
     }
 }
 
+std::optional<ProblemaDeConfiguracao> problemaNasOpcoes(const OpcoesConfiguracao& opcoes)
+{
+    using Campo = ProblemaDeConfiguracao::Campo;
+    if (opcoes.tipo == TipoBanco::MySQL) {
+        const std::optional<qint64> porta = inteiro(opcoes.porta.trimmed());
+        if (!porta || *porta < 1 || *porta > 65535)
+            return ProblemaDeConfiguracao{Campo::Porta, QStringLiteral("A porta deve ser um número inteiro de 1 a 65535.")};
+    }
+    if (opcoes.usuario.trimmed().isEmpty())
+        return ProblemaDeConfiguracao{Campo::Usuario, QStringLiteral("Informe a conta (usuário) e a senha do servidor de banco de dados.")};
+    return std::nullopt;
+}
+
 void ConfigurarSistema(const OpcoesConfiguracao& opcoes, Conexao& conexao, ArquivoIni& sistemaIni,
                        SessaoAtual& sessao)
 {
+    if (const auto problema = problemaNasOpcoes(opcoes))
+        throw Erro(problema->mensagem);
     ConfiguracaoBanco configuracao;
-    configuracao.porta = portaInformada(opcoes.porta);
+    // SQL Server's port is not asked for: the field keeps what it had.
+    configuracao.porta = int(inteiro(opcoes.porta.trimmed()).value_or(PortaPadrao));
     configuracao.tipo = opcoes.tipo;
     configuracao.host = opcoes.host;
     configuracao.banco = opcoes.banco;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace quarvo {
 
 class ArquivoIni;
@@ -21,11 +23,20 @@ struct OpcoesConfiguracao {
     QString senha;
 };
 
+// What is wrong in the options before any connection is tried: the field
+// to correct and the message. The port counts only for MySQL; the account
+// is always needed (an empty one would sign in as the system's user).
+struct ProblemaDeConfiguracao {
+    enum class Campo { Porta, Usuario } campo;
+    QString mensagem;
+};
+std::optional<ProblemaDeConfiguracao> problemaNasOpcoes(const OpcoesConfiguracao& opcoes);
+
 // Connects to the server, creates the database when it does not exist and
 // runs the creation script into it, then writes the BANCO keys (last, so a
 // failure leaves the file as it was). On return the connection is open on
-// the configured database. Throws Erro with the conversion error for the
-// port or the server's own text.
+// the configured database. Throws Erro with the problem of the options or
+// the server's own text.
 //
 // The creation script runs through completarEsquema, so a database left
 // half-created by an interrupted earlier run is completed here.

@@ -1,6 +1,7 @@
 #include "quarvo/data/config_dialog.h"
 
 #include "quarvo/app/button_bar.h"
+#include "quarvo/app/messages.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,18 +27,23 @@ TfConfigSistema::TfConfigSistema(const SessaoAtual& sessao, QWidget* pai) : T_FP
     CheckBox1 = new QCheckBox(QStringLiteral("Usar conexão ao banco de dados mascarada ?"), this);
     CheckBox1->setToolTip(QStringLiteral("Para cada instalação, apenas um computador deverá comunicar com os equipamentos. "
                                          "Se tiver dúvidas sobre essa opção, deixe DESMARCADO"));
+    // There is no integrated login on this system: the program always
+    // signs in to the server with the account typed here.
+    auto* sobreAMascarada = new QLabel(QStringLiteral(
+        "Desmarcada: cada usuário do programa recebe também uma conta própria no servidor, com a sua senha. "
+        "Marcada: os usuários do programa não recebem contas no servidor. "
+        "Nos dois casos o programa entra no servidor com a conta abaixo."), this);
+    sobreAMascarada->setWordWrap(true);
     EdUsuario = new QLineEdit(this);
     EdSenha = new QLineEdit(this);
-    for (QLineEdit* credencial : {EdUsuario, EdSenha}) {
-        credencial->setEchoMode(QLineEdit::Password);
-        credencial->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // '*'
-        credencial->setEnabled(false);
-    }
+    EdSenha->setEchoMode(QLineEdit::Password);
+    EdSenha->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // '*'
     form->addRow(QStringLiteral("Endereço IP do servidor:"), edhost);
     form->addRow(QStringLiteral("Nome da base de dados:"), edbase);
     form->addRow(QStringLiteral("Tipo de banco de dados:"), cbbanco);
     form->addRow(QStringLiteral("Porta:"), Ed_Porta);
     form->addRow(CheckBox1);
+    form->addRow(sobreAMascarada);
     form->addRow(QStringLiteral("Usuario:"), EdUsuario);
     form->addRow(QStringLiteral("Senha:"), EdSenha);
     conteudo()->addLayout(form);
@@ -51,16 +57,25 @@ TfConfigSistema::TfConfigSistema(const SessaoAtual& sessao, QWidget* pai) : T_FP
     conteudo()->addWidget(avisoDaConta);
 
     connect(cbbanco, &QComboBox::currentIndexChanged, this, [this](int i) { Ed_Porta->setEnabled(i == 0); });
-    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool marcado) {
-        EdUsuario->setEnabled(marcado);
-        EdSenha->setEnabled(marcado);
-    });
     barraDeFerramentas()->addAction(actOk());
     barraDeFerramentas()->addAction(actCancelar());
     barraDeFerramentas()->confirmarComEnter(actOk());
     connect(actOk(), &QAction::triggered, this, &QDialog::accept);
     connect(actCancelar(), &QAction::triggered, this, &QDialog::reject);
-    fixarTamanho(QSize(660, 440));
+    fixarTamanho(QSize(660, 500));
+}
+
+// What can be seen wrong without the server is corrected in place.
+void TfConfigSistema::accept()
+{
+    if (const auto problema = problemaNasOpcoes(opcoes())) {
+        alertar(this, problema->mensagem);
+        QLineEdit* campo = problema->campo == ProblemaDeConfiguracao::Campo::Porta ? Ed_Porta : EdUsuario;
+        campo->setFocus(Qt::OtherFocusReason);
+        campo->selectAll();
+        return;
+    }
+    T_FPai::accept();
 }
 
 OpcoesConfiguracao TfConfigSistema::opcoes() const

@@ -17,6 +17,7 @@ class TfConfigSistema : public T_FPai {
 public:
     TfConfigSistema(const SessaoAtual& sessao, QWidget* pai = nullptr);
     OpcoesConfiguracao opcoes() const;
+    void accept() override;
 
     QLineEdit* edhost;
     QLineEdit* edbase;

@@ -36,12 +36,19 @@ void ouTermina(const QString& oQueFalhou, Passo&& passo, QWidget* pai = nullptr)
 void configurarPeloDialogo(Contexto& c, QWidget* splash)
 {
     TfConfigSistema dialogo(c.sessao, splash);
-    if (dialogo.exec() != QDialog::Accepted) {
-        mostrarErro(splash, QStringLiteral("Não é possível continuar sem configurar o sistema"));
-        throw FimDoPrograma{};
+    // A failure says why and gives the dialog back with what was typed.
+    for (;;) {
+        if (dialogo.exec() != QDialog::Accepted) {
+            mostrarErro(splash, QStringLiteral("Não é possível continuar sem configurar o sistema"));
+            throw FimDoPrograma{};
+        }
+        try {
+            ConfigurarSistema(dialogo.opcoes(), c.conexao, c.ini, c.sessao);
+            return;
+        } catch (const Erro& erro) {
+            mostrarErro(splash, QStringLiteral("Não foi possível configurar o sistema."), erro);
+        }
     }
-    ouTermina(QStringLiteral("Não foi possível configurar o sistema."),
-              [&] { ConfigurarSistema(dialogo.opcoes(), c.conexao, c.ini, c.sessao); }, splash);
 }
 
 // The login dialog asks again after each wrong password.
@@ -68,7 +75,9 @@ QString VersaoExecutavel()
 
 void EfetuarLogin(Contexto& c, QWidget* splash)
 {
-    if (c.sessao.Host.isEmpty() || c.sessao.Banco.isEmpty()) {
+    // A file without the server account (written by an older version, or
+    // unreadable) cannot sign in: it is configured again.
+    if (c.sessao.Host.isEmpty() || c.sessao.Banco.isEmpty() || lerConfiguracaoBanco(c.ini).usuario.isEmpty()) {
         configurarPeloDialogo(c, splash);
         if (!c.conexao.aberta())
             return;

@@ -167,7 +167,9 @@ TEST_F(Esquema, ConfiguracaoQueFalhaNaoGravaNada)
         {"password", [](OpcoesConfiguracao& o) { o.senha = QStringLiteral("errada"); }, "Access denied"},
         {"user", [](OpcoesConfiguracao& o) { o.usuario = QStringLiteral("ninguem"); }, "Access denied"},
         {"closed port", [](OpcoesConfiguracao& o) { o.porta = QStringLiteral("1"); }, "connect"},
-        {"port not a number", [](OpcoesConfiguracao& o) { o.porta = QStringLiteral("33o6"); }, "'33o6' não é um valor inteiro válido"},
+        {"port not a number", [](OpcoesConfiguracao& o) { o.porta = QStringLiteral("33o6"); }, "A porta deve ser um número inteiro de 1 a 65535."},
+        {"port out of range", [](OpcoesConfiguracao& o) { o.porta = QStringLiteral("70000"); }, "A porta deve ser um número inteiro de 1 a 65535."},
+        {"empty account", [](OpcoesConfiguracao& o) { o.usuario = QStringLiteral("  "); }, "Informe a conta (usuário) e a senha do servidor"},
         {"unsafe name", [](OpcoesConfiguracao& o) { o.banco = QStringLiteral("x`; drop database mysql"); }, "inválido"},
         {"empty name", [](OpcoesConfiguracao& o) { o.banco.clear(); }, "inválido"},
     };

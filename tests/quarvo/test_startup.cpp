@@ -175,22 +175,13 @@ TEST_F(Inicio, PrimeiroInicioConfiguraCriaOBancoEEntraNaJanelaPrincipal)
 }
 
 // Until the login every dialog and box of the start-up belongs to the splash:
-// shown above it, centred on it, with the keyboard focus.
+// shown above it, centred on it, with the keyboard focus. A configuration
+// the server refuses is said and the dialog comes back with what was typed.
 TEST_F(Inicio, DialogosDoInicioAparecemSobreOSplashCentradosEComOFoco)
 {
     const ParametrosConexao s = servidorDeTeste();
-    const struct {
-        const char* caso;
-        QString porta;
-        bool cancelar;
-        QString inicioDaMensagem;
-    } casos[] = {
-        {"cancelada", {}, true, QStringLiteral("Não é possível continuar sem configurar o sistema")},
-        {"porta-invalida", QStringLiteral("abc"), false, QStringLiteral("'abc' não é um valor inteiro válido")},
-        {"servidor-inacessivel", QStringLiteral("1"), false, QStringLiteral("Não foi possível configurar o sistema.\n\n")},
-    };
-    for (const auto& caso : casos) {
-        SCOPED_TRACE(caso.caso);
+    for (const bool cancelar : {true, false}) {
+        SCOPED_TRACE(cancelar ? "cancelada" : "servidor-inacessivel");
         TFmSplash splash(VersaoExecutavel());
         splash.show();
         EXPECT_FALSE(splash.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -203,32 +194,50 @@ TEST_F(Inicio, DialogosDoInicioAparecemSobreOSplashCentradosEComOFoco)
             ASSERT_NE(QApplication::focusWidget(), nullptr);
             EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget())) << "the keyboard goes to it";
         };
+        QStringList mensagens;
+        const auto anotar = [&](QMessageBox* caixa) {
+            esperar(50);
+            sobreOSplash(caixa);
+            mensagens << caixa->text();
+            if (!cancelar && mensagens.size() == 1)
+                capturarTela(QStringLiteral("inicio-erro-sobre-o-splash.png"), {&splash, caixa});
+            caixa->accept();
+        };
         Roteiro roteiro;
+        if (!cancelar) {
+            roteiro.quando<TfConfigSistema>([&](TfConfigSistema* d) {
+                esperar(50);
+                sobreOSplash(d);
+                d->cbbanco->setCurrentIndex(0);
+                d->edhost->setText(s.host);
+                d->Ed_Porta->setText(QStringLiteral("1"));
+                d->edbase->setText(banco.nome());
+                d->EdUsuario->setText(s.usuario);
+                d->EdSenha->setText(s.senha);
+                d->actOk()->trigger();
+            });
+            roteiro.quando<QMessageBox>(anotar);
+        }
         roteiro.quando<TfConfigSistema>([&](TfConfigSistema* d) {
             esperar(50);
             sobreOSplash(d);
-            if (caso.cancelar) {
+            if (cancelar) {
                 capturarTela(QStringLiteral("inicio-configuracao-sobre-o-splash.png"), {&splash, d});
-                d->actCancelar()->trigger();
-                return;
+            } else {
+                EXPECT_EQ(d->Ed_Porta->text(), QStringLiteral("1")) << "what was typed is kept";
+                EXPECT_EQ(d->EdUsuario->text(), s.usuario);
             }
-            d->cbbanco->setCurrentIndex(0);
-            d->edhost->setText(s.host);
-            d->Ed_Porta->setText(caso.porta);
-            d->edbase->setText(banco.nome());
-            d->actOk()->trigger();
+            d->actCancelar()->trigger();
         });
-        QString mensagem;
-        roteiro.quando<QMessageBox>([&](QMessageBox* caixa) {
-            esperar(50);
-            sobreOSplash(caixa);
-            mensagem = caixa->text();
-            if (caso.porta == QLatin1String("1"))
-                capturarTela(QStringLiteral("inicio-erro-sobre-o-splash.png"), {&splash, caixa});
-            caixa->accept();
-        });
+        roteiro.quando<QMessageBox>(anotar);
         EXPECT_THROW(executarInicializacao(*contexto, &splash), FimDoPrograma);
-        EXPECT_TRUE(mensagem.startsWith(caso.inicioDaMensagem)) << mensagem.toStdString();
+        ASSERT_EQ(mensagens.size(), cancelar ? 1 : 2);
+        if (!cancelar) {
+            EXPECT_TRUE(mensagens.first().startsWith(QStringLiteral("Não foi possível configurar o sistema.\n\n"))) << mensagens.first().toStdString();
+            EXPECT_TRUE(mensagens.first().contains(QStringLiteral("Não foi possível alcançar o servidor de banco de dados")))
+                << mensagens.first().toStdString();
+        }
+        EXPECT_EQ(mensagens.last(), QStringLiteral("Não é possível continuar sem configurar o sistema"));
         contexto = std::make_unique<Contexto>(pasta.path() + QLatin1Char('/'));
     }
 }
