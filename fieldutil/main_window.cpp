@@ -108,7 +108,7 @@ void TfmMain::executar(const std::function<void()>& acao)
     try {
         acao();
     } catch (const quarvo::Erro& erro) {
-        quarvo::mostrarErro(this, erro.mensagem());
+        quarvo::mostrarErro(this, erro);
     }
     for (QAction* a : acoes)
         a->setEnabled(true);

@@ -1,5 +1,6 @@
 #include "quarvo/app/messages.h"
 
+#include "core/db/server_errors.h"
 #include "core/errors.h"
 
 #include <QMessageBox>
@@ -30,10 +31,22 @@ void mostrarErro(QWidget* pai, const QString& texto)
 
 void mostrarErro(QWidget* pai, const QString& oQueFalhou, const Erro& erro)
 {
-    if (dynamic_cast<const ErroBanco*>(&erro))
-        mostrarErro(pai, oQueFalhou + QStringLiteral("\n\n") + erro.mensagem());
-    else
+    const auto* banco = dynamic_cast<const ErroBanco*>(&erro);
+    if (!banco) {
         mostrarErro(pai, erro.mensagem());
+    } else if (banco->codigo().isEmpty()) {
+        // Our own refusal, already in Portuguese.
+        mostrarErro(pai, oQueFalhou + QStringLiteral("\n\n") + erro.mensagem());
+    } else {
+        const QString explicacao = explicacaoDoErro(*banco);
+        mostrarErroComDetalhes(pai, explicacao.isEmpty() ? oQueFalhou : oQueFalhou + QStringLiteral("\n\n") + explicacao,
+                               erro.mensagem());
+    }
+}
+
+void mostrarErro(QWidget* pai, const Erro& erro)
+{
+    mostrarErro(pai, QStringLiteral("O servidor de banco de dados recusou a operação."), erro);
 }
 
 void mostrarErroComDetalhes(QWidget* pai, const QString& texto, const QString& detalhes)

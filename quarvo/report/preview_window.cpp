@@ -200,7 +200,7 @@ bool TfVisualizaRelatorio::gravarPdf(const QString& caminho)
         ProgressoDePaginas progresso(this, QStringLiteral("Gravando o PDF..."), relatorio_.paginas());
         return exportarPdf(relatorio_, caminho, std::ref(progresso));
     } catch (const Erro& erro) {
-        mostrarErro(this, erro.mensagem());
+        mostrarErro(this, QStringLiteral("Não foi possível gravar o PDF."), erro);
         return false;
     }
 }

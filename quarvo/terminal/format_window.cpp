@@ -84,7 +84,7 @@ void TfFormatar::formatar()
         const EntradaBloqueada bloqueio;
         apagado = formatacao_.apagarTerminal(porta_, inicio);
     } catch (const Erro& erro) {
-        quarvo::mostrarErro(this, erro.mensagem());
+        quarvo::mostrarErro(this, erro);
     }
     andamento_->hide();
     actOk()->setEnabled(true);
