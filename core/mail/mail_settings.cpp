@@ -57,6 +57,7 @@ ConfiguracaoEmail lerCfgMail(const QString& pasta)
 
 void gravarCfgMail(const QString& pasta, const ConfiguracaoEmail& c)
 {
+    exigirRemetenteValido(c.email);
     ArquivoIni ini = cfgMail(pasta);
     ini.gravarVarios(Config, {codificado("NOMEAMIGAVEL", c.nomeAmigavel), codificado("EMAIL", c.email),
                               codificado("SERVSMTP", c.servidor), codificado("USER", c.usuario),

@@ -28,11 +28,6 @@ void exigirUmaLinha(const QString& texto, const QString& oQue)
         throw Erro(QStringLiteral("%1 não pode ter quebras de linha.").arg(oQue));
 }
 
-bool enderecoValido(const QString& endereco)
-{
-    static const QRegularExpression formato(QStringLiteral(R"(^[^@\s<>(),;:"\[\]\\]+@[A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?$)"));
-    return formato.match(endereco).hasMatch();
-}
 
 // RFC 2047 encoded words for a header text that is not plain ASCII, cut on
 // character boundaries so that each word stays short.
@@ -101,6 +96,18 @@ int informarProgresso(void* dados, curl_off_t, curl_off_t, curl_off_t total, cur
 
 } // namespace
 
+bool enderecoValido(const QString& endereco)
+{
+    static const QRegularExpression formato(QStringLiteral(R"(^[^@\s<>(),;:"\[\]\\]+@[A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?$)"));
+    return formato.match(endereco).hasMatch();
+}
+
+void exigirRemetenteValido(const QString& endereco)
+{
+    if (!enderecoValido(endereco.trimmed()))
+        throw Erro(QStringLiteral("Endereço de email do remetente inválido: %1").arg(endereco));
+}
+
 QStringList separarDestinatarios(const QString& texto)
 {
     static const QRegularExpression separadores(QStringLiteral("[,\\r\\n]"));
@@ -126,8 +133,7 @@ void EnviarEmail(const MensagemEmail& m)
     const QStringList destinatarios = separarDestinatarios(m.destinatarios);
     exigirUmaLinha(m.assunto, QStringLiteral("O assunto"));
     exigirUmaLinha(m.nomeRemetente, QStringLiteral("O nome do remetente"));
-    if (!enderecoValido(m.emailRemetente.trimmed()))
-        throw Erro(QStringLiteral("Endereço de email do remetente inválido: %1").arg(m.emailRemetente));
+    exigirRemetenteValido(m.emailRemetente);
     for (const QString& anexo : m.anexos)
         if (!QFileInfo(anexo).isFile())
             throw Erro(QStringLiteral("Anexo não encontrado: %1").arg(anexo));

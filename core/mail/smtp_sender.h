@@ -31,6 +31,11 @@ struct MensagemEmail {
     std::function<void(qint64 enviados, qint64 total)> progresso;
 };
 
+// Whether the text is one address (local part, "@", a host name).
+bool enderecoValido(const QString& endereco);
+// Throws Erro naming the sender's address when it is not one.
+void exigirRemetenteValido(const QString& endereco);
+
 // The addresses of a recipients text, trimmed; throws Erro naming the first
 // address that is not one (a line break can never reach a header).
 QStringList separarDestinatarios(const QString& texto);

@@ -150,6 +150,8 @@ PermissoesExportacao lerPermissoesExportacao(Conexao& conexao, const SessaoAtual
 
 QString Preparacao::mensagem() const
 {
+    if (linhas.isEmpty())
+        return MensagemSemDados;
     return inconsistente ? QStringLiteral("Dados prontos para serem exportados, mas existem dados inconsistentes.")
                          : QStringLiteral("Dados prontos para serem exportados!");
 }

@@ -81,6 +81,8 @@ bool exportacaoPermitida(const QList<LinhaExportacao>& linhas, bool preparando);
 enum class ComandoSelecao { SelecionarTodos, DesmarcarTodos, InverterSelecao };
 void aplicarSelecao(QList<LinhaExportacao>& linhas, ComandoSelecao comando, std::optional<TipoExportacao> tipo = std::nullopt);
 
+// An empty list, from the review or from a period without records.
+inline const QString MensagemSemDados = QStringLiteral("Não é possível exportar, pois não existem dados!");
 inline const QString MensagemAguardandoExportacao =
     QStringLiteral("Aguardando o fim de outra exportação para o SAP desta unidade...");
 inline const QString MensagemExportadoPorOutro =

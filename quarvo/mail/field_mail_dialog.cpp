@@ -5,6 +5,7 @@
 #include "quarvo/app/window_frame.h"
 #include "core/errors.h"
 #include "core/mail/mail_settings.h"
+#include "core/mail/smtp_sender.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -78,6 +79,7 @@ void TfConfigEmail::gravar()
                                    edNome->text(), mmPara->toPlainText(), ckAutenticar->isChecked(),
                                    ckVerificarCertificado->isChecked(), ckPermitirSemTls->isChecked()};
     try {
+        exigirRemetenteValido(c.email);
         gravarMailDoCampo(ini_, c);
     } catch (const Erro& erro) {
         mostrarErro(this, QStringLiteral("Não foi possível gravar as configurações de email.\n\n") + erro.mensagem());

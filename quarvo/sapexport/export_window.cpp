@@ -264,7 +264,7 @@ void TfExportaSAP::reject()
 void exportarDaRevisao(Contexto& contexto, QWidget* pai, const QList<std::pair<int, QDateTime>>& registros)
 {
     if (registros.isEmpty()) {
-        informar(pai, QStringLiteral("Não é possível exportar, pois não existem dados!"));
+        informar(pai, MensagemSemDados);
         return;
     }
     QList<int> ids;

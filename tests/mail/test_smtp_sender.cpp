@@ -318,7 +318,25 @@ TEST(ConfiguracaoDeEmail, CfgMailIdaEVoltaEmBase64SoParaODono)
 
 TEST(ConfiguracaoDeEmail, GravacaoQueFalhaDizPorque)
 {
-    EXPECT_THROW(gravarCfgMail(QStringLiteral("/proc/sem-permissao"), {}), Erro);
+    ConfiguracaoEmail c;
+    c.email = QStringLiteral("e@f.com");
+    EXPECT_THROW(gravarCfgMail(QStringLiteral("/proc/sem-permissao"), c), Erro);
+}
+
+TEST(ConfiguracaoDeEmail, RemetenteInvalidoNaoEGravado)
+{
+    QTemporaryDir pasta;
+    for (const char* endereco : {"", "escritorio", "escritorio@", "a b@f.com", "e@f.com\r\nBcc: x@y.z"}) {
+        ConfiguracaoEmail c;
+        c.email = QString::fromLatin1(endereco);
+        try {
+            gravarCfgMail(pasta.path(), c);
+            ADD_FAILURE() << endereco << ": saved";
+        } catch (const Erro& e) {
+            EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Endereço de email do remetente inválido"))) << e.mensagem().toStdString();
+        }
+        EXPECT_FALSE(existeCfgMail(pasta.path())) << endereco;
+    }
 }
 
 TEST(ConfiguracaoDeEmail, CertificadoESemTlsNosDoisArquivos)
@@ -336,6 +354,7 @@ TEST(ConfiguracaoDeEmail, CertificadoESemTlsNosDoisArquivos)
         {"cfgmail.cfg", QDir(pasta.path()).filePath(ArquivoCfgMail), QStringLiteral("CONFIG"),
          [&](bool verificar, bool permitir) {
              ConfiguracaoEmail c;
+             c.email = QStringLiteral("escritorio@fazenda.com.br");
              c.verificarCertificado = verificar;
              c.permitirSemTls = permitir;
              gravarCfgMail(pasta.path(), c);

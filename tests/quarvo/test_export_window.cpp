@@ -210,7 +210,7 @@ TEST_F(JanelaExportacao, BarraCheiaAoFimMesmoSemRegistrosETamanhoLembrado)
         janela.show();
         janela.edInicio->setText(QStringLiteral("01/01/2031"));
         janela.edFim->setText(QStringLiteral("02/01/2031"));
-        preparar(janela, QStringLiteral("Dados prontos para serem exportados!"));
+        preparar(janela, MensagemSemDados);
         EXPECT_EQ(janela.ListView1->topLevelItemCount(), 0);
         EXPECT_GT(janela.progresso->maximum(), 0) << "never the endless busy bar";
         EXPECT_EQ(janela.progresso->value(), janela.progresso->maximum());

@@ -165,6 +165,7 @@ TEST_F(PreviaDeRelatorio, ConfiguracaoDeEmailLeEGravaCertificadoESemTls)
         [&](bool verificar, bool permitir) {
             ConfiguracaoEmail c;
             c.servidor = QStringLiteral("smtp.fazenda.com.br");
+            c.email = QStringLiteral("escritorio@fazenda.com.br");
             c.verificarCertificado = verificar;
             c.permitirSemTls = permitir;
             gravarCfgMail(sistema, c);
@@ -234,6 +235,24 @@ TEST_F(PreviaDeRelatorio, FalhaDoEnvioMostraACaixaComOMotivo)
     EXPECT_TRUE(d.actEnviar->isEnabled());
 }
 
+// "Configurações efetuadas com sucesso!" only for a sender that can send.
+TEST_F(PreviaDeRelatorio, RemetenteInvalidoNaoEGravadoEAJanelaFica)
+{
+    TfConfigMail d(contexto.sessao);
+    d.show();
+    d.edEmail->setText(QStringLiteral("escritorio"));
+    Roteiro roteiro;
+    roteiro.mensagem(QStringLiteral("Não foi possível gravar as configurações de email.\n\nEndereço de email do remetente inválido: escritorio"));
+    d.actOk()->trigger();
+    roteiro.esperarFim();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_FALSE(existeCfgMail(contexto.sessao.PastaSistema));
+    d.edEmail->setText(QStringLiteral("escritorio@fazenda.com.br"));
+    d.actOk()->trigger();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(lerCfgMail(contexto.sessao.PastaSistema).email, QStringLiteral("escritorio@fazenda.com.br"));
+}
+
 TEST_F(PreviaDeRelatorio, MenuDaJanelaPrincipalAbreOsRelatorios)
 {
     for (const RelatorioDeCadastro& r : relatoriosDeCadastro())
@@ -269,6 +288,7 @@ TEST(ConfiguracaoDeEmailDoCampo, LeEGravaCertificadoESemTls)
         [&](bool verificar, bool permitir) {
             ConfiguracaoEmailCampo c;
             c.servidor = QStringLiteral("smtp.f.com");
+            c.email = QStringLiteral("campo@f.com");
             c.verificarCertificado = verificar;
             c.permitirSemTls = permitir;
             gravarMailDoCampo(ini, c);
