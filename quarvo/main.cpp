@@ -2,6 +2,7 @@
 #include "quarvo/app/application.h"
 #include "quarvo/app/command_line_options.h"
 #include "quarvo/app/context.h"
+#include "quarvo/app/messages.h"
 #include "quarvo/app/single_instance.h"
 #include "quarvo/data/main_window.h"
 #include "quarvo/data/splash.h"
@@ -10,8 +11,11 @@
 #include <vantilink/ports.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -23,9 +27,18 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(quarvo::VersaoExecutavel());
     const QString pasta = quarvo::pastaDaLinhaDeComando(app, vantilink::pastaPadraoDoPrograma(QCoreApplication::applicationDirPath()));
     vantilink::definirPastaDoPrograma(pasta);
-    quarvo::InstanciaUnica instancia(quarvo::TituloAplicacao);
-    if (!instancia.primeira())
-        return 0;
+    quarvo::InstanciaUnica instancia(quarvo::TituloAplicacao, pasta);
+    if (!instancia.primeira()) {
+        if (instancia.chamouAPrimeira()) {
+            std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("O programa já está aberto por este usuário nesta pasta: "
+                                                                   "a janela aberta foi trazida à frente.")));
+            return 0;
+        }
+        quarvo::mostrarErro(nullptr, QStringLiteral("O programa já está aberto por este usuário na pasta %1, mas não respondeu. "
+                                                     "Feche-o ou aguarde que termine de abrir.")
+                                         .arg(QDir::toNativeSeparators(pasta)));
+        return 1;
+    }
 
     quarvo::TFmSplash splash(quarvo::VersaoExecutavel());
     splash.show();

@@ -10,17 +10,19 @@ class QWidget;
 
 namespace quarvo {
 
-// One running program per user: a lock file held for the program's life, and
-// a local socket through which a second start asks the first to come to the
-// front before it ends.
+// One running program per operating-system user and program folder: a lock
+// file held for the program's life, and a local socket through which a
+// second start asks the first to come to the front before it ends.
 class InstanciaUnica : public QObject {
     Q_OBJECT
 public:
-    explicit InstanciaUnica(const QString& nome);
+    InstanciaUnica(const QString& nome, const QString& pasta);
     ~InstanciaUnica() override;
 
-    // false: another instance runs (it has been asked to show itself).
+    // false: another instance runs; chamouAPrimeira() says whether it was
+    // reached and asked to show itself.
     bool primeira();
+    bool chamouAPrimeira() const { return chamou_; }
     void definirJanela(QWidget* janela) { janela_ = janela; }
 
 private:
@@ -28,6 +30,7 @@ private:
     QLockFile trava_;
     std::unique_ptr<QLocalServer> servidor_;
     QWidget* janela_ = nullptr;
+    bool chamou_ = false;
 };
 
 } // namespace quarvo
