@@ -202,12 +202,12 @@ const DefinicaoCadastro& cadastroEmpresa()
         CampoCadastro fax = telefone;
         fax.rotulo = u"Fa&x"_s;
         fax.coluna = u"telefone2"_s;
-        CampoCadastro pagina = texto(u"Home Pa&ge"_s, u"homepage"_s, 40);
+        CampoCadastro pagina = texto(u"&Home Page"_s, u"homepage"_s, 40);
         pagina.minusculas = true;
-        CampoCadastro email = texto(u"E-ma&il"_s, u"email"_s, 40);
+        CampoCadastro email = texto(u"E-&mail"_s, u"email"_s, 40);
         email.minusculas = true;
-        d.campos = {texto(u"No&me da Empresa"_s, u"nome"_s, 60, true), texto(u"Ende&reço"_s, u"endereco"_s, 40, true),
-                    texto(u"&Bairro"_s, u"bairro"_s, 35, true), cep, cnpj, texto(u"I&nscrição Estadual"_s, u"ie"_s, 20, true),
+        d.campos = {texto(u"N&ome da Empresa"_s, u"nome"_s, 60, true), texto(u"Ende&reço"_s, u"endereco"_s, 40, true),
+                    texto(u"&Bairro"_s, u"bairro"_s, 35, true), cep, cnpj, texto(u"Inscrição E&stadual"_s, u"ie"_s, 20, true),
                     telefone, fax, pagina, email};
         pesquisa(d, {u"Descrição"_s, u"CNPJ"_s}, {u"nome"_s, u"cnpj"_s, u"idempresa"_s}, 2, 0);
         return d;

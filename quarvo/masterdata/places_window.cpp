@@ -1,5 +1,6 @@
 #include "quarvo/masterdata/places_window.h"
 
+#include "quarvo/app/enter_as_tab.h"
 #include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
@@ -43,6 +44,7 @@ TfCidade::TfCidade(Contexto& contexto, QWidget* pai) : QDialog(pai), contexto_(c
     QWidget* cabecalho = criarCabecalho(this, titulo);
     titulo->setText(u"Cidades"_s);
     edPesquisa = new QLineEdit(cabecalho);
+    marcarComoBusca(edPesquisa);
     edPesquisa->setObjectName(u"edPesquisa"_s);
     edPesquisa->setToolTip(u"Digite aqui um texto e tecle ENTER para iniciar a pesquisa do texto digitado"_s);
     edPesquisa->setMaximumWidth(200);
@@ -78,7 +80,7 @@ TfCidade::TfCidade(Contexto& contexto, QWidget* pai) : QDialog(pai), contexto_(c
     edNomeCidade = new QLineEdit(centro);
     edNomeCidade->setMaxLength(50);
     caixa(0, u"Países"_s, {{u"&Sigla"_s, edSiglaPais}, {u"&Nome"_s, edNomePais}});
-    caixa(1, u"Estados"_s, {{u"S&igla"_s, edSiglaEstado}, {u"N&ome"_s, edNomeEstado}});
+    caixa(1, u"Estados"_s, {{u"Sigla"_s, edSiglaEstado}, {u"N&ome"_s, edNomeEstado}});
     caixa(2, u"Cidades"_s, {{u"No&me"_s, edNomeCidade}});
     direita->addStretch();
     lados->addLayout(direita, 1);

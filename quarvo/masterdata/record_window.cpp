@@ -1,5 +1,6 @@
 #include "quarvo/masterdata/record_window.h"
 
+#include "quarvo/app/enter_as_tab.h"
 #include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/field_binding.h"
@@ -36,6 +37,7 @@ T_FPaiDB::T_FPaiDB(Contexto& contexto, Dataset& dataset, QWidget* pai)
 
     QWidget* cabecalho = criarCabecalho(this, titulo_);
     edPesquisa_ = new QLineEdit(cabecalho);
+    marcarComoBusca(edPesquisa_);
     edPesquisa_->setObjectName(QStringLiteral("edPesquisa"));
     edPesquisa_->setToolTip(QStringLiteral("Digite aqui um texto e tecle ENTER para iniciar a pesquisa do texto digitado"));
     edPesquisa_->setMaximumWidth(200);
@@ -99,6 +101,11 @@ void T_FPaiDB::mapear()
             mapeador_->addMapping(campo, coluna);
     }
     mapeador_->setCurrentIndex(modelo_->linhaAtual());
+    // The mapper leaves an invalid row's fields as they were: the last
+    // record deleted would stay on screen.
+    if (modelo_->linhaAtual() < 0)
+        for (const auto& [campo, nome] : vinculos_)
+            mostrarSemRegistro(campo);
 }
 
 void T_FPaiDB::localizar(bool)
@@ -213,9 +220,14 @@ void T_FPaiDB::incluir()
         dataset_.inserir();
     });
     mostrarRegistro();
+    focarPrimeiroCampo();
+}
+
+void T_FPaiDB::focarPrimeiroCampo()
+{
     for (const auto& [campo, nome] : vinculos_) {
         if (campo->isEnabled() && campo->focusPolicy() != Qt::NoFocus) {
-            campo->setFocus();
+            campo->setFocus(Qt::TabFocusReason);
             break;
         }
     }
@@ -230,6 +242,7 @@ void T_FPaiDB::alterar()
         dataset_.editar();
     });
     atualizarAcoes();
+    focarPrimeiroCampo();
 }
 
 void T_FPaiDB::excluir()

@@ -74,6 +74,7 @@ protected:
 private:
     void incluir();
     void alterar();
+    void focarPrimeiroCampo();
     void excluir();
     bool gravar();
     void cancelar();

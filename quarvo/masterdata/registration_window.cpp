@@ -157,9 +157,9 @@ void TfCadastro::criarCidade(QFormLayout* form)
     };
     linha->addWidget(rotulo(u"&UF"_s));
     linha->addWidget(edUF);
-    linha->addWidget(rotulo(u"&País"_s));
+    linha->addWidget(rotulo(u"País"_s));
     linha->addWidget(edPais);
-    form->addRow(rotulo(u"C&idade"_s), linha);
+    form->addRow(rotulo(u"Ci&dade"_s), linha);
     connect(btCidade, &QToolButton::clicked, this, &TfCadastro::escolherCidade);
 }
 
@@ -204,6 +204,15 @@ void TfCadastro::registroMudou()
 // hold the old one: they keep it, so the user is asked first.
 bool TfCadastro::verificarAntesDeGravar()
 {
+    // A masked value is all or nothing: "12.345.678/____-__" would be stored as 12345678.
+    for (const CampoCadastro& c : definicao_.campos) {
+        auto* e = qobject_cast<QLineEdit*>(campos_.value(c.coluna));
+        if (!e || c.mascara.isEmpty() || e->hasAcceptableInput() || semPontuacao(e->text(), e->inputMask()).trimmed().isEmpty())
+            continue;
+        alertar(this, u"O campo %1 está incompleto."_s.arg(QString(c.rotulo).remove(u'&').remove(u':')));
+        e->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     const QVariant lida = dataset().valorLido(definicao_.chave);
     if (dataset().estado() != Dataset::Estado::Editando || definicao_.usos.isEmpty() || lida.isNull())
         return true;

@@ -171,7 +171,7 @@ std::array<QVariant, 6> TfPesquisa::linhaAtual() const
 void TfPesquisa::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
-    EdtIncremental_->setText(pedido_.textoInicial);
+    EdtIncremental_->setText(pedido_.textoInicial.toUpper()); // the box searches in upper case
     EdtIncremental_->setFocus();
     edLimite_->blockSignals(true);
     edLimite_->setText(lerLimitePesquisa(contexto_.ini, pedido_.tabela, QStringLiteral("0")));

@@ -6,6 +6,7 @@
 #include "core/review/record_editing.h"
 #include "core/review/spreadsheet.h"
 #include "core/review/summary_list.h"
+#include "quarvo/app/enter_as_tab.h"
 #include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
@@ -27,6 +28,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -75,6 +77,9 @@ TfDadosColeta::TfDadosColeta(Contexto& contexto, QWidget* pai) : T_FPai(contexto
     grade->setContextMenuPolicy(Qt::CustomContextMenu);
     conteudo()->addWidget(grade, 1);
     connect(grade, &QTableView::doubleClicked, this, [this] { EditarAtual(); });
+    // The keyboard's way to the record: Enter or F2 on the list.
+    for (const int tecla : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F2})
+        new QShortcut(QKeySequence(tecla), grade, this, [this] { EditarAtual(); }, Qt::WidgetShortcut);
     connect(grade, &QWidget::customContextMenuRequested, this, &TfDadosColeta::mostrarMenu);
     connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { atualizarConstatacoes(); });
 
@@ -135,6 +140,7 @@ TfDadosColeta::TfDadosColeta(Contexto& contexto, QWidget* pai) : T_FPai(contexto
 
     resize(1200, 680);
     lembrarTamanho(contexto_.ini);
+    grade->setFocus();
 }
 
 TfDadosColeta::~TfDadosColeta() = default;
@@ -176,6 +182,7 @@ void TfDadosColeta::montarFiltros()
     auto* pesquisa = new QHBoxLayout;
     auto* rotulo = new QLabel(QStringLiteral("ID da coleta:"), areaFiltros_);
     edPesquisa = new QLineEdit(areaFiltros_);
+    marcarComoBusca(edPesquisa);
     edPesquisa->setObjectName(QStringLiteral("edPesquisa"));
     edPesquisa->setMaximumWidth(120);
     rotulo->setBuddy(edPesquisa);
@@ -341,7 +348,7 @@ void TfDadosColeta::Consistir()
         concluirBarra(progresso);
         mostrarConfirmacao(this, QStringLiteral("Fim da consistência de dados."));
     } catch (const Erro& erro) {
-        mostrarErro(this, erro.mensagem());
+        mostrarErro(this, QStringLiteral("Não foi possível consistir os registros."), erro);
     }
     grade->setUpdatesEnabled(true);
     lbStatus->hide();

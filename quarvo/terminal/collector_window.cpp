@@ -105,7 +105,7 @@ void TfColetor::registroMudou()
     const bool salvo = !editando() && coletorAtual() > 0;
     btAdiciona->setEnabled(salvo);
     btRemove->setEnabled(salvo);
-    btEnviar->setEnabled(salvo);
+    btEnviar->setEnabled(salvo && !envio_->aguardando());
     if (!editando())
         recarregarResponsaveis();
 }
@@ -173,12 +173,21 @@ void TfColetor::enviar()
         return;
     if (!bloco.avisos.isEmpty())
         alertar(this, bloco.avisos.join(u"\n"_s));
-    if (!envio_->enviar(contexto_.sessao.PortaIButton, bloco.bytes, vantilink::pastaDoPrograma()))
+    if (!envio_->enviar(contexto_.sessao.PortaIButton, bloco.bytes, vantilink::pastaDoPrograma())) {
         mostrarErro(this, envio_->erro());
+        return;
+    }
+    // Until the terminal answers: a second press would send again.
+    btEnviar->setEnabled(false);
+    btEnviar->setText(u"Enviando para COM%1..."_s.arg(contexto_.sessao.PortaIButton));
+    setCursor(Qt::BusyCursor);
 }
 
 void TfColetor::respostaDoTerminal(EnvioConfiguracao::Desfecho desfecho)
 {
+    btEnviar->setText(u"Enviar"_s);
+    unsetCursor();
+    registroMudou();
     const QString texto = EnvioConfiguracao::mensagemDoDesfecho(desfecho, u"Configurações enviadas com sucesso!"_s, u"Falha ao enviar configurações"_s);
     if (desfecho == EnvioConfiguracao::Desfecho::Enviado)
         informar(this, texto);

@@ -129,7 +129,7 @@ void TfUsuario::montarPaginaUsuarios()
     auto* linhaLogin = new QHBoxLayout;
     linhaLogin->addWidget(edLogin);
     linhaLogin->addWidget(ckAtivo);
-    auto* rotuloLogin = new QLabel(QStringLiteral("&Login"), pagina);
+    auto* rotuloLogin = new QLabel(QStringLiteral("L&ogin"), pagina);
     rotuloLogin->setBuddy(edLogin);
     topo->addRow(rotuloLogin, linhaLogin);
     layout->addLayout(topo);
@@ -148,27 +148,27 @@ void TfUsuario::montarPaginaUsuarios()
     edRamal->setMaxLength(7);
     edCelular = new QLineEdit(usuario);
     edCelular->setMaxLength(10);
-    contatos->addRow(QStringLiteral("E-ma&il"), edEmail);
+    contatos->addRow(QStringLiteral("E-&mail"), edEmail);
     contatos->addRow(QStringLiteral("&Telefone"), edTelefone);
     contatos->addRow(QStringLiteral("&Ramal"), edRamal);
-    contatos->addRow(QStringLiteral("Ce&lular"), edCelular);
+    contatos->addRow(QStringLiteral("Celular"), edCelular);
 
     auto* acessos = new QGroupBox(QStringLiteral("Acessos"), pagina);
     auto* gradeAcessos = new QHBoxLayout(acessos);
     auto* privilegios = new QGroupBox(QStringLiteral("Privilégios"), acessos);
     auto* lp = new QVBoxLayout(privilegios);
-    ckAcessoIntegral = new QCheckBox(QStringLiteral("Acesso &Integral"), privilegios);
+    ckAcessoIntegral = new QCheckBox(QStringLiteral("Ace&sso Integral"), privilegios);
     ckTodasOperacoes = new QCheckBox(QStringLiteral("Todas O&perações"), privilegios);
-    ckTodosMenus = new QCheckBox(QStringLiteral("Todos os &Menus"), privilegios);
+    ckTodosMenus = new QCheckBox(QStringLiteral("To&dos os Menus"), privilegios);
     ckCriarUsuario = new QCheckBox(QStringLiteral("Criar &Usuários"), privilegios);
     for (QCheckBox* c : {ckAcessoIntegral, ckTodasOperacoes, ckTodosMenus, ckCriarUsuario})
         lp->addWidget(c);
     grupoOperacoes_ = new QGroupBox(QStringLiteral("Operações"), acessos);
     auto* lo = new QVBoxLayout(grupoOperacoes_);
-    ckIncluir = new QCheckBox(QStringLiteral("I&ncluir"), grupoOperacoes_);
-    ckAlterar = new QCheckBox(QStringLiteral("Alt&erar"), grupoOperacoes_);
-    ckExcluir = new QCheckBox(QStringLiteral("Excl&uir"), grupoOperacoes_);
-    ckImprimir = new QCheckBox(QStringLiteral("Imp&rimir"), grupoOperacoes_);
+    ckIncluir = new QCheckBox(QStringLiteral("Incluir"), grupoOperacoes_);
+    ckAlterar = new QCheckBox(QStringLiteral("Alterar"), grupoOperacoes_);
+    ckExcluir = new QCheckBox(QStringLiteral("E&xcluir"), grupoOperacoes_);
+    ckImprimir = new QCheckBox(QStringLiteral("Imprimir"), grupoOperacoes_);
     for (QCheckBox* c : {ckIncluir, ckAlterar, ckExcluir, ckImprimir})
         lo->addWidget(c);
     auto* exportacao = new QGroupBox(QStringLiteral("Mapeamentos permitidos para exportação"), acessos);
@@ -196,7 +196,7 @@ void TfUsuario::montarPaginaUsuarios()
     meio->addWidget(acessos, 2);
     layout->addLayout(meio);
 
-    btAlteraSenha = new QPushButton(QStringLiteral("&Altera Senha"), pagina);
+    btAlteraSenha = new QPushButton(QStringLiteral("Altera Sen&ha"), pagina);
     btAlteraSenha->setAutoDefault(false);
     btAlteraSenha->hide();
     connect(btAlteraSenha, &QPushButton::clicked, this, &TfUsuario::AlteraSenha);

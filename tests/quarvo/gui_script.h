@@ -3,6 +3,9 @@
 // Drives modal windows from a test: each step waits for a visible window that
 // matches it, acts on it, and the next step waits for the next window.
 #include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMultiMap>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -123,4 +126,26 @@ inline void esperar(int ms)
     t.start();
     while (t.elapsed() < ms)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The letters Alt reaches in a window: the visible buttons (the bar's
+// included), the labels of fields and the group boxes, each with its text.
+inline QMultiMap<QChar, QString> atalhos(QWidget* janela)
+{
+    QMultiMap<QChar, QString> letras;
+    const auto anotar = [&](const QString& texto) {
+        const qsizetype i = QString(texto).replace(QStringLiteral("&&"), QStringLiteral("__")).indexOf(QLatin1Char('&'));
+        if (i >= 0 && i + 1 < texto.size())
+            letras.insert(texto.at(i + 1).toUpper(), texto);
+    };
+    for (QAbstractButton* b : janela->findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(janela))
+            anotar(b->text());
+    for (QLabel* l : janela->findChildren<QLabel*>())
+        if (l->isVisibleTo(janela) && l->buddy())
+            anotar(l->text());
+    for (QGroupBox* g : janela->findChildren<QGroupBox*>())
+        if (g->isVisibleTo(janela))
+            anotar(g->title());
+    return letras;
 }

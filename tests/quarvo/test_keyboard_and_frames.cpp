@@ -58,7 +58,11 @@ protected:
     static std::vector<Janela> janelas()
     {
         return {
-            {"TfConfigSistema", [](Contexto& c) { return std::make_unique<TfConfigSistema>(c.sessao); }, true},
+            {"TfConfigSistema", [](Contexto& c) {
+                 auto d = std::make_unique<TfConfigSistema>(c.sessao);
+                 d->EdUsuario->setText(QStringLiteral("escritorio"));
+                 return d;
+             }, true},
             {"TfSobre", [](Contexto& c) { return std::make_unique<TfSobre>(c.sessao); }, true},
             {"TfColeta", [](Contexto& c) { return std::make_unique<TfColeta>(c); }, true},
             {"TfmLogin", [](Contexto&) { return std::make_unique<TfmLogin>(); }, true},
@@ -138,6 +142,19 @@ TEST_F(TecladoEMolduras, TabAlcancaCadaBotao)
     }
 }
 
+TEST_F(TecladoEMolduras, CadaAtalhoComAltLevaAUmSoLugar)
+{
+    for (const Janela& j : janelas()) {
+        SCOPED_TRACE(j.nome);
+        std::unique_ptr<QDialog> d = j.criar(contexto);
+        d->show();
+        const QMultiMap<QChar, QString> letras = atalhos(d.get());
+        for (const QChar letra : letras.uniqueKeys())
+            EXPECT_EQ(letras.count(letra), 1) << "Alt+" << QString(letra).toStdString() << ": "
+                                              << QStringList(letras.values(letra)).join(QStringLiteral(", ")).toStdString();
+    }
+}
+
 TEST_F(TecladoEMolduras, BotoesDaBarraMostramOAtalhoEUmIcone)
 {
     for (const Janela& j : janelas()) {
@@ -190,10 +207,11 @@ TEST_F(TecladoEMolduras, EnterNoUltimoCampoDaConfiguracaoConfirma)
         SCOPED_TRACE(mascarado);
         TfConfigSistema d(contexto.sessao);
         d.CheckBox1->setChecked(mascarado);
+        EXPECT_TRUE(d.EdUsuario->isEnabled()) << "the server account is always asked for";
+        d.EdUsuario->setText(QStringLiteral("escritorio"));
         ativar(d);
-        QWidget* ultimo = mascarado ? static_cast<QWidget*>(d.EdSenha) : d.CheckBox1;
-        ultimo->setFocus();
-        QTest::keyClick(ultimo, Qt::Key_Return);
+        d.EdSenha->setFocus();
+        QTest::keyClick(d.EdSenha, Qt::Key_Return);
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(d.result(), QDialog::Accepted);
     }
@@ -203,6 +221,40 @@ TEST_F(TecladoEMolduras, EnterNoUltimoCampoDaConfiguracaoConfirma)
     QTest::keyClick(d.edbase, Qt::Key_Return);
     EXPECT_TRUE(d.isVisible()) << "Enter in a middle field only moves on";
     EXPECT_TRUE(d.cbbanco->hasFocus());
+}
+
+// What the dialog can see wrong is refused in place, keeping what was typed.
+TEST_F(TecladoEMolduras, ConfiguracaoRecusaContaVaziaEPortaInvalidaSemFechar)
+{
+    const struct {
+        const char* caso;
+        QString porta, conta, mensagem;
+        QLineEdit* TfConfigSistema::*campo;
+    } casos[] = {
+        {"conta vazia", QStringLiteral("3306"), QString(), QStringLiteral("Informe a conta (usuário) e a senha do servidor de banco de dados."),
+         &TfConfigSistema::EdUsuario},
+        {"porta com letra", QStringLiteral("33o6"), QStringLiteral("escritorio"), QStringLiteral("A porta deve ser um número inteiro de 1 a 65535."),
+         &TfConfigSistema::Ed_Porta},
+        {"porta zero", QStringLiteral("0"), QStringLiteral("escritorio"), QStringLiteral("A porta deve ser um número inteiro de 1 a 65535."),
+         &TfConfigSistema::Ed_Porta},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        TfConfigSistema d(contexto.sessao);
+        d.cbbanco->setCurrentIndex(0);
+        d.Ed_Porta->setText(caso.porta);
+        d.EdUsuario->setText(caso.conta);
+        ativar(d);
+        Roteiro roteiro;
+        roteiro.mensagem(caso.mensagem);
+        d.EdSenha->setFocus();
+        QTest::keyClick(d.EdSenha, Qt::Key_Return);
+        roteiro.esperarFim();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.focusWidget(), d.*caso.campo) << "the field to correct has the cursor";
+        EXPECT_EQ(d.Ed_Porta->text(), caso.porta);
+        EXPECT_EQ(d.EdUsuario->text(), caso.conta);
+    }
 }
 
 TEST_F(TecladoEMolduras, EnterNaBuscaDaSelecaoDeUnidadeConfirma)

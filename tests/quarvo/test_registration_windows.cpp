@@ -8,7 +8,10 @@
 #include "quarvo/app/context.h"
 #include "quarvo/masterdata/registration_window.h"
 #include "quarvo/masterdata/search_dialog.h"
+#include "quarvo/terminal/collector_window.h"
 #include "quarvo/terminal/ibutton_dialog.h"
+#include "quarvo/terminal/map_group_window.h"
+#include "quarvo/terminal/map_window.h"
 #include "core/data/data_module.h"
 #include "core/data/dataset.h"
 
@@ -17,10 +20,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QGroupBox>
+#include <QAbstractButton>
+#include <QMultiMap>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QToolButton>
+
+#include <memory>
+#include <vector>
 
 using namespace quarvo;
 
@@ -58,6 +67,25 @@ protected:
 
 // Each simple window: the key first, digits only, saved in the unit; the
 // record its search found is shown again when the window opens once more.
+TEST_F(JanelasDeCadastro, CadaAtalhoComAltLevaAUmSoLugar)
+{
+    std::vector<std::pair<QString, std::unique_ptr<QDialog>>> janelas;
+    for (const DefinicaoCadastro* d : todosOsCadastros())
+        janelas.emplace_back(d->classe, std::make_unique<TfCadastro>(contexto, *d));
+    janelas.emplace_back(QStringLiteral("TfColetor"), std::make_unique<TfColetor>(contexto));
+    janelas.emplace_back(QStringLiteral("TfMapa"), std::make_unique<TfMapa>(contexto));
+    janelas.emplace_back(QStringLiteral("TfGrupoMapa"), std::make_unique<TfGrupoMapa>(contexto));
+    for (auto& [nome, janela] : janelas) {
+        SCOPED_TRACE(nome.toStdString());
+        janela->show();
+        const QMultiMap<QChar, QString> letras = atalhos(janela.get());
+        for (const QChar letra : letras.uniqueKeys())
+            EXPECT_EQ(letras.count(letra), 1) << "Alt+" << QString(letra).toStdString() << ": "
+                                              << QStringList(letras.values(letra)).join(QStringLiteral(", ")).toStdString();
+        janela->close();
+    }
+}
+
 TEST_F(JanelasDeCadastro, JanelasSimplesGravamNaUnidadeEReabremNoRegistroLocalizado)
 {
     const struct {
@@ -201,9 +229,17 @@ TEST_F(JanelasDeCadastro, EmpresaComMascarasCidadeEChaveGerada)
     TfCadastro janela(contexto, declaracao("TfEmpresa"));
     janela.show();
     janela.ActIncluir->trigger();
-    edit(janela, "nome")->setText(QStringLiteral("agro norte"));
-    QTest::keyClicks(edit(janela, "nome"), QStringLiteral(" ltda"));
+    QTest::keyClicks(edit(janela, "nome"), QStringLiteral("agro norte ltda"));
     edit(janela, "cep")->setText(QStringLiteral("38400123"));
+    edit(janela, "cnpj")->setText(QStringLiteral("12345678"));
+    {
+        Roteiro incompleto;
+        incompleto.mensagem(QStringLiteral("O campo CNPJ está incompleto."));
+        janela.ActGravar->trigger();
+        incompleto.esperarFim();
+        ASSERT_TRUE(janela.ActGravar->isEnabled()) << "still in edit";
+        EXPECT_EQ(janela.focusWidget(), edit(janela, "cnpj"));
+    }
     edit(janela, "cnpj")->setText(QStringLiteral("12345678000199"));
     edit(janela, "telefone1")->setText(QStringLiteral("3432101234"));
     edit(janela, "ie")->setText(QStringLiteral("ISENTO"));
@@ -260,7 +296,7 @@ TEST_F(JanelasDeCadastro, UnidadeDaEmpresaAtualComChaveGerada)
     const int nova = janela.dataset().valor(QStringLiteral("idunidade")).toInt();
     EXPECT_EQ(linhas(QStringLiteral("select nomeunidade, idempresa from tbunidade where idunidade = %1").arg(nova)), QStringList{"Fazenda Sul|1"});
     janela.ActAlterar->trigger();
-    edit(janela, "idcentro")->setText(QStringLiteral("c1"));
+    QTest::keyClicks(edit(janela, "idcentro"), QStringLiteral("c1"));
     janela.ActGravar->trigger();
     EXPECT_EQ(linhas(QStringLiteral("select idcentro from tbunidade where idunidade = %1").arg(nova)), QStringList{"C1"});
 

@@ -19,6 +19,7 @@
 #include "core/data/data_module.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 using namespace quarvo;
 
@@ -270,6 +275,67 @@ TEST_F(JanelasDoColetor, FormatarPerguntaAntes)
     r.esperarFim(30000);
 }
 
+
+// Enter in every field of the windows where it once pressed a hidden
+// default button (the collector's Enviar, the map's Adicionar apontamento,
+// the options' Formatar coletor): no button is pressed, no window opens.
+TEST_F(JanelasDoColetor, EnterNuncaPressionaUmBotaoQueNaoEstaEmFoco)
+{
+    executarTodos(contexto.conexao, {"insert into tbcoletor (idcoletor, descricao, idgrupomapa, idunidade) values (51, 'TRATOR', 1, 1)",
+                                     "insert into tbgrupomapaitens (idgrupomapa, idmapa, idunidade) values (1, 2, 1)"});
+    contexto.conexao.commit();
+    contexto.sessao.PortaIButton = 250;
+    const struct {
+        const char* nome;
+        std::function<std::unique_ptr<QDialog>()> criar;
+    } janelas[] = {
+        {"Coletores", [&] { return std::make_unique<TfColetor>(contexto); }},
+        {"Mapas", [&] { return std::make_unique<TfMapa>(contexto); }},
+        {"Opções", [&] { return std::make_unique<TfConfig>(contexto); }},
+    };
+    for (const auto& j : janelas) {
+        SCOPED_TRACE(j.nome);
+        std::unique_ptr<QDialog> janela = j.criar();
+        janela->show();
+        janela->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+        int pressionados = 0;
+        for (QAbstractButton* b : janela->findChildren<QAbstractButton*>())
+            if (!qobject_cast<QCheckBox*>(b))
+                QObject::connect(b, &QAbstractButton::clicked, [&pressionados] { ++pressionados; });
+        // Whatever opens is closed and named.
+        QStringList abertas;
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != janela.get()) {
+                abertas << QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        vigia.start(20);
+
+        QList<QWidget*> campos;
+        for (int i = 0; i < 30; ++i) {
+            QWidget* foco = QApplication::focusWidget();
+            ASSERT_NE(foco, nullptr);
+            if (!qobject_cast<QAbstractButton*>(foco) && !campos.contains(foco))
+                campos << foco;
+            QTest::keyClick(foco, Qt::Key_Tab);
+        }
+        ASSERT_FALSE(campos.isEmpty());
+        for (QWidget* campo : std::as_const(campos)) {
+            campo->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(campo, Qt::Key_Return);
+            esperar(30);
+            EXPECT_EQ(pressionados, 0) << campo->metaObject()->className() << " " << campo->objectName().toStdString();
+            EXPECT_TRUE(abertas.isEmpty()) << abertas.join(QLatin1Char(' ')).toStdString();
+            pressionados = 0;
+            abertas.clear();
+        }
+        EXPECT_TRUE(janela->isVisible());
+        capturarTela(QStringLiteral("enter-%1.png").arg(QString::fromUtf8(j.nome).toLower()), {janela.get()});
+    }
+}
 
 TEST_F(JanelasDoColetor, LeituraDoIButton)
 {
