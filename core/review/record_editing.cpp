@@ -192,10 +192,34 @@ RegistroColeta novoRegistroColeta()
     return r;
 }
 
+bool nadaPreenchido(const ValoresRegistro& editados)
+{
+    for (const QString& coluna : colunasEditaveis()) {
+        if (coluna == QLatin1String("datahora"))
+            continue;
+        const QVariant v = gravado(coluna, editados.value(coluna));
+        if (referenciaInteira(coluna) ? v.toInt() != 0 : !v.toString().trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+QStringList faltasDoNovoRegistro(const ValoresRegistro& editados)
+{
+    QStringList faltas;
+    if (gravado(QStringLiteral("idmapa"), editados.value(QStringLiteral("idmapa"))).toInt() == 0)
+        faltas << QStringLiteral("mapa");
+    if (gravado(QStringLiteral("idveiculo"), editados.value(QStringLiteral("idveiculo"))).toString().trimmed().isEmpty())
+        faltas << QStringLiteral("veículo");
+    return faltas;
+}
+
 int gravarRegistroColeta(Conexao& conexao, const SessaoAtual& sessao, const RegistroColeta& original, const ValoresRegistro& editados,
                          bool insercao)
 {
     exigirOperacao(conexao, sessao, insercao ? OperacaoRegistro::Incluir : OperacaoRegistro::Alterar);
+    if (insercao && nadaPreenchido(editados))
+        throw Recusa(MensagemNadaPreenchido);
     const QDateTime datahora = editados.value(QStringLiteral("datahora")).toDateTime();
     if (!datahora.isValid())
         throw Recusa(QStringLiteral("Informe uma data e hora válidas."));

@@ -49,14 +49,22 @@ RegistroColeta lerRegistroColeta(Conexao& conexao, const SessaoAtual& sessao, in
 RegistroColeta novoRegistroColeta();
 
 inline const QString MensagemFalhaGravacao = QStringLiteral("Não foi possível gravar os dados!");
+inline const QString MensagemNadaPreenchido = QStringLiteral("Nenhum campo do apontamento foi preenchido: nada foi gravado.");
+
+// Whether a new record's values hold nothing the user filled (the date and
+// time come filled and do not count).
+bool nadaPreenchido(const ValoresRegistro& editados);
+// What of the map and the vehicle a new record lacks ("mapa", "veículo"):
+// the window asks before it stores such a record.
+QStringList faltasDoNovoRegistro(const ValoresRegistro& editados);
 
 // Saves the edited values in one transaction: aprovado becomes "N"; empty
 // integer references become 0; the map's type becomes tipocoleta when the map
 // is set or changed; an insert belongs to the session unit, has no
 // collector and datahoracoleta now. One row per changed column goes to
 // tbcoletaalteracao with the signed-in login. Returns the record's idcoleta.
-// Recusa when datahora is not a valid moment or the record was exported
-// meanwhile; ErroBanco rolls everything back.
+// Recusa when datahora is not a valid moment, a new record has nothing
+// filled, or the record was exported meanwhile; ErroBanco rolls everything back.
 int gravarRegistroColeta(Conexao& conexao, const SessaoAtual& sessao, const RegistroColeta& original,
                          const ValoresRegistro& editados, bool insercao);
 

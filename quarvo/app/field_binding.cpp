@@ -29,11 +29,9 @@ int itemDoValor(const QComboBox* combo, const QVariant& valor)
     return -1;
 }
 
-} // namespace
-
-void DelegadoDeCampos::setEditorData(QWidget* campo, const QModelIndex& indice) const
+// false for a widget of no known kind.
+bool mostrarValor(QWidget* campo, const QVariant& valor)
 {
-    const QVariant valor = indice.data(Qt::EditRole);
     if (auto* e = qobject_cast<QLineEdit*>(campo))
         e->setText(valor.isNull() ? QString() : e->property("aparar").toBool() ? valor.toString().trimmed() : valor.toString());
     else if (auto* m = qobject_cast<QPlainTextEdit*>(campo))
@@ -47,7 +45,21 @@ void DelegadoDeCampos::setEditorData(QWidget* campo, const QModelIndex& indice) 
     else if (auto* s = qobject_cast<QSpinBox*>(campo))
         s->setValue(valor.toInt());
     else
+        return false;
+    return true;
+}
+
+} // namespace
+
+void DelegadoDeCampos::setEditorData(QWidget* campo, const QModelIndex& indice) const
+{
+    if (!mostrarValor(campo, indice.data(Qt::EditRole)))
         QStyledItemDelegate::setEditorData(campo, indice);
+}
+
+void mostrarSemRegistro(QWidget* campo)
+{
+    mostrarValor(campo, QVariant());
 }
 
 void DelegadoDeCampos::setModelData(QWidget* campo, QAbstractItemModel* modelo, const QModelIndex& indice) const

@@ -18,6 +18,9 @@ public:
     void setModelData(QWidget* campo, QAbstractItemModel* modelo, const QModelIndex& indice) const override;
 };
 
+// Empties a bound field, as when there is no record to show.
+void mostrarSemRegistro(QWidget* campo);
+
 // Whether a bound field accepts typing: read-only boxes where the widget has
 // that state, disabled otherwise.
 void permitirEdicao(QWidget* campo, bool editavel);

@@ -7,9 +7,10 @@ namespace quarvo {
 
 // What a text field lets through as it is typed or pasted.
 
-// Letters turn upper case.
+// Letters typed or pasted turn upper case; what the field is given to show
+// stays as it is.
 void emMaiusculas(QLineEdit* campo);
-// Letters turn lower case.
+// Letters typed or pasted turn lower case.
 void emMinusculas(QLineEdit* campo);
 // Only text the whole expression matches (after upper-casing, when asked);
 // anything else is refused.

@@ -25,6 +25,17 @@ namespace quarvo {
 
 namespace {
 
+// Tab leaves the field, as from every other; the date's parts are moved
+// through with the arrows or by typing on.
+class CampoDataHora : public QDateTimeEdit {
+public:
+    using QDateTimeEdit::QDateTimeEdit;
+
+protected:
+    bool focusNextPrevChild(bool proximo) override { return QWidget::focusNextPrevChild(proximo); }
+};
+
+
 QValidator* soDigitos(QObject* dono)
 {
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), dono);
@@ -108,7 +119,7 @@ TfModificaColeta::TfModificaColeta(Contexto& contexto, QWidget* pai) : T_FPai(co
     esquerda->addRow(rotuloColetor, lbColetor);
     soNaCorrecao_ = {rotuloId, lbIdColeta, rotuloColetor, lbColetor};
 
-    edDataHora = new QDateTimeEdit(this);
+    edDataHora = new CampoDataHora(this);
     edDataHora->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     edDataHora->setCalendarPopup(true);
     edQuantidade = new QLineEdit(this);
@@ -267,13 +278,20 @@ ValoresRegistro TfModificaColeta::editados() const
 
 void TfModificaColeta::Gravar()
 {
+    const ValoresRegistro valores = editados();
+    if (insercao_ && !nadaPreenchido(valores)) {
+        const QStringList faltas = faltasDoNovoRegistro(valores);
+        if (!faltas.isEmpty()
+            && !perguntar(this, QStringLiteral("O novo apontamento está sem %1. Deseja gravá-lo assim mesmo?").arg(faltas.join(QStringLiteral(" e "))), true))
+            return;
+    }
     try {
-        original_.idcoleta = gravarRegistroColeta(contexto_.conexao, contexto_.sessao, original_, editados(), insercao_);
+        original_.idcoleta = gravarRegistroColeta(contexto_.conexao, contexto_.sessao, original_, valores, insercao_);
     } catch (const Recusa& recusa) {
         informar(this, recusa.mensagem());
         return;
     } catch (const Erro& erro) {
-        mostrarErro(this, MensagemFalhaGravacao + QStringLiteral("\rMensagem: ") + erro.mensagem());
+        mostrarErro(this, MensagemFalhaGravacao, erro);
         return;
     }
     accept();

@@ -5,6 +5,7 @@
 #include "tests/quarvo/window_context.h"
 
 #include "quarvo/app/context.h"
+#include "quarvo/app/field_filters.h"
 #include "core/data/data_module.h"
 #include "core/data/dataset_model.h"
 #include "quarvo/masterdata/record_window.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTest>
 
 using namespace quarvo;
 
@@ -135,6 +137,45 @@ TEST_F(VinculoDeCampos, CadaTipoDeCampoGravaLeEFicaSoLeituraForaDaEdicao)
     EXPECT_EQ(janela.modelo()->rowCount(), 1);
     EXPECT_EQ(janela.modelo()->index(0, coluna).data().toString(), QStringLiteral("A1B2C"));
     EXPECT_FALSE(janela.modelo()->setData(janela.modelo()->index(0, coluna), QStringLiteral("X"))) << "only the row in edit takes values";
+}
+
+// Shown as stored, changed only where the user types, and gone once deleted.
+TEST_F(VinculoDeCampos, CampoMudaSoPeloQueEDigitadoEORegistroExcluidoSaiDaTela)
+{
+    JanelaApontamento janela(contexto);
+    emMaiusculas(janela.veiculo);
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    janela.ActIncluir->trigger();
+    janela.veiculo->setText(QStringLiteral("Trator Azul")); // as a value read from the database is given
+    janela.mapa->setCurrentIndex(0);
+    janela.momento->setDateTime(QDateTime(QDate(2026, 3, 2), QTime(6, 30)));
+    janela.coletor->setValue(7);
+    janela.valor->setPlainText(QStringLiteral("100"));
+    janela.ActGravar->trigger();
+    EXPECT_EQ(janela.veiculo->text(), QStringLiteral("Trator Azul"));
+
+    janela.ActAlterar->trigger();
+    EXPECT_EQ(janela.focusWidget(), janela.veiculo) << "Alterar puts the cursor on the first field";
+    janela.coletor->setValue(8);
+    janela.ActGravar->trigger();
+    EXPECT_EQ(gravado(), QStringList{QStringLiteral("Trator Azul|1|02/03/2026 06:30|N|8|100|1")}) << "an unrelated edit keeps the case";
+
+    janela.ActAlterar->trigger();
+    janela.veiculo->end(false);
+    QTest::keyClicks(janela.veiculo, QStringLiteral(" x2"));
+    EXPECT_EQ(janela.veiculo->text(), QStringLiteral("Trator Azul X2")) << "what is typed turns upper case";
+    janela.ActCancelar->trigger();
+
+    Roteiro r;
+    r.mensagem(QStringLiteral("Confirma a exclusão do registro?"), QMessageBox::Yes);
+    janela.ActExcluir->trigger();
+    r.esperarFim();
+    EXPECT_TRUE(gravado().isEmpty());
+    EXPECT_TRUE(janela.veiculo->text().isEmpty()) << "the deleted record leaves the screen";
+    EXPECT_TRUE(janela.valor->toPlainText().isEmpty());
+    EXPECT_EQ(janela.coletor->value(), 0);
 }
 
 } // namespace

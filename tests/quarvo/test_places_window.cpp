@@ -193,6 +193,6 @@ TEST_F(ArvoreDeLugares, LocalizarCidadeSelecionaONo)
     ASSERT_NE(janela.arvore->currentItem(), nullptr);
     EXPECT_EQ(janela.arvore->currentItem()->text(0), QStringLiteral("Belo Horizonte"));
     EXPECT_EQ(janela.edSiglaEstado->text(), QStringLiteral("MG"));
-    EXPECT_EQ(janela.edNomeEstado->text(), QStringLiteral("MINAS GERAIS")) << "the box shows upper case";
+    EXPECT_EQ(janela.edNomeEstado->text(), QStringLiteral("Minas Gerais")) << "shown as stored: only typing changes the case";
     EXPECT_EQ(caminhos(janela.arvore).size(), 4) << "a search leaves the tree whole";
 }

@@ -245,6 +245,68 @@ TEST_F(TelaDeRevisao, ExportadoNaoAbreORejeitadoSeCorrigeEAPosicaoFica)
     EXPECT_EQ(outra.historico->topLevelItemCount(), 2) << "the reading and aprovado";
 }
 
+// The list has the keyboard: Enter or F2 opens the current record (and never
+// the filters), and one Tab leaves the record's date.
+TEST_F(TelaDeRevisao, TecladoAbreORegistroEUmTabSaiDaData)
+{
+    TfDadosColeta janela(contexto);
+    janela.abrir(SelecaoResumo::daImportacao(0));
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    EXPECT_EQ(QApplication::focusWidget(), janela.grade);
+    QList<int> abertos;
+    janela.editarRegistro = [&](int idcoleta, bool insercao) {
+        EXPECT_FALSE(insercao);
+        abertos << idcoleta;
+        return false;
+    };
+    QTest::keyClick(janela.grade, Qt::Key_Down);
+    const int atual = janela.lista().idcoleta(janela.linhaAtual());
+    for (const Qt::Key tecla : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F2})
+        QTest::keyClick(janela.grade, tecla);
+    EXPECT_EQ(abertos, (QList<int>{atual, atual, atual}));
+    EXPECT_EQ(janela.btExibirFiltros->text(), QStringLiteral("Exibir Filtros")) << "Enter does not toggle the filters";
+
+    TfModificaColeta edicao(contexto);
+    edicao.carregar(2);
+    edicao.show();
+    edicao.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&edicao));
+    edicao.edDataHora->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edicao.edDataHora, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), edicao.edDataHora);
+    EXPECT_NE(QApplication::focusWidget(), nullptr);
+}
+
+// Nothing is stored that the user did not fill; a record without a map or a
+// vehicle is stored only when confirmed.
+TEST_F(TelaDeRevisao, InsercaoVaziaNaoGravaESemMapaOuVeiculoPergunta)
+{
+    const QString antes = valor(QStringLiteral("select count(*) from tbcoleta"));
+    TfModificaColeta edicao(contexto);
+    edicao.prepararInsercao();
+    edicao.show();
+    Roteiro r;
+    r.mensagem(MensagemNadaPreenchido);
+    edicao.Gravar();
+    r.esperarFim();
+    EXPECT_TRUE(edicao.isVisible());
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from tbcoleta")), antes);
+
+    edicao.edHodometro->setText(QStringLiteral("1500"));
+    r.mensagem(QStringLiteral("O novo apontamento está sem mapa e veículo. Deseja gravá-lo assim mesmo?"), QMessageBox::No);
+    edicao.Gravar();
+    r.esperarFim();
+    EXPECT_TRUE(edicao.isVisible()) << "No keeps the form to complete";
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from tbcoleta")), antes);
+
+    r.mensagem(QStringLiteral("O novo apontamento está sem mapa e veículo. Deseja gravá-lo assim mesmo?"), QMessageBox::Yes);
+    edicao.Gravar();
+    r.esperarFim();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from tbcoleta")).toInt(), antes.toInt() + 1);
+}
+
 TEST_F(TelaDeRevisao, InsercaoPelaTelaComPesquisaEDelete)
 {
     TfDadosColeta janela(contexto);
@@ -273,7 +335,10 @@ TEST_F(TelaDeRevisao, InsercaoPelaTelaComPesquisaEDelete)
         pesquisas.esperarFim();
         edicao->edHodometro->setText(QStringLiteral("2000"));
         capturarTela(QStringLiteral("revisao-inserindo-apontamento.png"), {&janela, edicao});
+        Roteiro pergunta;
+        pergunta.mensagem(QStringLiteral("O novo apontamento está sem veículo. Deseja gravá-lo assim mesmo?"), QMessageBox::Yes);
         edicao->actOk()->trigger();
+        pergunta.esperarFim();
     });
     janela.Inserir();
     roteiro.esperarFim();
