@@ -1,5 +1,6 @@
 #include "quarvo/review/consistency_window.h"
 
+#include "quarvo/app/background_run.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/date_field.h"
 #include "quarvo/app/enter_as_tab.h"
@@ -7,6 +8,7 @@
 #include "quarvo/app/messages.h"
 #include "quarvo/app/progress_bar.h"
 #include "quarvo/review/editing_window.h"
+#include "core/db/connection.h"
 #include "core/consistency/preview.h"
 #include "core/errors.h"
 
@@ -83,7 +85,8 @@ void TfConsistencia::Consistir()
     ListView1->clear();
     QList<LinhaPrevia> linhas;
     try {
-        linhas = PreverConsistencia(contexto_.conexao, contexto_.sessao, dia);
+        const ProgressoNaBarra barra(progresso, QStringLiteral("Consistindo os apontamentos de %1...").arg(edData->texto()));
+        executarForaDaTela(contexto_.conexao, [&](Conexao& conexao) { linhas = PreverConsistencia(conexao, contexto_.sessao, dia); });
     } catch (const Erro& erro) {
         mostrarErro(this, QStringLiteral("Não foi possível consistir os dados do dia."), erro);
         return;

@@ -1,17 +1,17 @@
 #include "quarvo/review/review_window.h"
 
+#include "core/db/connection.h"
 #include "core/consistency/consistency_check.h"
 #include "core/errors.h"
 #include "core/report/collection_reports.h"
 #include "core/review/record_editing.h"
 #include "core/review/spreadsheet.h"
 #include "core/review/summary_list.h"
+#include "quarvo/app/background_run.h"
 #include "quarvo/app/enter_as_tab.h"
 #include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
-#include "quarvo/app/input_block.h"
-#include "quarvo/app/progress_bar.h"
 #include "quarvo/report/preview_window.h"
 #include "quarvo/review/column_chooser.h"
 #include "quarvo/review/editing_window.h"
@@ -340,12 +340,11 @@ void TfDadosColeta::Consistir()
     progresso->show();
     grade->setUpdatesEnabled(false);
     try {
-        {
-            // The bar lets the window repaint: nothing else of it runs meanwhile.
-            const EntradaBloqueada bloqueio;
-            ConsistirRegistros(contexto_.conexao, contexto_.sessao, ids, acompanharNaBarra(progresso));
-        }
-        concluirBarra(progresso);
+        ProgressoNaBarra barra(progresso, QStringLiteral("Consistindo %1 apontamento(s)...").arg(ids.size()));
+        executarForaDaTela(contexto_.conexao, [&](Conexao& conexao) {
+            ConsistirRegistros(conexao, contexto_.sessao, ids, barra.acompanhamento());
+        });
+        barra.concluir();
         mostrarConfirmacao(this, QStringLiteral("Fim da consistência de dados."));
     } catch (const Erro& erro) {
         mostrarErro(this, QStringLiteral("Não foi possível consistir os registros."), erro);

@@ -1,9 +1,10 @@
 #include "quarvo/sapexport/export_window.h"
 
+#include "quarvo/app/background_run.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
-#include "quarvo/app/progress_bar.h"
 #include "quarvo/review/editing_window.h"
+#include "core/db/connection.h"
 #include "core/errors.h"
 #include "core/text/dates.h"
 
@@ -140,10 +141,21 @@ void TfExportaSAP::Button2Click()
     Button2->setEnabled(false);
     linhas_.clear();
     preencherLista();
-    const Preparacao preparacao = PrepararExportacao(contexto_.conexao, contexto_.sessao, permissoes_, selecao, acompanharNaBarra(progresso));
+    Preparacao preparacao;
+    {
+        ProgressoNaBarra barra(progresso, QStringLiteral("Preparando..."));
+        try {
+            executarForaDaTela(contexto_.conexao, [&](Conexao& conexao) {
+                preparacao = PrepararExportacao(conexao, contexto_.sessao, permissoes_, selecao, barra.acompanhamento());
+            });
+        } catch (const Erro& erro) {
+            preparacao = {};
+            preparacao.erro = erro.mensagem();
+        }
+        barra.concluir();
+    }
     linhas_ = preparacao.linhas;
     preencherLista();
-    concluirBarra(progresso);
     if (preparacao.erro.isEmpty())
         informar(this, preparacao.mensagem());
     else
@@ -160,9 +172,20 @@ void TfExportaSAP::btExportaClick()
     Button2->setEnabled(false);
     btExporta->setEnabled(false);
     ListView1->setEnabled(false);
-    const ResultadoExportacao resultado = ExportarParaSap(contexto_.conexao, contexto_.sessao, linhas_, acompanharNaBarra(progresso));
+    ResultadoExportacao resultado;
+    {
+        ProgressoNaBarra barra(progresso, QStringLiteral("Exportando..."));
+        try {
+            executarForaDaTela(contexto_.conexao, [&](Conexao& conexao) {
+                resultado = ExportarParaSap(conexao, contexto_.sessao, linhas_, barra.acompanhamento());
+            });
+        } catch (const Erro& erro) {
+            resultado.desfecho = ResultadoExportacao::Interrompida;
+            resultado.mensagem = erro.mensagem();
+        }
+        barra.concluir();
+    }
     atualizarLinhas();
-    concluirBarra(progresso);
     ListView1->setEnabled(true);
     Button2->setEnabled(true);
     ocupado_ = false;
