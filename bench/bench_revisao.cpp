@@ -99,6 +99,23 @@ int main(int argc, char** argv)
     grade.render(&tela);
     const double segundosRolar = t.elapsed() / 1000.0;
 
+    // One record corrected in the middle of the list, read back as the
+    // screen does after its save, against reading the whole list again.
+    const SelecaoResumo trintaDias = SelecaoResumo::filtrada(primeiro, primeiro.addDays(30), {});
+    const int corrigido = modelo.lista().idcoleta(linhas / 2);
+    c.executar(QStringLiteral("update tbcoleta set quantidade = '123', aprovado = 'N' where idcoleta = :id"), {{QStringLiteral("id"), corrigido}});
+    c.commit();
+    t.start();
+    SelecaoResumo soOCorrigido = trintaDias;
+    soOCorrigido.registroCorrigido = corrigido;
+    modelo.atualizar(corrigido, lerResumo(c, montarConsultaResumo(soOCorrigido, c.dialeto(), 1)));
+    QApplication::processEvents();
+    const double segundosCorrecao = t.elapsed() / 1000.0;
+    t.start();
+    modelo.definirLista(lerResumo(c, montarConsultaResumo(trintaDias, c.dialeto(), 1)));
+    QApplication::processEvents();
+    const double segundosReler = t.elapsed() / 1000.0;
+
     FiltrosRevisao filtros;
     filtros[int(DimensaoFiltro::Veiculo)] = {QStringLiteral("V1"), QStringLiteral("V2"), QStringLiteral("V3")};
     t.start();
@@ -125,6 +142,7 @@ int main(int argc, char** argv)
     std::printf("open (query + model ready):   %.2f s\n", segundosAbrir);
     std::printf("list in memory:               %.1f MB\n", memoriaLista / 1024.0);
     std::printf("scroll to the end and draw:   %.3f s\n", segundosRolar);
+    std::printf("one correction read back:     %.3f s (whole list again: %.2f s)\n", segundosCorrecao, segundosReler);
     std::printf("filter by 3 vehicles:         %.2f s (%d records)\n", segundosFiltro, filtrada.quantidade());
     std::printf("spreadsheet of the list:      %.2f s, %.1f MB\n", segundosPlanilha, QFileInfo(planilha).size() / 1048576.0);
     std::printf("printed list, first page:     %.2f s (%d pages)\n", segundosPrimeiraPagina, impresso.paginas());

@@ -137,18 +137,73 @@ std::uint32_t ListaResumo::guardar(const QString& texto, bool repete)
     return indice;
 }
 
-void ListaResumo::adicionar(int idcoleta, qint64 momento, const QStringList& textos)
+const QList<bool>& ListaResumo::repetem()
 {
-    idcoleta_.push_back(idcoleta);
-    momento_.push_back(momento);
-    static const QList<bool> repetem = [] {
+    static const QList<bool> r = [] {
         QList<bool> r;
         for (const QString& campo : campos())
             r << !quaseUnica(campo);
         return r;
     }();
+    return r;
+}
+
+void ListaResumo::adicionar(int idcoleta, qint64 momento, const QStringList& textos)
+{
+    idcoleta_.push_back(idcoleta);
+    momento_.push_back(momento);
     for (int c = 0; c < larguraLinha(); ++c)
-        celulas_.push_back(c == ColunaDataHora ? 0 : guardar(textos.value(c), repetem[c]));
+        celulas_.push_back(c == ColunaDataHora ? 0 : guardar(textos.value(c), repetem()[c]));
+}
+
+void ListaResumo::remover(int linha)
+{
+    const auto l = std::ptrdiff_t(linha);
+    idcoleta_.erase(idcoleta_.begin() + l);
+    momento_.erase(momento_.begin() + l);
+    const auto inicio = celulas_.begin() + l * larguraLinha();
+    celulas_.erase(inicio, inicio + larguraLinha());
+}
+
+// At its place in the statement's order: moment, then number.
+void ListaResumo::inserir(const ListaResumo& de, int linhaDe)
+{
+    const int id = de.idcoleta(linhaDe);
+    const qint64 momento = de.momento(linhaDe);
+    std::size_t pos = 0;
+    for (std::size_t fim = idcoleta_.size(); pos < fim;) {
+        const std::size_t meio = (pos + fim) / 2;
+        if (momento_[meio] < momento || (momento_[meio] == momento && idcoleta_[meio] < id))
+            pos = meio + 1;
+        else
+            fim = meio;
+    }
+    const auto p = std::ptrdiff_t(pos);
+    idcoleta_.insert(idcoleta_.begin() + p, id);
+    momento_.insert(momento_.begin() + p, momento);
+    std::vector<std::uint32_t> linha;
+    for (int c = 0; c < larguraLinha(); ++c)
+        linha.push_back(c == ColunaDataHora ? 0 : guardar(de.texto(linhaDe, c), repetem()[c]));
+    celulas_.insert(celulas_.begin() + p * larguraLinha(), linha.begin(), linha.end());
+}
+
+void ListaResumo::atualizar(int idcoleta, const ListaResumo& lido)
+{
+    if (lido.linhaDoRegistro(idcoleta) < 0)
+        if (const int linha = linhaDoRegistro(idcoleta); linha >= 0)
+            remover(linha);
+    for (int i = 0; i < lido.quantidade(); ++i) {
+        const int linha = linhaDoRegistro(lido.idcoleta(i));
+        if (linha >= 0 && momento(linha) == lido.momento(i)) {
+            for (int c = 0; c < larguraLinha(); ++c)
+                if (c != ColunaDataHora)
+                    celulas_[std::size_t(linha * larguraLinha() + c)] = guardar(lido.texto(i, c), repetem()[c]);
+            continue;
+        }
+        if (linha >= 0)
+            remover(linha);
+        inserir(lido, i);
+    }
 }
 
 ListaResumo lerResumo(Conexao& conexao, const ConsultaResumo& consulta)

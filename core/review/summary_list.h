@@ -56,9 +56,17 @@ public:
     QDate diaFinal() const;
 
     void adicionar(int idcoleta, qint64 momento, const QStringList& textos);
+    // The rows of lido, read again after a correction of idcoleta, take the
+    // place of the listed ones (moved to their place in moment and number
+    // order when the moment changed); idcoleta leaves the list when lido
+    // no longer holds it.
+    void atualizar(int idcoleta, const ListaResumo& lido);
 
 private:
     static int larguraLinha();
+    static const QList<bool>& repetem();
+    void remover(int linha);
+    void inserir(const ListaResumo& de, int linhaDe);
     std::uint32_t guardar(const QString& texto, bool repete);
 
     std::vector<int> idcoleta_;

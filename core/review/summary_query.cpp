@@ -244,6 +244,10 @@ ConsultaResumo montarConsultaResumo(const SelecaoResumo& s, const Dialeto& d, in
         break;
     }
     p.insert(QStringLiteral("pidunidade"), idUnidade);
+    if (s.registroCorrigido > 0) {
+        internas.adicionar(QStringLiteral("(tbcoleta.idcoleta = :pcorrigido or tbcoleta.idit = :pcorrigido)"));
+        p.insert(QStringLiteral("pcorrigido"), s.registroCorrigido);
+    }
 
     const QString nl = d.hintNolock();
     const bool comOcorrencia = s.forma == SelecaoResumo::Forma::Coleta;

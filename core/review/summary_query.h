@@ -61,6 +61,10 @@ struct SelecaoResumo {
     OpcaoExibicao opcao = OpcaoExibicao::AExportar;
     FiltrosPeriodo filtrosPeriodo;
     FiltrosRevisao filtros;
+    // Above 0: within the selection, only this record and those whose shift
+    // start it is (their rows show its reading): what a correction of it
+    // can have changed.
+    int registroCorrigido = 0;
 
     // The records above idMaximoAnterior; those an import stored.
     static SelecaoResumo daImportacao(int idMaximoAnterior);

@@ -266,10 +266,27 @@ void TfDadosColeta::irParaLinha(int linhaDaLista)
 
 void TfDadosColeta::reconsultar()
 {
+    manterPosicao([this] { ler(); });
+}
+
+// Only what the correction can have changed is read: the record, and the
+// records whose shift start it is.
+void TfDadosColeta::reconsultarRegistro(int idcoleta)
+{
+    manterPosicao([&] {
+        SelecaoResumo corrigido = selecao_;
+        corrigido.registroCorrigido = idcoleta;
+        const ConsultaResumo consulta = montarConsultaResumo(corrigido, contexto_.conexao.dialeto(), contexto_.sessao.IdUnidade);
+        modelo->atualizar(idcoleta, lerResumo(contexto_.conexao, consulta));
+    });
+}
+
+void TfDadosColeta::manterPosicao(const std::function<void()>& releitura)
+{
     const QModelIndex atual = grade->currentIndex();
     const int linha = atual.isValid() ? atual.row() : 0;
     const int topo = grade->verticalScrollBar()->value();
-    ler();
+    releitura();
     if (lista().vazia())
         return;
     const int nova = std::min(linha, modelo->rowCount() - 1);
@@ -368,8 +385,8 @@ void TfDadosColeta::EditarAtual()
         informar(this, MensagemJaExportado);
         return;
     }
-    if (editarRegistro(lista().idcoleta(linha), false))
-        reconsultar();
+    if (const int idcoleta = lista().idcoleta(linha); editarRegistro(idcoleta, false))
+        reconsultarRegistro(idcoleta);
 }
 
 void TfDadosColeta::Inserir()

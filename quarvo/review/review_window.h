@@ -50,6 +50,9 @@ public:
     // Reads the list again and returns to the same record number, shown on
     // the same grid row.
     void reconsultar();
+    // After a correction of one record: the same, reading only what the
+    // correction can have changed.
+    void reconsultarRegistro(int idcoleta);
 
     // Where the spreadsheet is saved (a save dialog unless replaced) and how
     // it is opened afterwards (the desktop's program unless replaced; false
@@ -88,6 +91,8 @@ private:
     void escolherColunas();
     QString arquivoDeLayout() const;
     void gravarLayout();
+    // Runs a re-read and returns to the same grid row and scroll position.
+    void manterPosicao(const std::function<void()>& releitura);
 
     Contexto& contexto_;
     SelecaoResumo selecao_;

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCollator>
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -42,6 +43,41 @@ void ModeloResumo::definirLista(ListaResumo lista)
     lista_ = std::move(lista);
     ordem_.resize(std::size_t(lista_.quantidade()));
     std::iota(ordem_.begin(), ordem_.end(), 0);
+    ordenada_ = false;
+    endResetModel();
+}
+
+void ModeloResumo::atualizar(int idcoleta, const ListaResumo& lido)
+{
+    std::vector<int> registrosNaGrade;
+    if (ordenada_) {
+        registrosNaGrade.reserve(ordem_.size());
+        for (const int linha : ordem_)
+            registrosNaGrade.push_back(lista_.idcoleta(linha));
+    }
+    beginResetModel();
+    lista_.atualizar(idcoleta, lido);
+    const auto quantidade = std::size_t(lista_.quantidade());
+    ordem_.resize(quantidade);
+    std::iota(ordem_.begin(), ordem_.end(), 0);
+    if (ordenada_) {
+        QHash<int, int> linhaDoRegistro;
+        linhaDoRegistro.reserve(qsizetype(quantidade));
+        for (std::size_t i = 0; i < quantidade; ++i)
+            linhaDoRegistro.insert(lista_.idcoleta(int(i)), int(i));
+        std::vector<bool> posta(quantidade, false);
+        std::vector<int> ordem;
+        ordem.reserve(quantidade);
+        for (const int registro : registrosNaGrade)
+            if (const auto achada = linhaDoRegistro.constFind(registro); achada != linhaDoRegistro.cend() && !posta[std::size_t(*achada)]) {
+                ordem.push_back(*achada);
+                posta[std::size_t(*achada)] = true;
+            }
+        for (std::size_t i = 0; i < quantidade; ++i)
+            if (!posta[i])
+                ordem.push_back(int(i));
+        ordem_ = std::move(ordem);
+    }
     endResetModel();
 }
 
@@ -112,6 +148,7 @@ void ModeloResumo::sort(int coluna, Qt::SortOrder ordem)
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     Q_EMIT layoutAboutToBeChanged();
+    ordenada_ = true;
     const QModelIndexList antes = persistentIndexList();
     QList<int> registros;
     for (const QModelIndex& i : antes)

@@ -27,6 +27,9 @@ public:
     explicit ModeloResumo(QObject* pai = nullptr);
 
     void definirLista(ListaResumo lista);
+    // A correction of idcoleta read again (ListaResumo::atualizar); a sorted
+    // grid keeps its order, the rows read again where they were.
+    void atualizar(int idcoleta, const ListaResumo& lido);
     const ListaResumo& lista() const { return lista_; }
     void definirColunas(const QList<ColunaGrade>& colunas);
     const QList<ColunaGrade>& colunas() const { return colunas_; }
@@ -46,6 +49,7 @@ private:
     QList<ColunaGrade> colunas_;
     QList<int> indices_;
     std::vector<int> ordem_;
+    bool ordenada_ = false;
 };
 
 // The plain grid's cells: the text word-wrapped, two pixels in from the

@@ -188,6 +188,51 @@ TEST_F(Revisao, ColetasRealizadasPorMomentoEColetor)
     EXPECT_TRUE(coletasRealizadas(conexao, sessao, QDate(2026, 3, 4), QDate(2026, 3, 5), 0).isEmpty());
 }
 
+// What a correction can change, read alone, leaves the list as a full
+// re-read does: values, a moment that moves the record, the reading its
+// shift end shows, and a filter it enters or leaves.
+TEST_F(Revisao, ReleituraDoRegistroCorrigidoIgualALeituraCompleta)
+{
+    const auto conteudo = [](const ListaResumo& lista) {
+        QStringList linhas;
+        for (int i = 0; i < lista.quantidade(); ++i) {
+            QStringList textos{QString::number(lista.idcoleta(i))};
+            for (int c = 0; c < ListaResumo::campos().size(); ++c)
+                textos << lista.texto(i, c);
+            linhas << textos.join(QLatin1Char('|'));
+        }
+        return linhas;
+    };
+    FiltrosRevisao soV2;
+    soV2[int(DimensaoFiltro::Veiculo)] = {QStringLiteral("V2")};
+    const struct {
+        const char* caso;
+        FiltrosRevisao filtros;
+        int idcoleta;
+        const char* correcao;
+    } casos[] = {
+        {"value", {}, 3, "update tbcoleta set quantidade = '310', aprovado = 'N' where idcoleta = 3"},
+        {"moment moves it up", {}, 3, "update tbcoleta set datahora = '2026-03-02 06:00' where idcoleta = 3"},
+        {"moment moves it down", {}, 1, "update tbcoleta set datahora = '2026-03-02 21:30' where idcoleta = 1"},
+        {"reading of a shift start", {}, 1, "update tbcoleta set hodometro = '990' where idcoleta = 1"},
+        {"enters a filtered list", soV2, 3, "update tbcoleta set idveiculo = 'V2' where idcoleta = 3"},
+        {"leaves a filtered list", soV2, 3, "update tbcoleta set idveiculo = 'V1' where idcoleta = 3"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const SelecaoResumo selecao = dia2(c.filtros);
+        ListaResumo lista = ler(selecao);
+        const QStringList antes = conteudo(lista);
+        conexao.executarDireto(QString::fromLatin1(c.correcao));
+        SelecaoResumo corrigido = selecao;
+        corrigido.registroCorrigido = c.idcoleta;
+        lista.atualizar(c.idcoleta, ler(corrigido));
+        const QStringList completa = conteudo(ler(selecao));
+        EXPECT_NE(completa, antes) << "the correction shows in the list";
+        EXPECT_EQ(conteudo(lista), completa);
+    }
+}
+
 TEST_F(Revisao, CorrecaoGravaValoresZeraAprovadoEGuardaOHistorico)
 {
     conexao.definirAutoCommit(false);
