@@ -120,8 +120,15 @@ bool FluxoColeta::importar(const QString& arquivo, AreaDeTrabalho* area)
         return false;
     }
     try {
-        const ResultadoImportacao r = ImportarColeta(arquivo, conexao_, sessao_, CodigoColetor,
-                                                     [this](const QString& l) { interface_.mostrarStatus(l); }, forcarReimportacao);
+        ResultadoImportacao r;
+        const auto trabalho = [&](Conexao& conexao) {
+            r = ImportarColeta(arquivo, conexao, sessao_, CodigoColetor, [this](const QString& l) { interface_.mostrarStatus(l); },
+                               forcarReimportacao);
+        };
+        if (executarImportacao)
+            executarImportacao(trabalho);
+        else
+            trabalho(conexao_);
         ultimoFim = r.fim;
         interface_.informar(r.mensagem);
         if (r.fim != ResultadoImportacao::Fim::Concluida)

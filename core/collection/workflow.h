@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace quarvo {
@@ -76,6 +77,10 @@ public:
     // or by an import before (a file refused as imported).
     bool ultimaImportacaoGuardada() const { return importou_ || ultimoFim == ResultadoImportacao::Fim::JaImportado; }
     FimDaColeta fimDaColeta = FimDaColeta::Concluida;
+    // Runs the import's database work. Unset, it runs here on the flow's
+    // connection; a window runs it on another thread with a connection of
+    // its own (the status lines then come from that thread).
+    std::function<void(const std::function<void(Conexao&)>& trabalho)> executarImportacao;
 
 private:
     bool coletarEApagar(bool verificarColetor);

@@ -1,6 +1,7 @@
 #include "quarvo/collection/collection_window.h"
 
 #include "quarvo/app/context.h"
+#include "quarvo/app/background_run.h"
 #include "quarvo/app/button_bar.h"
 #include "quarvo/app/input_block.h"
 #include "core/errors.h"
@@ -19,6 +20,11 @@ TfColeta::TfColeta(Contexto& contexto, QWidget* pai)
       fluxo_(std::make_unique<FluxoColeta>(contexto.conexao, contexto.sessao, *terminal_, static_cast<InterfaceColeta&>(*this)))
 {
     definirTitulo(QStringLiteral("Coletar dados do equipamento"));
+    // The terminal exchanges keep the link library's own window; the import
+    // that follows runs off this thread, and its lines reach the memo live.
+    fluxo_->executarImportacao = [this](const std::function<void(Conexao&)>& trabalho) {
+        executarForaDaTela(contexto_.conexao, trabalho);
+    };
     auto* resumo = new QGroupBox(QStringLiteral("Resumo da coleta"), this);
     auto* layout = new QVBoxLayout(resumo);
     mmStatus = criarMemoDeStatus(resumo);
@@ -56,6 +62,11 @@ void TfColeta::executar(const std::function<void()>& acao)
     } catch (const Erro& erro) {
         mostrarErro(erro.mensagem());
     }
+}
+
+void TfColeta::mostrarStatus(const QString& linha)
+{
+    naTela([&] { StatusNoMemo::mostrarStatus(linha); });
 }
 
 QString TfColeta::escolherArquivo()

@@ -27,6 +27,7 @@ public:
 
 private:
     void executar(const std::function<void()>& acao);
+    void mostrarStatus(const QString& linha) override;
     QString escolherArquivo() override;
     void coletaImportada(const ResultadoImportacao& resultado) override;
 
