@@ -100,16 +100,20 @@ bool Formatacao::apagar(int porta, const QDateTime& inicio)
     while (area.tomarSobra())
         if (!guardarCopia(area.arquivo(), carimbo + u"-anterior"_s) || !QFile::remove(area.arquivo()))
             return false;
+    interface_.etapa(u"Coletando os registros do coletor na porta COM%1 para a cópia de segurança..."_s.arg(porta));
     if (!resultadoOk(terminal_.coletar(porta, area.arquivo()), 1))
         return false;
     if (!QFile::exists(area.arquivo()))
         return false; // an empty terminal, or a collection refused: nothing is erased
     if (!guardarCopia(area.arquivo(), carimbo))
         return false;
+    interface_.etapa(u"Cópia de segurança gravada em %1. Apagando o coletor na porta COM%2..."_s
+                         .arg(QDir::toNativeSeparators(ultimaCopia_)).arg(porta));
     interface_.aguardar(pausa);
     if (!resultadoOk(terminal_.apagar(porta), 2))
         return false;
     QFile::remove(area.arquivo());
+    interface_.etapa(u"Coletor apagado. Preparando o envio da configuração em branco..."_s);
     interface_.aguardar(pausa);
     return true;
 }

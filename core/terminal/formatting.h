@@ -19,6 +19,8 @@ public:
     virtual void aguardar(int ms) = 0;
     // The port is another run's: the formatting waits for it.
     virtual void aguardandoPorta(const QString& texto) = 0;
+    // What the formatting does now (a window shows it through the pauses).
+    virtual void etapa(const QString&) {}
 };
 
 // Empties a terminal, keeping its records: they are collected into

@@ -86,17 +86,27 @@ void TfFormatar::formatar()
     } catch (const Erro& erro) {
         quarvo::mostrarErro(this, erro);
     }
-    andamento_->hide();
-    actOk()->setEnabled(true);
-    if (apagado && !envio_->enviar(porta_, blocoEmBranco(), vantilink::pastaDoPrograma())) {
+    if (!apagado) {
+        andamento_->hide();
+        actOk()->setEnabled(true);
+        return;
+    }
+    if (!envio_->enviar(porta_, blocoEmBranco(), vantilink::pastaDoPrograma())) {
+        andamento_->hide();
+        actOk()->setEnabled(true);
         formatacao_.liberarPorta();
         quarvo::mostrarErro(this, envio_->erro());
+        return;
     }
+    // Formatar stays disabled until the terminal answers.
+    etapa(u"Enviando a configuração em branco para a porta COM%1..."_s.arg(porta_));
 }
 
 void TfFormatar::respostaDoTerminal(EnvioConfiguracao::Desfecho desfecho)
 {
     formatacao_.liberarPorta();
+    andamento_->hide();
+    actOk()->setEnabled(true);
     const QString texto = EnvioConfiguracao::mensagemDoDesfecho(desfecho, Formatacao::MensagemSucesso, Formatacao::MensagemFalha);
     if (desfecho == EnvioConfiguracao::Desfecho::Enviado)
         quarvo::informar(this, texto);
@@ -121,8 +131,14 @@ void TfFormatar::aguardar(int ms)
 
 void TfFormatar::aguardandoPorta(const QString& texto)
 {
+    etapa(texto);
+}
+
+void TfFormatar::etapa(const QString& texto)
+{
     andamento_->setText(texto);
     andamento_->show();
+    andamento_->repaint();
 }
 
 void TfFormatar::reject()

@@ -34,6 +34,7 @@ private:
     void mostrarErro(const QString& texto) override;
     void aguardar(int ms) override;
     void aguardandoPorta(const QString& texto) override;
+    void etapa(const QString& texto) override;
     void respostaDoTerminal(EnvioConfiguracao::Desfecho desfecho);
 
     Contexto& contexto_;

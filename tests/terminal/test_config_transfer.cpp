@@ -101,7 +101,8 @@ struct Tela : InterfaceFormatacao {
     void mostrarErro(const QString& t) override { erros << t; }
     void aguardar(int) override {}
     void aguardandoPorta(const QString& t) override { esperas << t; }
-    QStringList esperas;
+    void etapa(const QString& t) override { etapas << t; }
+    QStringList esperas, etapas;
 };
 
 const QByteArray Registros =
@@ -141,6 +142,11 @@ TEST_F(Formatar, CopiaConferidaAntesDeApagarEDepoisOBlocoEmBranco)
     EXPECT_EQ(formatacao.ultimaCopia(), copia);
     EXPECT_TRUE(lerArquivo(copia).contains("00012345")) << lerArquivo(copia).toStdString();
     EXPECT_FALSE(QFile::exists(formatacao.arquivoColetado()));
+    // Each step is said before its pause, naming the port and the copy.
+    EXPECT_EQ(tela.etapas, (QStringList{QStringLiteral("Coletando os registros do coletor na porta COM%1 para a cópia de segurança...").arg(Porta),
+                                        QStringLiteral("Cópia de segurança gravada em %1. Apagando o coletor na porta COM%2...")
+                                            .arg(QDir::toNativeSeparators(copia)).arg(Porta),
+                                        QStringLiteral("Coletor apagado. Preparando o envio da configuração em branco...")}));
 
     EnvioConfiguracao envio;
     bool abriu = false;
