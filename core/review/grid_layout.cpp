@@ -45,9 +45,10 @@ QList<ColunaGrade> colunasPadraoGradeSimples()
                                     {"Tipo de óleo", "nometipooleo"},
                                     {"Motivo de retorno do SAP", "motivosap"},
                                     {"Coletor", "nomecoletor"}});
-    // Wide enough for the title; names and moments get room for their text.
+    // Wide enough for the title; names get room for their text, and the
+    // moment fits on one line.
     for (ColunaGrade& coluna : c)
-        coluna.largura = std::max(coluna.campo.startsWith(QLatin1String("nome")) || coluna.campo == QLatin1String("datahora") ? 110 : 60,
+        coluna.largura = std::max(coluna.campo == QLatin1String("datahora") ? 130 : coluna.campo.startsWith(QLatin1String("nome")) ? 110 : 60,
                                   int(7 * coluna.titulo.size() + 18));
     return c;
 }

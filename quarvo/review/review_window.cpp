@@ -60,13 +60,14 @@ TfDadosColeta::TfDadosColeta(Contexto& contexto, QWidget* pai) : T_FPai(contexto
     grade->setTabKeyNavigation(false);
     grade->horizontalHeader()->setSectionsMovable(true);
     selecaoMarinho(grade);
+    // One line a row in both grids; in the plain one a text longer than its
+    // column wraps out of sight and shows whole as a tip.
+    grade->verticalHeader()->setDefaultSectionSize(grade->fontMetrics().height() + 6);
     if (ajustavel_) {
         grade->setItemDelegate(new DelegadoQuebraLinha(grade));
-        grade->verticalHeader()->setDefaultSectionSize(2 * grade->fontMetrics().height() + 6);
     } else {
         grade->setSortingEnabled(true);
         grade->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-        grade->verticalHeader()->setDefaultSectionSize(grade->fontMetrics().height() + 6);
         grade->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(grade->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this] { escolherColunas(); });
     }

@@ -118,7 +118,8 @@ QVariant ModeloResumo::data(const QModelIndex& indice, int papel) const
         return {};
     const int linha = ordem_[std::size_t(indice.row())];
     switch (papel) {
-    case Qt::DisplayRole: {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole: {
         const int c = indices_[indice.column()];
         return c < 0 ? QString() : lista_.texto(linha, c);
     }
