@@ -24,6 +24,7 @@
 #include "cli/command_line.h"
 #include "cli/command_rights.h"
 
+#include "core/db/server_errors.h"
 #include "core/errors.h"
 #include "core/version.h"
 
@@ -144,6 +145,11 @@ int main(int argc, char** argv)
     } catch (const SemDireito& semDireito) {
         escrever(stderr, semDireito.mensagem());
         return SemPermissao;
+    } catch (const ErroBanco& erro) {
+        // As the windows say it: the sentence first, the server's text as detail.
+        const QString explicacao = explicacaoDoErro(erro);
+        escrever(stderr, explicacao.isEmpty() ? erro.mensagem() : explicacao + QStringLiteral("\nDetalhes: ") + erro.mensagem());
+        return Falha;
     } catch (const Erro& erro) {
         escrever(stderr, erro.mensagem());
         return Falha;

@@ -94,6 +94,7 @@ TEST(QuarvoCli, FalhaDizPorQueENaoGravaNada)
     QTemporaryDir pasta;
     const Execucao r = executar(configurar(pasta.path(), banco.nome()), "senha-errada\n");
     EXPECT_NE(r.codigo, 0);
+    EXPECT_TRUE(r.erros.startsWith(QStringLiteral("O servidor de banco de dados recusou a conta ou a senha.\nDetalhes: "))) << r.erros.toStdString();
     EXPECT_TRUE(r.erros.contains(QStringLiteral("Access denied"))) << r.erros.toStdString();
     EXPECT_FALSE(QFile::exists(abrirSistemaIni(pasta.path()).caminho()));
 

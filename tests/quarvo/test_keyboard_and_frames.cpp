@@ -7,6 +7,7 @@
 #include "quarvo/app/button_bar.h"
 #include "quarvo/app/input_block.h"
 #include "quarvo/app/messages.h"
+#include "core/errors.h"
 #include "quarvo/collection/collection_window.h"
 #include "quarvo/data/about_dialog.h"
 #include "quarvo/data/config_dialog.h"
@@ -293,6 +294,43 @@ TEST_F(TecladoEMolduras, PerguntaTemSimENao)
     EXPECT_FALSE(perguntar(nullptr, QStringLiteral("Deseja realmente sair do sistema?")));
     EXPECT_EQ(sim.remove(QLatin1Char('&')), QStringLiteral("Sim"));
     EXPECT_EQ(nao.remove(QLatin1Char('&')), QStringLiteral("Não"));
+}
+
+// A failure says in Portuguese what failed; the server's own text waits
+// behind "Mostrar detalhes".
+TEST(MensagensDeErro, RecusaDoServidorEmPortuguesComOTextoDoServidorNosDetalhes)
+{
+    const QString falhou = QStringLiteral("Não foi possível gravar o registro.");
+    const struct {
+        const char* caso;
+        std::function<void()> mostrar;
+        QString texto, detalhes;
+    } casos[] = {
+        {"duplicate key", [&] { mostrarErro(nullptr, falhou, ErroBanco(QStringLiteral("Duplicate entry '7' for key 'PRIMARY'"), QStringLiteral("insert"), QStringLiteral("1062"))); },
+         falhou + QStringLiteral("\n\nJá existe um registro com esta chave."), QStringLiteral("Duplicate entry '7' for key 'PRIMARY'")},
+        {"connection lost", [&] { mostrarErro(nullptr, falhou, ErroBanco(QStringLiteral("Lost connection to server during query"), QStringLiteral("select"), QStringLiteral("2013"))); },
+         falhou + QStringLiteral("\n\nA conexão com o servidor de banco de dados foi perdida."), QStringLiteral("Lost connection to server during query")},
+        {"other server refusal", [&] { mostrarErro(nullptr, falhou, ErroBanco(QStringLiteral("Something odd"), QStringLiteral("select"), QStringLiteral("1399"))); },
+         falhou, QStringLiteral("Something odd")},
+        {"our own refusal", [&] { mostrarErro(nullptr, falhou, ErroBanco(QStringLiteral("O parâmetro :x não recebeu valor."), QStringLiteral("select"))); },
+         falhou + QStringLiteral("\n\nO parâmetro :x não recebeu valor."), QString()},
+        {"not the server's", [&] { mostrarErro(nullptr, falhou, Erro(QStringLiteral("Arquivo não encontrado: x"))); },
+         QStringLiteral("Arquivo não encontrado: x"), QString()},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        Roteiro roteiro;
+        QString texto, detalhes;
+        roteiro.quando<QMessageBox>([&](QMessageBox* caixa) {
+            texto = caixa->text();
+            detalhes = caixa->detailedText();
+            caixa->accept();
+        });
+        caso.mostrar();
+        roteiro.esperarFim();
+        EXPECT_EQ(texto, caso.texto);
+        EXPECT_EQ(detalhes, caso.detalhes);
+    }
 }
 
 TEST_F(TecladoEMolduras, DialogosComMolduraDeDialogoETamanhoFixoQuandoDevem)
