@@ -175,8 +175,8 @@ TfEnviaColetas::TfEnviaColetas(QString pastaPrograma, quarvo::ArquivoIni& ini, Q
     connect(btAdicionarTodos, &QToolButton::clicked, this, [this] { adicionar(todosOsCaminhos(lvArqDisp)); });
     connect(btRemover, &QToolButton::clicked, this, [this] { remover(caminhosSelecionados(lvArqAEnviar)); });
     connect(btRemoverTodos, &QToolButton::clicked, this, [this] { remover(todosOsCaminhos(lvArqAEnviar)); });
-    connect(lvArqDisp, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* linha) { adicionar({caminhoDaLinha(linha)}); });
-    connect(lvArqAEnviar, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* linha) { remover({caminhoDaLinha(linha)}); });
+    connect(lvArqDisp, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* linha) { adicionar({caminhoDaLinha(linha)}); });
+    connect(lvArqAEnviar, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* linha) { remover({caminhoDaLinha(linha)}); });
     connect(actConfigurar, &QAction::triggered, this, &TfEnviaColetas::configurar);
     connect(actEnviar, &QAction::triggered, this, &TfEnviaColetas::enviar);
     connect(actFechar, &QAction::triggered, this, &QDialog::reject);

@@ -43,7 +43,7 @@ TfLoginEmpresa::TfLoginEmpresa(Contexto& contexto, QWidget* pai) : T_FPai(contex
     barraDeFerramentas()->confirmarComEnter(actOk());
     connect(actOk(), &QAction::triggered, this, &TfLoginEmpresa::confirmar);
     connect(actCancelar(), &QAction::triggered, this, &TfLoginEmpresa::reject);
-    connect(grade, &QTableView::doubleClicked, this, &TfLoginEmpresa::confirmar);
+    connect(grade, &QTableView::activated, this, &TfLoginEmpresa::confirmar); // Enter or a double click
 
     // Runs from creation too, so the list is read again a second after opening.
     timer_ = new QTimer(this);

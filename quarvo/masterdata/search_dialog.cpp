@@ -100,7 +100,7 @@ TfPesquisa::TfPesquisa(Contexto& contexto, PedidoPesquisa pedido, QWidget* pai)
         ExecutarPesquisa();
     });
     connect(BtnFechar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGrid1_, &QTableView::doubleClicked, this, [this] { quantidadeDeLinhas() > 0 ? accept() : reject(); });
+    connect(DBGrid1_, &QTableView::activated, this, [this] { quantidadeDeLinhas() > 0 ? accept() : reject(); });
     connect(DBGrid1_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfPesquisa::ordenarPeloTitulo);
     EdtIncremental_->installEventFilter(this);
 }

@@ -68,7 +68,7 @@ TfConsistencia::TfConsistencia(Contexto& contexto, QWidget* pai) : T_FPai(contex
     resize(760, 480);
     lembrarTamanho(contexto_.ini);
     connect(consistir, &QPushButton::clicked, this, &TfConsistencia::Consistir);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1DblClick(); });
+    connect(ListView1, &QTreeWidget::itemActivated, this, [this] { ListView1DblClick(); }); // Enter or a double click
     editarRegistro = [this](int idcoleta) { return editarApontamento(contexto_, this, idcoleta); };
 }
 

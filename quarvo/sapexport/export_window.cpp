@@ -105,7 +105,7 @@ void TfExportaSAP::montar()
 
     connect(Button2, &QPushButton::clicked, this, &TfExportaSAP::Button2Click);
     connect(btExporta, &QPushButton::clicked, this, &TfExportaSAP::btExportaClick);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &TfExportaSAP::ListView1DblClick);
+    connect(ListView1, &QTreeWidget::itemActivated, this, &TfExportaSAP::ListView1DblClick); // Enter or a double click
     connect(ListView1, &QTreeWidget::customContextMenuRequested, this, &TfExportaSAP::mostrarMenu);
     connect(ListView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) {
         if (preenchendo_)

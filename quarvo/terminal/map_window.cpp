@@ -59,7 +59,7 @@ TfMapa::TfMapa(Contexto& contexto, QWidget* pai) : T_FPaiDB(contexto, contexto.d
     connect(btRemover, &QPushButton::clicked, this, &TfMapa::remover);
     connect(btAcima, &QPushButton::clicked, this, [this] { mover(-1); });
     connect(btAbaixo, &QPushButton::clicked, this, [this] { mover(+1); });
-    connect(grdApontamentos, &QAbstractItemView::doubleClicked, this, &TfMapa::editarItem);
+    connect(grdApontamentos, &QAbstractItemView::activated, this, &TfMapa::editarItem); // Enter or a double click
     resize(760, 527);
 }
 

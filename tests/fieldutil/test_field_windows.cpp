@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -143,7 +144,8 @@ TEST_F(EnvioDeColetas, FiltrarEMoverEntreAsListasSemRepetir)
     janela.lvArqDisp->topLevelItem(1)->setSelected(true);
     janela.btAdicionar->click();
     janela.btAdicionarTodos->click();
-    Q_EMIT janela.lvArqDisp->itemDoubleClicked(janela.lvArqDisp->topLevelItem(0), 0);
+    janela.lvArqDisp->setCurrentItem(janela.lvArqDisp->topLevelItem(0));
+    QTest::keyClick(janela.lvArqDisp, Qt::Key_Return); // as a double click
     EXPECT_EQ(janela.escolhidos().size(), 2) << "no path twice";
     EXPECT_EQ(janela.lvArqAEnviar->topLevelItemCount(), 2);
 

@@ -157,6 +157,17 @@ TEST_F(JanelaDeConsistencia, ListaOsAchadosDoDiaSemGravarNada)
     QSqlQuery q = contexto.conexao.executar(QStringLiteral("select count(*) from tbcoleta where consistenciaok is not null or idit is not null"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 0) << "the preview writes nothing";
+
+    // Enter on a listed finding opens its record, as a double click does.
+    QList<int> abertos;
+    janela.editarRegistro = [&](int idcoleta) {
+        abertos << idcoleta;
+        return false;
+    };
+    janela.ListView1->setFocus();
+    janela.ListView1->setCurrentItem(janela.ListView1->topLevelItem(3));
+    QTest::keyClick(janela.ListView1, Qt::Key_Return);
+    EXPECT_EQ(abertos, QList<int>{3});
 }
 
 } // namespace

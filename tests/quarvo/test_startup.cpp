@@ -369,7 +369,7 @@ TEST_F(Inicio, SelecaoDeUnidadePorSetasEDuploClique)
         EXPECT_EQ(d->grade->currentIndex().row(), 1);
         QTest::keyClick(d->edFiltro, Qt::Key_Up);
         EXPECT_EQ(d->grade->currentIndex().row(), 0);
-        Q_EMIT d->grade->doubleClicked(d->grade->model()->index(0, 0));
+        QTest::keyClick(d->grade, Qt::Key_Return); // as a double click
     });
     TfmMain janela(*contexto);
     EXPECT_EQ(contexto->sessao.NomeUnidade, QStringLiteral("Unidade dois")) << "ordered by company, then unit name";
