@@ -28,6 +28,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <memory>
+#include <vector>
+
 using namespace fieldcol;
 
 namespace {
@@ -88,6 +91,25 @@ TEST(JanelaPrincipalDoCampo, ColetaComBotoesTravadosAteSalvar)
     EXPECT_TRUE(backup[0].startsWith(QStringLiteral("000321_")));
     EXPECT_EQ(lerArquivo(QDir(pastaDeBackup(pasta.path())).filePath(backup[0])), lerArquivo(salvo + QStringLiteral(".apo")));
     EXPECT_TRUE(sim.eventos().contains(QStringLiteral("RST 2 registros apagados")));
+}
+
+TEST(JanelasDoCampo, CadaAtalhoComAltLevaAUmSoLugar)
+{
+    QTemporaryDir pasta;
+    quarvo::ArquivoIni ini(QDir(pasta.path()).filePath(QStringLiteral("sistema.ini")), true);
+    std::vector<std::pair<const char*, std::unique_ptr<QDialog>>> janelas;
+    janelas.emplace_back("principal", std::make_unique<TfmMain>(pasta.path(), terminalDoLink()));
+    janelas.emplace_back("envio", std::make_unique<TfEnviaColetas>(pasta.path(), ini));
+    janelas.emplace_back("email", std::make_unique<quarvo::TfConfigEmail>(ini, QStringLiteral("Coleta de campo")));
+    for (auto& [nome, janela] : janelas) {
+        SCOPED_TRACE(nome);
+        janela->show();
+        const QMultiMap<QChar, QString> letras = atalhos(janela.get());
+        for (const QChar letra : letras.uniqueKeys())
+            EXPECT_EQ(letras.count(letra), 1) << "Alt+" << QString(letra).toStdString() << ": "
+                                              << QStringList(letras.values(letra)).join(QStringLiteral(", ")).toStdString();
+        janela->close();
+    }
 }
 
 TEST(JanelaPrincipalDoCampo, EscolherAPortaGravaNoSistemaIni)
