@@ -253,9 +253,10 @@ void TfUsuario::copiarMenus(QMenuBar* origem)
 {
     if (!origem)
         return;
+    // The copy's titles carry no Alt letters: they would take the window's.
     for (QAction* topo : origem->actions())
         if (topo->menu())
-            copiarMenu(topo->menu(), ConfiguraMenus->addMenu(topo->text()));
+            copiarMenu(topo->menu(), ConfiguraMenus->addMenu(semAtalho(topo->text())));
 }
 
 void TfUsuario::copiarMenu(QMenu* origem, QMenu* destino)

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMultiMap>
 #include <QApplication>
 #include <QDir>
@@ -147,5 +148,9 @@ inline QMultiMap<QChar, QString> atalhos(QWidget* janela)
     for (QGroupBox* g : janela->findChildren<QGroupBox*>())
         if (g->isVisibleTo(janela))
             anotar(g->title());
+    for (QMenuBar* barra : janela->findChildren<QMenuBar*>())
+        if (barra->isVisibleTo(janela))
+            for (QAction* menu : barra->actions())
+                anotar(menu->text());
     return letras;
 }

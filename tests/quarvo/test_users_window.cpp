@@ -131,6 +131,18 @@ TEST_F(JanelaDeUsuarios, AcessoIntegralMarcaTudoEDesabilitaOperacoes)
     EXPECT_EQ(janela.estado(), TfUsuario::Estado::Navegando);
 }
 
+// The menu copy's titles would otherwise take the bar's Alt letters.
+TEST_F(JanelaDeUsuarios, CadaAtalhoComAltLevaAUmSoLugarComACopiaDoMenu)
+{
+    TfUsuario janela(contexto, principal->menuBar());
+    janela.show();
+    ASSERT_FALSE(janela.ConfiguraMenus->actions().isEmpty());
+    const QMultiMap<QChar, QString> letras = atalhos(&janela);
+    for (const QChar letra : letras.uniqueKeys())
+        EXPECT_EQ(letras.count(letra), 1) << "Alt+" << QString(letra).toStdString() << ": "
+                                          << QStringList(letras.values(letra)).join(QStringLiteral(", ")).toStdString();
+}
+
 TEST_F(JanelaDeUsuarios, MenuReplicaConcedeERetiraSemTocarNaJanelaPrincipal)
 {
     criarUsuario(true);
