@@ -15,24 +15,14 @@
 
 namespace quarvo {
 
-void executarForaDaTela(Conexao& daJanela, const std::function<void(Conexao&)>& trabalho)
+void executarForaDaTela(const std::function<void()>& trabalho, QWidget* livre)
 {
-    // Every save commits at once, so what the window's transaction holds is
-    // a read snapshot or a lock; committing (not rolling back) keeps
-    // whatever else it may hold.
-    if (daJanela.aberta())
-        daJanela.commit();
-    const ParametrosConexao parametros = daJanela.parametros();
-    const bool autoCommit = daJanela.autoCommit();
     std::exception_ptr falha;
-    const EntradaBloqueada bloqueio;
+    const EntradaBloqueada bloqueio(livre);
     QEventLoop laco;
     std::unique_ptr<QThread> linha(QThread::create([&] {
         try {
-            Conexao propria(QStringLiteral("execucao-") + QUuid::createUuid().toString(QUuid::Id128));
-            propria.abrir(parametros);
-            propria.definirAutoCommit(autoCommit);
-            trabalho(propria);
+            trabalho();
         } catch (...) {
             falha = std::current_exception();
         }
@@ -43,6 +33,23 @@ void executarForaDaTela(Conexao& daJanela, const std::function<void(Conexao&)>& 
     linha->wait();
     if (falha)
         std::rethrow_exception(falha);
+}
+
+void executarForaDaTela(Conexao& daJanela, const std::function<void(Conexao&)>& trabalho)
+{
+    // Every save commits at once, so what the window's transaction holds is
+    // a read snapshot or a lock; committing (not rolling back) keeps
+    // whatever else it may hold.
+    if (daJanela.aberta())
+        daJanela.commit();
+    const ParametrosConexao parametros = daJanela.parametros();
+    const bool autoCommit = daJanela.autoCommit();
+    executarForaDaTela([&] {
+        Conexao propria(QStringLiteral("execucao-") + QUuid::createUuid().toString(QUuid::Id128));
+        propria.abrir(parametros);
+        propria.definirAutoCommit(autoCommit);
+        trabalho(propria);
+    });
 }
 
 struct ProgressoNaBarra::Estado {

@@ -12,6 +12,7 @@
 #include <type_traits>
 
 class QProgressBar;
+class QWidget;
 
 namespace quarvo {
 
@@ -24,6 +25,9 @@ class Conexao;
 // read the rows as they were before the run. The work's exception is
 // rethrown here.
 void executarForaDaTela(Conexao& daJanela, const std::function<void(Conexao&)>& trabalho);
+// The same for work without the database; livre is a window open already
+// that keeps taking input (the run's progress box).
+void executarForaDaTela(const std::function<void()>& trabalho, QWidget* livre = nullptr);
 
 // From the work's thread, runs f on the windows' thread and waits for its
 // result (a status line, a question, a chosen file); on the windows' thread

@@ -5,10 +5,11 @@
 
 namespace quarvo {
 
-EntradaBloqueada::EntradaBloqueada()
+EntradaBloqueada::EntradaBloqueada(QWidget* livre)
 {
     for (QWidget* janela : QApplication::topLevelWidgets())
-        bloqueadas_ << janela;
+        if (janela != livre)
+            bloqueadas_ << janela;
     qApp->installEventFilter(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }

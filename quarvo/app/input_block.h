@@ -17,7 +17,9 @@ namespace quarvo {
 // shows meanwhile.
 class EntradaBloqueada : public QObject {
 public:
-    EntradaBloqueada();
+    // livre: a window open already that the run still needs (its progress
+    // box with a Cancelar button).
+    explicit EntradaBloqueada(QWidget* livre = nullptr);
     ~EntradaBloqueada() override;
     EntradaBloqueada(const EntradaBloqueada&) = delete;
     EntradaBloqueada& operator=(const EntradaBloqueada&) = delete;

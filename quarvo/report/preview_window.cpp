@@ -1,5 +1,6 @@
 #include "quarvo/report/preview_window.h"
 
+#include "quarvo/app/background_run.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/mail/mail_config_dialog.h"
@@ -10,7 +11,6 @@
 #include "core/report/registration_reports.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -25,7 +25,10 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <atomic>
 
 namespace quarvo {
 
@@ -34,24 +37,32 @@ namespace {
 constexpr double ZoomMinimo = 0.25, ZoomMaximo = 4;
 
 // A box that follows a long run page by page and lets the user stop it.
+// The pages written so far on a box with Cancelar; the writing runs on
+// another thread and only counts, the box follows the count.
 class ProgressoDePaginas {
 public:
     ProgressoDePaginas(QWidget* pai, const QString& texto, int total) : caixa_(texto, QStringLiteral("Cancelar"), 0, total, pai)
     {
         caixa_.setWindowModality(Qt::WindowModal);
         caixa_.setMinimumDuration(500);
+        QObject::connect(&caixa_, &QProgressDialog::canceled, [this] { cancelado_ = true; });
+        QObject::connect(&relogio_, &QTimer::timeout, [this] { caixa_.setValue(pagina_.load()); });
+        relogio_.start(100);
     }
-    // false once the user cancelled.
+    // From the writing's thread: false once the user cancelled.
     bool operator()(int pagina, int)
     {
-        caixa_.setValue(pagina);
-        QCoreApplication::processEvents();
-        return !caixa_.wasCanceled();
+        pagina_ = pagina;
+        return !cancelado_;
     }
     ~ProgressoDePaginas() { caixa_.setValue(caixa_.maximum()); }
+    QWidget* caixa() { return &caixa_; }
 
 private:
     QProgressDialog caixa_;
+    QTimer relogio_;
+    std::atomic<int> pagina_{0};
+    std::atomic<bool> cancelado_{false};
 };
 
 } // namespace
@@ -176,29 +187,38 @@ void TfVisualizaRelatorio::imprimir()
         primeira = qMax(impressora.fromPage(), 1) - 1;
         ultima = qMin(impressora.toPage(), relatorio_.paginas()) - 1;
     }
-    QPainter pintor;
-    if (!pintor.begin(&impressora)) {
-        mostrarErro(this, QStringLiteral("Não foi possível imprimir o relatório."));
-        return;
-    }
     ProgressoDePaginas progresso(this, QStringLiteral("Imprimindo..."), ultima - primeira + 1);
-    for (int pagina = primeira; pagina <= ultima; ++pagina) {
-        if (!progresso(pagina - primeira, 0)) {
-            impressora.abort();
-            return;
-        }
-        if (pagina > primeira)
-            impressora.newPage();
-        relatorio_.desenharPagina(pintor, pagina);
-    }
-    pintor.end();
+    bool abriu = true;
+    executarForaDaTela(
+        [&] {
+            QPainter pintor;
+            if (!pintor.begin(&impressora)) {
+                abriu = false;
+                return;
+            }
+            for (int pagina = primeira; pagina <= ultima; ++pagina) {
+                if (!progresso(pagina - primeira, 0)) {
+                    impressora.abort();
+                    return;
+                }
+                if (pagina > primeira)
+                    impressora.newPage();
+                relatorio_.desenharPagina(pintor, pagina);
+            }
+            pintor.end();
+        },
+        progresso.caixa());
+    if (!abriu)
+        mostrarErro(this, QStringLiteral("Não foi possível imprimir o relatório."));
 }
 
 bool TfVisualizaRelatorio::gravarPdf(const QString& caminho)
 {
     try {
         ProgressoDePaginas progresso(this, QStringLiteral("Gravando o PDF..."), relatorio_.paginas());
-        return exportarPdf(relatorio_, caminho, std::ref(progresso));
+        bool gravado = false;
+        executarForaDaTela([&] { gravado = exportarPdf(relatorio_, caminho, std::ref(progresso)); }, progresso.caixa());
+        return gravado;
     } catch (const Erro& erro) {
         mostrarErro(this, QStringLiteral("Não foi possível gravar o PDF."), erro);
         return false;

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
 
@@ -251,6 +253,32 @@ TEST_F(PreviaDeRelatorio, RemetenteInvalidoNaoEGravadoEAJanelaFica)
     d.actOk()->trigger();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(lerCfgMail(contexto.sessao.PastaSistema).email, QStringLiteral("escritorio@fazenda.com.br"));
+}
+
+// A long PDF is written off the window's thread: the box follows the pages
+// and its Cancelar stops the writing and removes the file.
+TEST_F(PreviaDeRelatorio, PdfLongoGravadoForaDaTelaECancelavel)
+{
+    DefinicaoRelatorio definicao;
+    definicao.titulo = QStringLiteral("Longo");
+    definicao.colunas = {{QStringLiteral("Número"), QStringLiteral("n"), 40}, {QStringLiteral("Texto"), QStringLiteral("t"), 120}};
+    Relatorio relatorio(definicao, QStringLiteral("1.2.3"), QDateTime::currentDateTime());
+    for (int i = 0; i < 80000; ++i)
+        relatorio.adicionarDetalhe({QString::number(i), QStringLiteral("LINHA DE TEXTO %1").arg(i)});
+    relatorio.concluir();
+    TfVisualizaRelatorio previa(contexto, std::move(relatorio));
+    const QString caminho = pasta.filePath(QStringLiteral("longo.pdf"));
+    Roteiro roteiro;
+    int paginaAoCancelar = -1;
+    roteiro.quando<QProgressDialog>([&](QProgressDialog* caixa) {
+        esperar(200);
+        paginaAoCancelar = caixa->value();
+        caixa->findChild<QPushButton*>()->click();
+    });
+    EXPECT_FALSE(previa.gravarPdf(caminho));
+    EXPECT_TRUE(roteiro.terminado());
+    EXPECT_GT(paginaAoCancelar, 0) << "the box followed the pages while the window kept running";
+    EXPECT_FALSE(QFile::exists(caminho));
 }
 
 TEST_F(PreviaDeRelatorio, MenuDaJanelaPrincipalAbreOsRelatorios)
