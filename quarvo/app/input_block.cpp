@@ -1,7 +1,11 @@
 #include "quarvo/app/input_block.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QMenu>
+#include <QToolButton>
 
 namespace quarvo {
 
@@ -10,6 +14,21 @@ EntradaBloqueada::EntradaBloqueada(QWidget* livre)
     for (QWidget* janela : QApplication::topLevelWidgets())
         if (janela != livre)
             bloqueadas_ << janela;
+    for (QWidget* janela : std::as_const(bloqueadas_)) {
+        if (!janela->isVisible())
+            continue;
+        for (QAction* acao : janela->findChildren<QAction*>())
+            if (acao->isEnabled() && !acao->isSeparator() && !acao->menu()) {
+                acao->setEnabled(false);
+                acoesDesabilitadas_ << acao;
+            }
+        // Buttons of their own (a bar's buttons follow their actions).
+        for (QAbstractButton* botao : janela->findChildren<QAbstractButton*>())
+            if (botao->isEnabled() && !qobject_cast<QToolButton*>(botao)) {
+                botao->setEnabled(false);
+                botoesDesabilitados_ << botao;
+            }
+    }
     qApp->installEventFilter(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
@@ -18,6 +37,12 @@ EntradaBloqueada::~EntradaBloqueada()
 {
     QApplication::restoreOverrideCursor();
     qApp->removeEventFilter(this);
+    for (const QPointer<QAction>& acao : std::as_const(acoesDesabilitadas_))
+        if (acao)
+            acao->setEnabled(true);
+    for (const QPointer<QAbstractButton>& botao : std::as_const(botoesDesabilitados_))
+        if (botao)
+            botao->setEnabled(true);
 }
 
 bool EntradaBloqueada::eventFilter(QObject* objeto, QEvent* evento)

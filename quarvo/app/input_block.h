@@ -6,6 +6,9 @@
 
 #include <QList>
 
+class QAbstractButton;
+class QAction;
+
 namespace quarvo {
 
 // While a long run lets the windows repaint (progress, status lines, pauses
@@ -14,7 +17,8 @@ namespace quarvo {
 // dropped, so the run cannot be started twice, interleaved with a save or
 // pulled from under itself. Windows the run opens itself (a message box, a
 // file dialog, the review it leads to) take input as usual. The wait cursor
-// shows meanwhile.
+// shows meanwhile, and the buttons and actions of the blocked windows show
+// disabled until the run ends.
 class EntradaBloqueada : public QObject {
 public:
     // livre: a window open already that the run still needs (its progress
@@ -29,6 +33,8 @@ protected:
 
 private:
     QList<QPointer<QWidget>> bloqueadas_;
+    QList<QPointer<QAction>> acoesDesabilitadas_;
+    QList<QPointer<QAbstractButton>> botoesDesabilitados_;
 };
 
 } // namespace quarvo

@@ -364,6 +364,9 @@ TEST(EntradaDuranteUmaExecucao, JanelasAbertasNaoRecebemNadaEAsQueAExecucaoAbreS
 {
     QDialog janela;
     auto* botao = new QPushButton(QStringLiteral("&Consistir"), &janela);
+    auto* apagado = new QPushButton(QStringLiteral("&Outro"), &janela);
+    apagado->setEnabled(false);
+    auto* acao = new QAction(QStringLiteral("&Exportar"), &janela);
     int cliques = 0;
     QObject::connect(botao, &QPushButton::clicked, [&] { ++cliques; });
     janela.show();
@@ -371,6 +374,8 @@ TEST(EntradaDuranteUmaExecucao, JanelasAbertasNaoRecebemNadaEAsQueAExecucaoAbreS
     ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
     {
         const quarvo::EntradaBloqueada bloqueio;
+        EXPECT_FALSE(botao->isEnabled()) << "the buttons show the run";
+        EXPECT_FALSE(acao->isEnabled());
         QTest::mouseClick(botao, Qt::LeftButton);
         QTest::keyClick(&janela, Qt::Key_C, Qt::AltModifier);
         QTest::keyClick(&janela, Qt::Key_Escape);
@@ -387,6 +392,9 @@ TEST(EntradaDuranteUmaExecucao, JanelasAbertasNaoRecebemNadaEAsQueAExecucaoAbreS
         QTest::mouseClick(ok, Qt::LeftButton);
         EXPECT_EQ(respostas, 1) << "a window the run opens answers";
     }
+    EXPECT_TRUE(botao->isEnabled());
+    EXPECT_TRUE(acao->isEnabled());
+    EXPECT_FALSE(apagado->isEnabled()) << "what was disabled before stays so";
     QTest::mouseClick(botao, Qt::LeftButton);
     EXPECT_EQ(cliques, 1);
 }
