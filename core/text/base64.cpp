@@ -1,12 +1,14 @@
 #include "core/text/base64.h"
 
+#include "core/text/windows1252.h"
+
 #include <QByteArray>
 
 namespace quarvo {
 
 QString CodificarBase64(const QString& texto)
 {
-    return QString::fromLatin1(texto.toLatin1().toBase64());
+    return QString::fromLatin1(paraWindows1252(texto).toBase64());
 }
 
 QString DecodificarBase64(const QString& codificado)
@@ -19,7 +21,7 @@ QString DecodificarBase64(const QString& codificado)
     const auto resultado = QByteArray::fromBase64Encoding(codificado.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!resultado)
         return {};
-    return QString::fromLatin1(*resultado);
+    return deWindows1252(*resultado);
 }
 
 } // namespace quarvo

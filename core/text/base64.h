@@ -4,8 +4,9 @@
 
 namespace quarvo {
 
-// Standard Base64 of the text's 8-bit (Latin-1) bytes, as the settings files
-// of the original Windows program hold their credentials.
+// Standard Base64 of the text's Windows-1252 bytes, as the settings files
+// of the original Windows program hold their credentials ("€", curly quotes
+// and dashes included; a character the code page lacks becomes "?").
 QString CodificarBase64(const QString& texto);
 
 // The text back; a value whose length is not a multiple of four or that holds

@@ -37,6 +37,17 @@ QByteArray paraWindows1252(const QString& texto)
     return bytes;
 }
 
+QString deWindows1252(const QByteArray& bytes)
+{
+    QString texto;
+    texto.reserve(bytes.size());
+    for (const char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        texto.append(u >= 0x80 && u <= 0x9F && Faixa80[u - 0x80] != 0 ? QChar(Faixa80[u - 0x80]) : QChar(u));
+    }
+    return texto;
+}
+
 bool cabeEmWindows1252(const QString& texto)
 {
     const QList<uint> caracteres = texto.toUcs4();

@@ -130,26 +130,42 @@ TEST_F(Importacao, CodigoComLetraEmConsultaSoDaLinhaDeInvalido)
     EXPECT_TRUE(status.contains(QStringLiteral("Operação inválida: 0000007A")));
 }
 
-TEST_F(Importacao, DigitoHexadecimalNumValorAbortaSemGuardarNada)
+// A value that is not a number stops the whole import; a NUL inside one
+// ("001\0" "0000") made it read as 1.
+TEST_F(Importacao, ValorQueNaoENumeroAbortaSemGuardarNada)
 {
+    QByteArray comNulo = linha("C", "00100000");
+    comNulo[28] = '\0';
+    const struct {
+        const char* caso;
+        QByteArray linhaRuim;
+        QString noTexto;
+    } casos[] = {
+        {"hexadecimal digit", linha("C", "0000001A"), QStringLiteral("0000001A")},
+        {"NUL inside", comNulo, QString::fromUtf8("001\u24000000")},
+    };
     conexao.executarDireto(QStringLiteral("insert into tbcoleta (idmapa, idunidade) values (99, 1)"));
     conexao.commit();
-    try {
-        importar(linha("A", "00000007") + linha("C", "00000010") + linha("A", "00000007") + linha("C", "0000001A"));
-        FAIL() << "the import went through";
-    } catch (const Erro& e) {
-        EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Falha durante o processo de coleta. A coleta não pode prosseguir.\n"
-                                                           "Foi feito um backup do arquivo de coleta em: \n")))
-            << e.mensagem().toStdString();
-        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("coleta/000123"))) << e.mensagem().toStdString();
-        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("0000001A")));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QDir(pasta.filePath(QStringLiteral("coleta"))).removeRecursively();
+        try {
+            importar(linha("A", "00000007") + linha("C", "00000010") + linha("A", "00000007") + c.linhaRuim);
+            ADD_FAILURE() << "the import went through";
+        } catch (const Erro& e) {
+            EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Falha durante o processo de coleta. A coleta não pode prosseguir.\n"
+                                                               "Foi feito um backup do arquivo de coleta em: \n")))
+                << e.mensagem().toStdString();
+            EXPECT_TRUE(e.mensagem().contains(QStringLiteral("coleta/000123"))) << e.mensagem().toStdString();
+            EXPECT_TRUE(e.mensagem().contains(c.noTexto)) << e.mensagem().toStdString();
+        }
+        EXPECT_EQ(linhas(QStringLiteral("idmapa")), QStringList{QStringLiteral("99")}) << "nothing of the file is stored";
+        EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("COLETA.txt"))));
+        ASSERT_EQ(copias().size(), 1);
+        QFile copia(QDir(pasta.filePath(QStringLiteral("coleta"))).filePath(copias().first()));
+        copia.open(QIODevice::ReadOnly);
+        EXPECT_TRUE(copia.readAll().contains(c.linhaRuim)) << "the backup holds the whole file";
     }
-    EXPECT_EQ(linhas(QStringLiteral("idmapa")), QStringList{QStringLiteral("99")}) << "nothing of the file is stored";
-    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("COLETA.txt"))));
-    ASSERT_EQ(copias().size(), 1);
-    QFile copia(QDir(pasta.filePath(QStringLiteral("coleta"))).filePath(copias().first()));
-    copia.open(QIODevice::ReadOnly);
-    EXPECT_TRUE(copia.readAll().contains("0000001A")) << "the backup holds the whole file";
 }
 
 TEST_F(Importacao, PrimeiraLinhaEmBrancoEArquivoDeBlocos)

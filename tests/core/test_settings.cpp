@@ -125,9 +125,13 @@ TEST_F(Ini, DiscoCheioMantemOArquivoEDizOMotivo)
 TEST(Base64, IdaEVoltaEEntradasInvalidas)
 {
     for (const QString& texto : {QString(), QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc"),
-                                 QStringLiteral("BORLAVEX"), QStringLiteral("Ação 123 !@#")})
+                                 QStringLiteral("BORLAVEX"), QStringLiteral("Ação 123 !@#"),
+                                 QString::fromUtf8("Senha \u20AC \u201Caspas\u201D \u2018x\u2019 \u2013 \u2014 \u2026")})
         EXPECT_EQ(DecodificarBase64(CodificarBase64(texto)), texto);
     EXPECT_EQ(CodificarBase64(QStringLiteral("quarvo")), QStringLiteral("cXVhcnZv"));
+    // The bytes the Windows program writes: "€" is 0x80, "ç" 0xE7, "–" 0x96.
+    EXPECT_EQ(CodificarBase64(QString::fromUtf8("\u20ACç\u2013")), QString::fromLatin1(QByteArray("\x80\xE7\x96").toBase64()));
+    EXPECT_EQ(DecodificarBase64(QString::fromLatin1(QByteArray("\x80\xE7\x96").toBase64())), QString::fromUtf8("\u20ACç\u2013"));
     struct Caso { const char* entrada; const char* saida; };
     const Caso casos[] = {
         {"cXVhcnZv", "quarvo"}, {"", ""}, {"cXVhcnZ", ""}, {"cXVh cnZ", ""}, {"cXVh*nZv", ""},
