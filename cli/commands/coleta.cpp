@@ -100,6 +100,10 @@ int comColeta(const OpcoesGlobais& g, const QString& comando, const QStringList&
             return OriginalMantido;
     } else {
         ok = fluxo.DataHora();
+        if (fluxo.fimDaColeta == FimDaColeta::SemResposta)
+            return SemResposta;
+        if (fluxo.fimDaColeta == FimDaColeta::PortaNaoAbriu)
+            return PortaNaoAbriu;
     }
     return ok ? Sucesso : Falha;
 }

@@ -105,6 +105,16 @@ int formatar(const OpcoesGlobais& g, const QString&, const QStringList& argument
     TerminalVantilink terminal([](const QString& linha) { escrever(stdout, linha); });
     Formatacao formatacao(terminal, saida, sessao.PastaSistema);
     if (!formatacao.apagarTerminal(porta, QDateTime::currentDateTime())) {
+        switch (formatacao.resultadoDaTroca()) {
+        case 0:
+            break;
+        case 1:
+            return SemResposta;
+        case 2:
+            return PortaNaoAbriu;
+        default:
+            return Falha;
+        }
         if (saida.falhou)
             return Falha;
         if (terminal.recepcaoFalhou()) {

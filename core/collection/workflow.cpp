@@ -240,6 +240,7 @@ bool FluxoColeta::Importar(const QString& arquivoEscolhido)
 bool FluxoColeta::DataHora()
 {
     interface_.limparStatus();
+    fimDaColeta = FimDaColeta::Concluida;
     const auto porta = tomarPorta();
     const int resultado = terminal_.acertarDataHora(
         sessao_.PortaIButton, QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
@@ -247,6 +248,10 @@ bool FluxoColeta::DataHora()
         interface_.mostrarStatus(QStringLiteral("Envio de data/hora realizado com sucesso!"));
     else
         avisarResultado(resultado, false);
+    if (resultado == 1)
+        fimDaColeta = FimDaColeta::SemResposta;
+    else if (resultado == 2)
+        fimDaColeta = FimDaColeta::PortaNaoAbriu;
     return resultado == 0;
 }
 

@@ -45,6 +45,7 @@ QString Formatacao::pastaDasCopias() const
 
 bool Formatacao::resultadoOk(int resultado, int operacao)
 {
+    resultadoDaTroca_ = resultado;
     switch (resultado) {
     case 0:
         return true;
@@ -89,6 +90,7 @@ bool Formatacao::apagarTerminal(int porta, const QDateTime& inicio)
 bool Formatacao::apagar(int porta, const QDateTime& inicio)
 {
     ultimaCopia_.clear();
+    resultadoDaTroca_ = 0;
     const QString carimbo = inicio.toString(u"yyMMddHHmmss"_s);
     porta_.reset();
     porta_ = std::make_unique<TravaDaPorta>(

@@ -48,6 +48,9 @@ public:
     QString pastaDasCopias() const;
     // The copy made by the last run, empty when there was none.
     QString ultimaCopia() const { return ultimaCopia_; }
+    // The link library's outcome of the exchange that stopped the last
+    // formatting (1 no answer, 2 port not opened, -1 none); 0 when none did.
+    int resultadoDaTroca() const { return resultadoDaTroca_; }
 
     static const QString Confirmacao;
     static const QString MensagemSucesso;
@@ -64,6 +67,7 @@ private:
     InterfaceFormatacao& interface_;
     QString pastaSistema_;
     QString ultimaCopia_;
+    int resultadoDaTroca_ = 0;
     std::unique_ptr<TravaDaPorta> porta_;
 };
 

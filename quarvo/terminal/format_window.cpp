@@ -72,7 +72,8 @@ TfFormatar::~TfFormatar() = default;
 
 void TfFormatar::formatar()
 {
-    if (!perguntar(this, Formatacao::Confirmacao, true))
+    // The port chosen in "Opções" may not be the saved one: the question names it.
+    if (!perguntar(this, Formatacao::Confirmacao + u"\n\nColetor na porta %1."_s.arg(vantilink::nomePorta(porta_)), true))
         return;
     const QDateTime inicio = QDateTime::currentDateTime();
     // The port is the link library's during its exchanges.

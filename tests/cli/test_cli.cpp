@@ -521,6 +521,29 @@ TEST_F(QuarvoCliNoBanco, EnviarConfiguracaoEFormatarPeloSimulador)
     EXPECT_EQ(vazio.codigo, 3) << vazio.erros.toStdString();
 }
 
+// A silent terminal and a port that does not open end with the README's
+// codes, for every command that talks to the terminal.
+TEST_F(QuarvoCliNoBanco, TerminalMudoEPortaQueNaoAbreTemSeusCodigos)
+{
+    Simulador mudo({QStringLiteral("--silencioso")});
+    {
+        QSettings ini(QFileInfo(QStringLiteral(QUARVO_CLI)).dir().filePath(QStringLiteral("vantilink.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("PORTAS/COM21"), mudo.dispositivo());
+        ini.setValue(QStringLiteral("PORTAS/COM22"), pasta.filePath(QStringLiteral("nao-existe")));
+    }
+    const struct {
+        QStringList comando;
+    } comandos[] = {{{QStringLiteral("formatar"), QStringLiteral("--confirmar")}}, {{QStringLiteral("datahora")}}, {{QStringLiteral("coletar")}}};
+    for (const auto& c : comandos) {
+        SCOPED_TRACE(c.comando.first().toStdString());
+        const Execucao semResposta = executar(comoAdministrador(c.comando + QStringList{QStringLiteral("--porta"), QStringLiteral("21")}), "BORLAVEX\n");
+        EXPECT_EQ(semResposta.codigo, 7) << semResposta.saida.toStdString() << semResposta.erros.toStdString();
+        const Execucao naoAbriu = executar(comoAdministrador(c.comando + QStringList{QStringLiteral("--porta"), QStringLiteral("22")}), "BORLAVEX\n");
+        EXPECT_EQ(naoAbriu.codigo, 8) << naoAbriu.saida.toStdString() << naoAbriu.erros.toStdString();
+    }
+    EXPECT_FALSE(mudo.eventos().join(u'|').contains(QStringLiteral("RST")));
+}
+
 } // namespace
 
 #include "core/session.h"

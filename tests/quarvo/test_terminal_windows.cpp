@@ -260,13 +260,13 @@ TEST_F(JanelasDoColetor, FormatarPerguntaAntes)
     janela.show();
     capturarTela(QStringLiteral("formatar.png"), {&janela});
     Roteiro r;
-    r.mensagem(QStringLiteral("Esse processo é IRREVERSÍVEL. Tem certeza que deseja continuar?"), QMessageBox::No);
+    r.mensagem(QStringLiteral("Esse processo é IRREVERSÍVEL. Tem certeza que deseja continuar?\n\nColetor na porta COM250."), QMessageBox::No);
     janela.actOk()->trigger();
     r.esperarFim();
     EXPECT_FALSE(QFile::exists(janela.formatacao().arquivoColetado()));
     EXPECT_FALSE(QDir(contexto.sessao.PastaSistema).exists(QStringLiteral("FORMATA")));
     // On a port that does not open the link library's outcome is the third box.
-    r.mensagem(QStringLiteral("Esse processo é IRREVERSÍVEL. Tem certeza que deseja continuar?"), QMessageBox::Yes);
+    r.mensagem(QStringLiteral("Esse processo é IRREVERSÍVEL. Tem certeza que deseja continuar?\n\nColetor na porta COM250."), QMessageBox::Yes);
     r.quando<QMessageBox>([](QMessageBox* m) {
         EXPECT_TRUE(m->text().startsWith(QStringLiteral("Operação 1 - "))) << m->text().toStdString();
         m->accept();
