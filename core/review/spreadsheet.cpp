@@ -1,10 +1,13 @@
 #include "core/review/spreadsheet.h"
 
 #include "core/errors.h"
+#include "core/files/file_system.h"
 #include "core/review/summary_list.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
@@ -58,18 +61,31 @@ QString nomePadraoDaPlanilha(const QDate& dia)
 
 void gravarPlanilhaColetas(const ListaResumo& lista, const QString& caminho)
 {
-    // Written beside the target and renamed at the end: a failed run never
-    // leaves half a workbook under the chosen name.
-    const QString temporario = caminho + QStringLiteral(".parcial");
-    QFile::remove(temporario);
+    // Only a file takes the workbook's place: a device, a folder or a link
+    // named as the output stays as it is.
+    if (const QFileInfo destino(caminho); destino.exists() || destino.isSymLink()) {
+        if (destino.isSymLink() || !destino.isFile())
+            throw Erro(QStringLiteral("%1 não é um arquivo comum: a planilha não foi gravada.").arg(QDir::toNativeSeparators(caminho)));
+    }
+    // Written beside the target under a name of its own and put in place
+    // in one step at the end: a failed run never leaves half a workbook
+    // under the chosen name, and two runs never share the partial file.
+    QTemporaryFile parcial(caminho + QStringLiteral(".XXXXXX.parcial"));
+    parcial.setAutoRemove(false);
+    if (!parcial.open())
+        throw Erro(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(QDir::toNativeSeparators(caminho), parcial.errorString()));
+    const QString temporario = parcial.fileName();
+    parcial.close();
     const QByteArray nomeTemporario = QFile::encodeName(temporario);
     const QByteArray pastaTemporaria = QFile::encodeName(QDir::tempPath());
     lxw_workbook_options opcoes{};
     opcoes.constant_memory = LXW_TRUE;
     opcoes.tmpdir = const_cast<char*>(pastaTemporaria.constData());
     lxw_workbook* livro = workbook_new_opt(nomeTemporario.constData(), &opcoes);
-    if (!livro)
+    if (!livro) {
+        QFile::remove(temporario);
         throw Erro(QStringLiteral("Não foi possível criar o arquivo %1.").arg(QDir::toNativeSeparators(caminho)));
+    }
     std::unique_ptr<lxw_workbook, FecharLivro> guarda(livro);
     lxw_worksheet* folha = workbook_add_worksheet(livro, "Coletas");
 
@@ -114,8 +130,7 @@ void gravarPlanilhaColetas(const ListaResumo& lista, const QString& caminho)
         throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                        .arg(QDir::toNativeSeparators(caminho), QString::fromUtf8(lxw_strerror(erro))));
     }
-    QFile::remove(caminho);
-    if (!QFile::rename(temporario, caminho)) {
+    if (!substituirArquivo(temporario, caminho)) {
         QFile::remove(temporario);
         throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(caminho)));
     }

@@ -10,8 +10,12 @@
 #include "core/review/summary_list.h"
 #include "core/review/summary_query.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 
 using namespace quarvo;
 
@@ -122,6 +126,40 @@ TEST_F(RelatoriosDeColeta, PlanilhaQueNaoPodeSerGravadaDizPorQueENaoDeixaArquivo
     const QString arquivo = pasta.filePath(QStringLiteral("nao/existe/planilha.xlsx"));
     EXPECT_THROW(gravarPlanilhaColetas(lista, arquivo), Erro);
     EXPECT_FALSE(QFile::exists(arquivo));
+}
+
+// Only a regular file is replaced by the workbook: a device, a folder, a
+// pipe or a link named as the output stays what it was.
+TEST_F(RelatoriosDeColeta, PlanilhaNuncaSubstituiOQueNaoEArquivoComum)
+{
+    const ListaResumo lista;
+    const QString pastaAlvo = pasta.filePath(QStringLiteral("uma-pasta"));
+    QDir().mkpath(pastaAlvo);
+    const QString canal = pasta.filePath(QStringLiteral("canal"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(canal).constData(), 0600), 0);
+    const QString comum = pasta.filePath(QStringLiteral("comum.xlsx"));
+    QFile(comum).open(QIODevice::WriteOnly);
+    const QString ligacao = pasta.filePath(QStringLiteral("ligacao.xlsx"));
+    ASSERT_TRUE(QFile::link(comum, ligacao));
+    // A pipe stands for devices: a test must not risk a real one.
+    for (const QString& alvo : {pastaAlvo, canal, ligacao}) {
+        SCOPED_TRACE(alvo.toStdString());
+        const QFileInfo antes(alvo);
+        try {
+            gravarPlanilhaColetas(lista, alvo);
+            ADD_FAILURE() << "written";
+        } catch (const Erro& e) {
+            EXPECT_TRUE(e.mensagem().endsWith(QStringLiteral("não é um arquivo comum: a planilha não foi gravada."))) << e.mensagem().toStdString();
+        }
+        const QFileInfo depois(alvo);
+        EXPECT_TRUE(depois.exists() || depois.isSymLink());
+        EXPECT_EQ(depois.isDir(), antes.isDir());
+        EXPECT_EQ(depois.isSymLink(), antes.isSymLink());
+        EXPECT_EQ(depois.isFile(), antes.isFile());
+    }
+    EXPECT_EQ(QDir(pasta.path()).entryList({QStringLiteral("*.parcial")}, QDir::Files | QDir::System), QStringList{}) << "no partial file left";
+    gravarPlanilhaColetas(lista, comum);
+    EXPECT_GT(QFileInfo(comum).size(), 0) << "a regular file is replaced";
 }
 
 } // namespace
