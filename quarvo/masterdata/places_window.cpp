@@ -11,6 +11,11 @@
 #include "core/errors.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -64,7 +69,6 @@ TfCidade::TfCidade(Contexto& contexto, QWidget* pai) : QDialog(pai), contexto_(c
         auto* form = new QFormLayout(caixas_[i]);
         for (const auto& [rotulo, campo] : campos) {
             emMaiusculas(campo);
-            campo->installEventFilter(this);
             form->addRow(rotulo, campo);
         }
         direita->addWidget(caixas_[i]);
@@ -112,6 +116,13 @@ TfCidade::TfCidade(Contexto& contexto, QWidget* pai) : QDialog(pai), contexto_(c
     connect(arvore, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* no) { mostrarNo(no); });
     resize(760, 520);
     carregarArvore();
+    // The window sees the keys and the boxes' focus before its controls.
+    qApp->installEventFilter(this);
+}
+
+TfCidade::~TfCidade()
+{
+    qApp->removeEventFilter(this);
 }
 
 QList<QLineEdit*> TfCidade::camposDoNivel(Nivel nivel) const
@@ -239,6 +250,40 @@ void TfCidade::entrarNoNivel(Nivel nivel)
 
 bool TfCidade::eventFilter(QObject* alvo, QEvent* evento)
 {
+    auto* widget = qobject_cast<QWidget*>(alvo);
+    if (!widget || widget->window() != this)
+        return QDialog::eventFilter(alvo, evento);
+    if (evento->type() == QEvent::KeyPress && isVisible()) {
+        // The record windows' keys.
+        switch (static_cast<QKeyEvent*>(evento)->key()) {
+        case Qt::Key_Escape:
+            cancelar();
+            return true;
+        case Qt::Key_Insert:
+            incluir();
+            return true;
+        case Qt::Key_F3:
+            if (ActLocalizar->isEnabled())
+                localizar(false);
+            else
+                edPesquisa->setFocus();
+            return true;
+        default:
+            break;
+        }
+    }
+    if (evento->type() == QEvent::FocusOut) {
+        const auto razao = static_cast<QFocusEvent*>(evento)->reason();
+        // Only when the user leaves: not for a box that takes the focus for a
+        // moment, nor for the cursor the check itself puts back.
+        const bool peloUsuario = razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason || razao == Qt::MouseFocusReason
+                                 || razao == Qt::ShortcutFocusReason;
+        if (auto* campo = qobject_cast<QLineEdit*>(alvo); campo && peloUsuario)
+            QTimer::singleShot(0, this, [this, campo = QPointer<QLineEdit>(campo)] {
+                if (campo)
+                    conferirAoSair(campo);
+            });
+    }
     if (evento->type() == QEvent::FocusIn)
         for (Nivel n : {Nivel::Pais, Nivel::Estado, Nivel::Cidade})
             if (camposDoNivel(n).contains(qobject_cast<QLineEdit*>(alvo))) {
@@ -249,6 +294,46 @@ bool TfCidade::eventFilter(QObject* alvo, QEvent* evento)
                 entrarNoNivel(n);
             }
     return QDialog::eventFilter(alvo, evento);
+}
+
+// A box of the level in edit left empty: its message, and the cursor back
+// (to the code when a name is left with the code empty). Entering another
+// level's box saves this one, and that save says what is missing.
+void TfCidade::conferirAoSair(QLineEdit* campo)
+{
+    if (!editando_ || !camposDoNivel(nivel_).contains(campo))
+        return;
+    QWidget* foco = QApplication::focusWidget();
+    if (foco == campo || !foco || foco->window() != this)
+        return;
+    for (Nivel n : {Nivel::Pais, Nivel::Estado, Nivel::Cidade})
+        if (n != nivel_ && camposDoNivel(n).contains(foco))
+            return;
+    const auto vazio = [](const QLineEdit* e) { return e->text().trimmed().isEmpty(); };
+    QLineEdit* volta = nullptr;
+    QString mensagem;
+    // A code and name pair: the code first, the name when the code is there.
+    const auto conferirPar = [&](QLineEdit* sigla, QLineEdit* nome, const QString& semSigla, const QString& semNome) {
+        if (vazio(sigla)) {
+            volta = sigla;
+            mensagem = semSigla;
+        } else if (campo == nome && vazio(nome)) {
+            volta = nome;
+            mensagem = semNome;
+        }
+    };
+    if (campo == edSiglaPais || campo == edNomePais)
+        conferirPar(edSiglaPais, edNomePais, CadastroDeLugares::SiglaDoPais, CadastroDeLugares::NomeDoPais);
+    else if (campo == edSiglaEstado || campo == edNomeEstado)
+        conferirPar(edSiglaEstado, edNomeEstado, CadastroDeLugares::SiglaDoEstado, CadastroDeLugares::NomeDoEstado);
+    else if (vazio(edNomeCidade)) {
+        volta = edNomeCidade;
+        mensagem = CadastroDeLugares::NomeDaCidade;
+    }
+    if (!volta)
+        return;
+    alertar(this, mensagem);
+    volta->setFocus(Qt::OtherFocusReason);
 }
 
 void TfCidade::incluir()
@@ -267,8 +352,10 @@ void TfCidade::incluir()
     incluindo_ = true;
     for (QLineEdit* campo : camposDoNivel(nivel_))
         campo->clear();
-    atualizarAcoes();
+    // The cursor moves first: the tree it may leave is disabled next, and
+    // the focus would fall on another level's box.
     camposDoNivel(nivel_).first()->setFocus();
+    atualizarAcoes();
 }
 
 void TfCidade::alterar()
@@ -277,8 +364,8 @@ void TfCidade::alterar()
         return;
     editando_ = true;
     incluindo_ = false;
-    atualizarAcoes();
     camposDoNivel(nivel_).first()->setFocus();
+    atualizarAcoes();
 }
 
 bool TfCidade::gravar()

@@ -25,6 +25,7 @@ public:
     enum class Nivel { Pais, Estado, Cidade };
 
     explicit TfCidade(Contexto& contexto, QWidget* pai = nullptr);
+    ~TfCidade() override;
 
     QTreeWidget* arvore;
     QLineEdit* edSiglaPais;
@@ -61,6 +62,7 @@ private:
     void selecionar(Nivel nivel, const QString& chave);
     void atualizarAcoes();
     QList<QLineEdit*> camposDoNivel(Nivel nivel) const;
+    void conferirAoSair(QLineEdit* campo);
 
     Contexto& contexto_;
     CadastroDeLugares lugares_;

@@ -196,3 +196,75 @@ TEST_F(ArvoreDeLugares, LocalizarCidadeSelecionaONo)
     EXPECT_EQ(janela.edNomeEstado->text(), QStringLiteral("Minas Gerais")) << "shown as stored: only typing changes the case";
     EXPECT_EQ(caminhos(janela.arvore).size(), 4) << "a search leaves the tree whole";
 }
+
+// The record windows' keys: Insert includes, Esc cancels the edit (the
+// window stays), F3 searches.
+TEST_F(ArvoreDeLugares, TeclasDasJanelasDeRegistro)
+{
+    TfCidade janela(contexto);
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    janela.arvore->setCurrentItem(no(janela.arvore, QStringLiteral("Brasil/SP")));
+    janela.arvore->setFocus();
+    QTest::keyClick(janela.arvore, Qt::Key_Insert);
+    ASSERT_TRUE(janela.ActGravar->isEnabled()) << "Insert includes";
+    EXPECT_EQ(janela.focusWidget(), janela.edSiglaEstado);
+    QTest::keyClicks(janela.edSiglaEstado, QStringLiteral("rj"));
+    QTest::keyClick(janela.edSiglaEstado, Qt::Key_Escape);
+    EXPECT_TRUE(janela.isVisible()) << "Esc cancels the edit, not the window";
+    EXPECT_FALSE(janela.ActGravar->isEnabled());
+    EXPECT_EQ(linhas(QStringLiteral("select count(*) from tbestado where idestado = 'RJ'")), QStringList{"0"});
+
+    Roteiro r;
+    bool pesquisou = false;
+    r.quando<TfPesquisa>([&](TfPesquisa* d) {
+        pesquisou = true;
+        d->reject();
+    });
+    QTest::keyClick(janela.arvore, Qt::Key_F3);
+    r.esperarFim();
+    EXPECT_TRUE(pesquisou) << "F3 searches";
+}
+
+// A box of the level in edit, left empty, says so and keeps the cursor.
+TEST_F(ArvoreDeLugares, CaixaDeixadaVaziaDizOQueFaltaNaHora)
+{
+    const struct {
+        const char* caso;
+        const char* no;
+        QLineEdit* TfCidade::*preencher;
+        QLineEdit* TfCidade::*sair;
+        Qt::Key tecla;
+        QString mensagem;
+        QLineEdit* TfCidade::*volta;
+    } casos[] = {
+        {"country code", "Brasil", nullptr, &TfCidade::edSiglaPais, Qt::Key_Tab, QStringLiteral("Informe a sigla do PAÍS"), &TfCidade::edSiglaPais},
+        {"country name", "Brasil", &TfCidade::edSiglaPais, &TfCidade::edNomePais, Qt::Key_Backtab, QStringLiteral("Informe o nome do PAÍS"),
+         &TfCidade::edNomePais},
+        {"state name without code", "Brasil/SP", nullptr, &TfCidade::edNomeEstado, Qt::Key_Backtab, QStringLiteral("Informe a sigla do ESTADO"),
+         &TfCidade::edSiglaEstado},
+        {"city name", "Brasil/MG/Belo Horizonte", nullptr, &TfCidade::edNomeCidade, Qt::Key_Tab, QStringLiteral("Informe o nome da Cidade"),
+         &TfCidade::edNomeCidade},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        TfCidade janela(contexto);
+        janela.show();
+        janela.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+        janela.arvore->setCurrentItem(no(janela.arvore, QString::fromLatin1(c.no)));
+        (janela.*c.sair)->setFocus(Qt::TabFocusReason);
+        janela.ActIncluir->trigger();
+        if (c.preencher)
+            QTest::keyClicks(janela.*c.preencher, QStringLiteral("AR"));
+        (janela.*c.sair)->setFocus(Qt::TabFocusReason);
+        Roteiro r;
+        r.mensagem(c.mensagem);
+        QTest::keyClick(janela.*c.sair, c.tecla);
+        r.esperarFim();
+        EXPECT_EQ(janela.focusWidget(), janela.*c.volta);
+        EXPECT_TRUE(janela.ActGravar->isEnabled()) << "still in edit";
+        janela.ActCancelar->trigger();
+    }
+}
