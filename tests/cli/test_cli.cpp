@@ -223,7 +223,9 @@ TEST_F(QuarvoCliNoBanco, MensagemComNulDoArquivoSaiInteira)
     const Execucao r = executar(comoAdministrador({QStringLiteral("importar"), dado}), "BORLAVEX\n");
     EXPECT_NE(r.codigo, 0);
     const QString mensagens = r.saida + r.erros;
-    EXPECT_TRUE(mensagens.contains(QStringLiteral("Código do relógio: \"00\\0123\""))) << mensagens.toStdString();
+    // A NUL makes the code invalid; the message shows it whole.
+    EXPECT_TRUE(mensagens.contains(QStringLiteral("Codigo do relógio inválido"))) << mensagens.toStdString();
+    EXPECT_TRUE(mensagens.contains(QStringLiteral("Código lido: \"00\\0123\""))) << mensagens.toStdString();
 }
 
 TEST_F(QuarvoCliNoBanco, ImportarDeNovoSai6EForcarImportaSemDobrar)
