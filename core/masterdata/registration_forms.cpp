@@ -142,6 +142,7 @@ QList<DefinicaoCadastro> montar()
                     texto(u"Nome do veículo"_s, u"nomeveiculo"_s, 30), deTipo(u"Código manual"_s, u"codigo"_s, Tipo::Digitos, 9)};
         pesquisa(d, {u"Nome do Veículo"_s, u"Identificador"_s, u"Código manual"_s}, {u"nomeveiculo"_s, u"idveiculo"_s, u"codigo"_s}, 1, 0);
         d.usos = {{u"tbcoleta"_s, u"idveiculo"_s}, {u"tbcoleta"_s, u"idveiculocarga"_s}, {u"tbtrocakmhora"_s, u"idveiculo"_s, false}};
+        d.colunaDoEquipamentoSap = u"nomeveiculo"_s;
         todos.append(d);
     }
     {

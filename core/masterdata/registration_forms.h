@@ -61,6 +61,9 @@ struct DefinicaoCadastro {
     // Where else the key is written: collected records and other
     // registrations, which keep a code when it changes here.
     QList<UsoDoCodigo> usos;
+    // The column whose value the SAP export writes as idequipamento (the
+    // vehicle's name): a longer value than that column is warned of.
+    QString colunaDoEquipamentoSap;
 };
 
 // The registration windows but the company's, which has a city picker of

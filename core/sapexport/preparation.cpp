@@ -25,6 +25,7 @@ struct Candidato {
     QString idveiculo;
     QString quantidade;
     QString idcompartimento;
+    QString idtipoabastece;
 
     QDate data() const { return momentoDosDigitos(momento).date(); }
 };
@@ -51,7 +52,7 @@ std::optional<TipoExportacao> tipoExportado(const QString& tipoMapa, const Permi
 QList<Candidato> lerCandidatos(Conexao& c, const SessaoAtual& sessao, const SelecaoExportacao& selecao, const CadastrosDaUnidade& cadastros,
                                const PermissoesExportacao& permissoes)
 {
-    const QString inicio = QStringLiteral("select idcoleta, idmapa, idveiculo, %2, quantidade, consistenciaok, idcompartimento "
+    const QString inicio = QStringLiteral("select idcoleta, idmapa, idveiculo, %2, quantidade, consistenciaok, idcompartimento, idtipoabastece "
                                           "from tbcoleta %1 where aprovado = 'N' and (ignorado is null or ignorado <> 'S') ")
                                .arg(sessao.HintNolock, c.dialeto().dataHoraEmDigitos(QStringLiteral("datahora")));
     QList<Candidato> candidatos;
@@ -66,9 +67,10 @@ QList<Candidato> lerCandidatos(Conexao& c, const SessaoAtual& sessao, const Sele
         novo.momento = l.inteiro(3);
         novo.idveiculo = l.texto(2);
         novo.veiculo = cadastros.nomeVeiculo(novo.idveiculo);
-        if (novo.tipo == TipoExportacao::Abastecimento)
+        if (novo.tipo == TipoExportacao::Abastecimento) {
             novo.idcompartimento = l.texto(6);
-        else
+            novo.idtipoabastece = l.nulo(7) ? QString() : l.texto(7);
+        } else
             novo.quantidade = l.texto(4);
         if (novo.tipo == TipoExportacao::Producao)
             novo.consistente = l.texto(5).trimmed() == QLatin1String("S");
@@ -90,20 +92,28 @@ QList<Candidato> lerCandidatos(Conexao& c, const SessaoAtual& sessao, const Sele
 }
 
 // The row a candidate gets, if any.
-std::optional<LinhaExportacao> avaliar(const Candidato& c, const CadastrosDaUnidade& cadastros, const HistoricoVeiculos& historico)
+std::optional<LinhaExportacao> avaliar(const Candidato& c, const CadastrosDaUnidade& cadastros, const HistoricoVeiculos& historico,
+                                       const LargurasDoSap& larguras)
 {
     using L = LinhaExportacao;
     auto linha = [&](L::Icone icone, const QString& status) { return L{c.idcoleta, c.tipo, icone, c.data(), status, false}; };
+    const auto longoDemais = [&](const char* tipoMapa) {
+        return valorMaiorQueOSap(larguras, QString::fromLatin1(tipoMapa), *c.veiculo, c.idtipoabastece);
+    };
     switch (c.tipo) {
     case TipoExportacao::Producao:
         if (!c.veiculo)
             return linha(L::ProducaoComFalha, naoEncontradoVeiculo(c.idveiculo));
+        if (const QString motivo = longoDemais("FT"); !motivo.isEmpty())
+            return linha(L::ProducaoComFalha, motivo);
         if (!c.consistente)
             return linha(L::ProducaoComFalha, QStringLiteral("Fim de turno sem início de turno lançado"));
         return linha(L::ProducaoPronta, *c.veiculo + QLatin1Char(' ') + c.quantidade);
     case TipoExportacao::HoraMecanica:
         if (!c.veiculo)
             return linha(L::HoraMecanicaComFalha, naoEncontradoVeiculo(c.idveiculo));
+        if (const QString motivo = longoDemais("HM"); !motivo.isEmpty())
+            return linha(L::HoraMecanicaComFalha, motivo);
         if (trocaDesdeUltimoInicio(historico, c.idveiculo, momentoDosDigitos(c.momento)))
             return std::nullopt;
         return linha(L::HoraMecanicaPronta, *c.veiculo + QLatin1Char(' ') + c.quantidade);
@@ -115,6 +125,8 @@ std::optional<LinhaExportacao> avaliar(const Candidato& c, const CadastrosDaUnid
     const auto compartimento = cadastros.compartimentos.constFind(c.idcompartimento.toLongLong());
     if (c.idcompartimento.isEmpty() || compartimento == cadastros.compartimentos.constEnd())
         return linha(L::AbastecimentoComFalha, QStringLiteral("Não encontrado comparimento ") + c.idcompartimento);
+    if (const QString motivo = longoDemais("AB"); !motivo.isEmpty())
+        return linha(L::AbastecimentoComFalha, motivo);
     return linha(L::AbastecimentoPronto, *c.veiculo + QLatin1Char('/') + *compartimento);
 }
 
@@ -165,6 +177,7 @@ Preparacao PrepararExportacao(Conexao& conexao, const SessaoAtual& sessao, const
         const ExecucaoExclusiva exclusiva(conexao, QStringLiteral("a preparação da exportação"));
         const Acompanhamento acompanhamento = exclusiva.envolver(daJanela);
         const CadastrosDaUnidade cadastros(conexao, sessao);
+        const LargurasDoSap larguras(conexao);
         const QList<Candidato> candidatos = lerCandidatos(conexao, sessao, selecao, cadastros, permissoes);
         if (acompanhamento.total)
             acompanhamento.total(int(candidatos.size()));
@@ -179,7 +192,7 @@ Preparacao PrepararExportacao(Conexao& conexao, const SessaoAtual& sessao, const
 
         for (const Candidato& c : candidatos) {
             atual = c.idcoleta;
-            if (auto linha = avaliar(c, cadastros, historico)) {
+            if (auto linha = avaliar(c, cadastros, historico, larguras)) {
                 resultado.inconsistente = resultado.inconsistente || linha->comFalha();
                 resultado.linhas.append(*linha);
             }

@@ -103,7 +103,7 @@ QString momento(const QDateTime& t)
 // Everything the export consults, read once for the run.
 struct Leitura {
     // With tabelaDeIds, the ids are read from that (temporary) table in one statement.
-    Leitura(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids, const QString& tabelaDeIds) : cadastros(c, sessao)
+    Leitura(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids, const QString& tabelaDeIds) : cadastros(c, sessao), larguras(c)
     {
         const QString& hint = sessao.HintNolock;
         const QVariantMap unidade{{QStringLiteral("pidunidade"), sessao.IdUnidade}};
@@ -162,6 +162,7 @@ struct Leitura {
     }
 
     CadastrosDaUnidade cadastros;
+    LargurasDoSap larguras;
     QHash<int, Registro> registros;
     QHash<int, QVariant> fatores, depositos;
     QHash<int, QString> oleos;
@@ -262,6 +263,11 @@ private:
             return;
         if (!veiculo) {
             falhar(i, naoEncontradoVeiculo(r.idveiculo));
+            return;
+        }
+        // Prepared before the register changed: refused here rather than by the server, for the whole run.
+        if (const QString motivo = valorMaiorQueOSap(d.larguras, tipo, *veiculo, r.idtipoabastece); !motivo.isEmpty()) {
+            falhar(i, motivo);
             return;
         }
         Escrita e;

@@ -6,6 +6,7 @@
 #include "quarvo/masterdata/search_dialog.h"
 #include "quarvo/terminal/ibutton_dialog.h"
 #include "core/data/dataset.h"
+#include "core/sapexport/unit_records.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -204,6 +205,14 @@ void TfCadastro::registroMudou()
 // hold the old one: they keep it, so the user is asked first.
 bool TfCadastro::verificarAntesDeGravar()
 {
+    // Saved all the same: the register allows the longer name.
+    if (auto* e = qobject_cast<QLineEdit*>(campos_.value(definicao_.colunaDoEquipamentoSap))) {
+        QString aviso;
+        tentar(u"Não foi possível conferir o nome com as tabelas do SAP."_s,
+               [&] { aviso = avisoNomeDoVeiculoParaOSap(contexto_.conexao, e->text()); });
+        if (!aviso.isEmpty())
+            alertar(this, aviso);
+    }
     // A masked value is all or nothing: "12.345.678/____-__" would be stored as 12345678.
     for (const CampoCadastro& c : definicao_.campos) {
         auto* e = qobject_cast<QLineEdit*>(campos_.value(c.coluna));

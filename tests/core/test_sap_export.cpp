@@ -101,6 +101,19 @@ protected:
 
     QStringList linhasDe(const QString& sql) { return linhasDaConsulta(conexao, sql); }
 
+    // Vehicle V3, named nome, whose rows the server refuses in tabela with
+    // a message naming idequipamento.
+    void recusarNoServidor(const char* tabela, const char* nome)
+    {
+        conexao.executar(QStringLiteral("insert into tbveiculo (idveiculo, nomeveiculo, formapropriedade, idunidade) values ('V3', :nome, 'EP', 1)"),
+                         {{QStringLiteral("nome"), QString::fromLatin1(nome)}});
+        conexao.commit();
+        conexao.executarForaDeTransacao(QStringLiteral("create trigger recusa_%1 before insert on %1 for each row "
+                                                       "if new.idequipamento = '%2' then "
+                                                       "signal sqlstate '45000' set message_text = 'Valor recusado para idequipamento'; end if")
+                                            .arg(QString::fromLatin1(tabela), QString::fromLatin1(nome)));
+    }
+
     QStringList staging()
     {
         return linhasDe(QStringLiteral("select 'P', idapontamento from tbhproducao union all select 'M', idapontamento from tbhmecanica "
@@ -149,6 +162,44 @@ TEST_F(ExportacaoSap, PreparacaoListaCadaTipoComSeuEstadoEMarcaSoOsProntos)
                                         QStringLiteral("%1|Produção|5|%2|Não encontrado veículo X7|-").arg(ftSemVeiculo).arg(d),
                                     }));
     EXPECT_TRUE(staging().isEmpty()) << "preparation writes nothing";
+}
+
+// A value longer than its staging column (a 30-character vehicle name, a
+// fuelling kind of three digits) keeps its record out with the reason,
+// and the rest exports instead of the whole run rolling back.
+TEST_F(ExportacaoSap, ValorMaiorQueOCampoDoSapFicaForaComOMotivoEORestoExporta)
+{
+    executarTodos(conexao, {"insert into tbveiculo (idveiculo, nomeveiculo, formapropriedade, idunidade) values "
+                            "('V3', 'CARREGADEIRA DE CANA NUMERO 03', 'EP', 1)"});
+    conexao.commit();
+    const int longoFt = fim("V3", "2026-03-02 18:00", "100", inicio("V3", "2026-03-02 06:00", "90"));
+    const int longoHm = horaMecanica("V3", "2026-03-02 19:00");
+    const int tipoLongo = abastecimento("V1", "2026-03-02 20:00", "40", {{"idtipoabastece", 100}});
+    const int pronto = abastecimento("V2", "2026-03-02 21:00", "50", {{"idtipoabastece", 7}});
+    Preparacao p = preparar();
+    const QString nomeLongo = QStringLiteral("Nome do veículo CARREGADEIRA DE CANA NUMERO 03 com 30 caracteres: o campo idequipamento do SAP aceita 18");
+    EXPECT_EQ(comoTexto(p.linhas), (QStringList{
+                                       QStringLiteral("%1|Produção|5|02/03/2026|%2|-").arg(longoFt).arg(nomeLongo),
+                                       QStringLiteral("%1|Hora mecânica|4|02/03/2026|%2|-").arg(longoHm).arg(nomeLongo),
+                                       QStringLiteral("%1|Abastecimento|3|02/03/2026|Tipo de abastecimento 100 com 3 caracteres: "
+                                                      "o campo tipooperacao do SAP aceita 2|-").arg(tipoLongo),
+                                       QStringLiteral("%1|Abastecimento|0|02/03/2026|CAMINHAO 02/TANQUE|x").arg(pronto),
+                                   }));
+    ASSERT_TRUE(exportacaoPermitida(p.linhas, false));
+    const ResultadoExportacao r = ExportarParaSap(conexao, sessao, p.linhas);
+    EXPECT_EQ(r.desfecho, ResultadoExportacao::Concluida) << r.mensagem.toStdString();
+    EXPECT_EQ(staging(), QStringList{QStringLiteral("C|%1").arg(pronto)});
+    EXPECT_EQ(aprovado(longoFt), QStringLiteral("N"));
+
+    // Listed ready before the register changed: the export refuses that row, and the run stays whole.
+    executarTodos(conexao, {"update tbveiculo set nomeveiculo = 'TRATOR 01' where idveiculo = 'V3'"});
+    conexao.commit();
+    p = preparar();
+    executarTodos(conexao, {"update tbveiculo set nomeveiculo = 'CARREGADEIRA DE CANA NUMERO 03' where idveiculo = 'V3'"});
+    conexao.commit();
+    const ResultadoExportacao recusada = ExportarParaSap(conexao, sessao, p.linhas);
+    EXPECT_EQ(recusada.desfecho, ResultadoExportacao::ComFalhas) << recusada.mensagem.toStdString();
+    EXPECT_EQ(staging(), QStringList{QStringLiteral("C|%1").arg(pronto)}) << "nothing half written";
 }
 
 TEST_F(ExportacaoSap, SoTiposPermitidosAoUsuarioEntramNaLista)
@@ -332,9 +383,9 @@ TEST_F(ExportacaoSap, UmaLinhaComFalhaDesfazATransacaoInteira)
     const int ab = abastecimento("V2", "2026-03-02 09:00", "300");
     const int abTexto = abastecimento("V2", "2026-03-02 09:30", "12a");
     const int hmNomeLongo = horaMecanica("V3", "2026-03-02 10:00");
-    conexao.executarDireto(QStringLiteral("insert into tbveiculo (idveiculo, nomeveiculo, formapropriedade, idunidade) values "
-                                          "('V3', 'NOME DE VEICULO MUITO LONGO', 'EP', 1)"));
-    conexao.commit();
+    // The server refuses this vehicle's staging row (values longer than a
+    // column are kept out before, by the preparation).
+    recusarNoServidor("tbhmecanica", "RECUSADO");
 
     QList<L> linhas = preparar().linhas;
     EXPECT_FALSE(preparar().inconsistente);
@@ -371,9 +422,7 @@ TEST_F(ExportacaoSap, UmaLinhaComFalhaDesfazATransacaoInteira)
 
 TEST_F(ExportacaoSap, ErroForaDosBlocosProtegidosInterrompeEInformaORegistro)
 {
-    conexao.executarDireto(QStringLiteral("insert into tbveiculo (idveiculo, nomeveiculo, formapropriedade, idunidade) values "
-                                          "('V3', 'NOME DE VEICULO MUITO LONGO', 'EP', 1)"));
-    conexao.commit();
+    recusarNoServidor("tbhproducao", "RECUSADO");
     const int ab = abastecimento("V2", "2026-03-02 09:00", "300");
     const int it = inicio("V3", "2026-03-02 06:00", "100");
     const int ft = fim("V3", "2026-03-02 16:00", "180", it);

@@ -171,6 +171,28 @@ TEST_F(JanelasDeCadastro, ApontadorHexadecimalMaiusculasEIdentificadorComVeiculo
 }
 
 
+// A name the register takes but the SAP staging tables do not: saved, with
+// a warning that its records will stay out of the export.
+TEST_F(JanelasDeCadastro, NomeDeVeiculoMaiorQueOSapAvisaEGrava)
+{
+    TfCadastro janela(contexto, declaracao("TfVeiculo"));
+    janela.show();
+    janela.ActIncluir->trigger();
+    edit(janela, "idveiculo")->setText(QStringLiteral("777"));
+    lista(janela, "formapropriedade")->setCurrentIndex(1);
+    edit(janela, "nomeveiculo")->setText(QStringLiteral("CARREGADEIRA DE CANA 07"));
+    Roteiro r;
+    r.mensagem(QStringLiteral("O nome do veículo tem 23 caracteres, e o campo idequipamento das tabelas do SAP aceita 18: os apontamentos "
+                              "deste veículo não poderão ser exportados para o SAP enquanto o nome não for encurtado."));
+    janela.ActGravar->trigger();
+    r.esperarFim();
+    EXPECT_EQ(linhas(QStringLiteral("select nomeveiculo from tbveiculo where trim(idveiculo) = '777'")), QStringList{"CARREGADEIRA DE CANA 07"});
+    janela.ActAlterar->trigger();
+    edit(janela, "nomeveiculo")->setText(QStringLiteral("CARREGADEIRA 07"));
+    janela.ActGravar->trigger(); // no box: a test would hang on one
+    EXPECT_EQ(linhas(QStringLiteral("select nomeveiculo from tbveiculo where trim(idveiculo) = '777'")), QStringList{"CARREGADEIRA 07"});
+}
+
 TEST_F(JanelasDeCadastro, VeiculoComTipoPropriedadeELeitorDeIButton)
 {
     QProcess owserver;
