@@ -1,7 +1,9 @@
 #include "core/config/system_ini.h"
 
+#include "core/errors.h"
 #include "core/session.h"
 #include "core/text/base64.h"
+#include "core/text/numbers.h"
 
 
 namespace quarvo {
@@ -76,6 +78,18 @@ QString lerServidorOw(const ArquivoIni& ini)
 {
     const QString servidor = ini.lerTexto(Config, QStringLiteral("OWSERVER")).trimmed();
     return servidor.isEmpty() ? QStringLiteral("127.0.0.1:4304") : servidor;
+}
+
+void gravarServidorOw(ArquivoIni& ini, const QString& servidor)
+{
+    const QString texto = servidor.trimmed();
+    if (!texto.isEmpty()) {
+        const QString host = texto.section(QLatin1Char(':'), 0, -2);
+        const std::optional<qint64> porta = inteiro(texto.section(QLatin1Char(':'), -1));
+        if (host.isEmpty() || host.contains(QLatin1Char(' ')) || !porta || *porta < 1 || *porta > 65535)
+            throw Erro(QStringLiteral("O endereço do leitor (owserver) deve ser servidor:porta, por exemplo 127.0.0.1:4304."));
+    }
+    ini.gravarTexto(Config, QStringLiteral("OWSERVER"), texto);
 }
 
 QString lerSenhaInicialAdministrador(const ArquivoIni& ini)

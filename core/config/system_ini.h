@@ -37,6 +37,9 @@ void gravarPortaIButton(ArquivoIni& ini, int porta);
 // OWSERVER of section CONFIG: the owserver the iButton reader asks, default
 // "127.0.0.1:4304".
 QString lerServidorOw(const ArquivoIni& ini);
+// Writes it as "servidor:porta"; empty gives the default back. Throws Erro
+// for anything else, before writing.
+void gravarServidorOw(ArquivoIni& ini, const QString& servidor);
 
 // The initial password of the administrator of a new database (a setting,
 // CONFIG/SENHAINICIAL, whose default is the installation's traditional one).

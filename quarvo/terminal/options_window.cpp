@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -33,7 +34,15 @@ TfConfig::TfConfig(Contexto& contexto, QWidget* pai) : T_FPai(contexto.sessao, p
     rotulo->setBuddy(cbPortaSerial);
     linha->addWidget(rotulo);
     linha->addWidget(cbPortaSerial);
-    linha->addStretch();
+    // The key reader is reached through owserver, not through the port.
+    auto* rotuloOw = new QLabel(u"&Leitor (owserver):"_s, caixa);
+    edServidorOw = new QLineEdit(lerServidorOw(contexto.ini), caixa);
+    edServidorOw->setObjectName(u"edServidorOw"_s);
+    edServidorOw->setToolTip(u"servidor:porta do owserver que lê o ibutton (padrão 127.0.0.1:4304)"_s);
+    rotuloOw->setBuddy(edServidorOw);
+    linha->addSpacing(16);
+    linha->addWidget(rotuloOw);
+    linha->addWidget(edServidorOw, 1);
     conteudo()->addWidget(caixa);
     btFormatar = new QPushButton(u"Formatar coletor"_s, this);
     btFormatar->setObjectName(u"btFormatar"_s);
@@ -75,6 +84,7 @@ void TfConfig::gravar()
         return;
     }
     try {
+        gravarServidorOw(contexto_.ini, edServidorOw->text());
         gravarPortaIButton(contexto_.ini, porta);
         accept();
     } catch (const Erro& erro) {

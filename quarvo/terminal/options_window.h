@@ -3,6 +3,7 @@
 #include "quarvo/app/base_window.h"
 
 class QComboBox;
+class QLineEdit;
 class QPushButton;
 
 namespace quarvo {
@@ -17,6 +18,7 @@ public:
     TfConfig(Contexto& contexto, QWidget* pai = nullptr);
 
     QComboBox* cbPortaSerial;
+    QLineEdit* edServidorOw;
     QPushButton* btFormatar;
     // The port chosen in the list (0 with none).
     int portaEscolhida() const;

@@ -249,6 +249,23 @@ TEST_F(JanelasDoColetor, OpcoesGravamAPortaQueASessaoUsaNaHora)
     principal.findChild<QAction*>(QStringLiteral("acUtilOpcoes"))->trigger();
     r.esperarFim();
     EXPECT_EQ(lerPortaIButton(contexto.ini), 12);
+
+    // The key reader's owserver: shown, checked, saved.
+    EXPECT_EQ(lerServidorOw(contexto.ini), QStringLiteral("127.0.0.1:4304"));
+    r.quando<TfConfig>([](TfConfig* d) {
+        EXPECT_EQ(d->edServidorOw->text(), QStringLiteral("127.0.0.1:4304"));
+        d->edServidorOw->setText(QStringLiteral("leitor da oficina"));
+        Roteiro recusa;
+        recusa.mensagem(QStringLiteral("O endereço do leitor (owserver) deve ser servidor:porta, por exemplo 127.0.0.1:4304."));
+        d->actOk()->trigger();
+        recusa.esperarFim();
+        EXPECT_TRUE(d->isVisible()) << "nothing saved; the window stays";
+        d->edServidorOw->setText(QStringLiteral("10.0.0.5:4304"));
+        d->actOk()->trigger();
+    });
+    principal.findChild<QAction*>(QStringLiteral("acUtilOpcoes"))->trigger();
+    r.esperarFim();
+    EXPECT_EQ(lerServidorOw(contexto.ini), QStringLiteral("10.0.0.5:4304"));
     r.quando<QMessageBox>([](QMessageBox* m) { m->button(QMessageBox::Yes)->click(); });
     principal.close();
     r.esperarFim();
