@@ -154,11 +154,8 @@ struct Leitura {
                         {}, lerInicio);
         historico.carregar(c, hint, QVariantList(veiculos.cbegin(), veiculos.cend()));
 
-        for (const Tabela t : {Tabela::Producao, Tabela::Mecanica, Tabela::Combustivel}) {
-            QSqlQuery q = c.executar(c.dialeto().consultaLarguraColuna(),
-                                     {{QStringLiteral("tabela"), QString::fromLatin1(nomeTabela(t))}, {QStringLiteral("coluna"), QStringLiteral("usuario")}});
-            larguraUsuario[int(t)] = q.next() && !q.value(0).isNull() ? q.value(0).toInt() : -1;
-        }
+        for (const Tabela t : {Tabela::Producao, Tabela::Mecanica, Tabela::Combustivel})
+            larguraUsuario[int(t)] = larguraDaColuna(c, nomeTabela(t), "usuario");
     }
 
     CadastrosDaUnidade cadastros;

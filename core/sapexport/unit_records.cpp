@@ -19,16 +19,12 @@ CadastrosDaUnidade::CadastrosDaUnidade(Conexao& c, const SessaoAtual& sessao)
                 unidade, [&](QSqlQuery& q) { compartimentos.insert(q.value(0).toLongLong(), q.value(1).toString()); });
 }
 
-namespace {
-
 int larguraDaColuna(Conexao& c, const char* tabela, const char* coluna)
 {
     QSqlQuery q = c.executar(c.dialeto().consultaLarguraColuna(),
                              {{QStringLiteral("tabela"), QString::fromLatin1(tabela)}, {QStringLiteral("coluna"), QString::fromLatin1(coluna)}});
     return q.next() && !q.value(0).isNull() ? q.value(0).toInt() : -1;
 }
-
-} // namespace
 
 LargurasDoSap::LargurasDoSap(Conexao& c)
     : equipamentoProducao(larguraDaColuna(c, "tbhproducao", "idequipamento")),

@@ -32,6 +32,10 @@ inline QString naoEncontradoVeiculo(const QString& idveiculo)
     return QStringLiteral("Não encontrado veículo ") + idveiculo;
 }
 
+// A column's declared width in the connected database (-1 when the server
+// does not say).
+int larguraDaColuna(Conexao& c, const char* tabela, const char* coluna);
+
 // The staging columns a record's own values go into, as wide as the server
 // has them (-1 when it does not say): the vehicle's name in idequipamento
 // of each table, the fuelling kind in tipooperacao. The registers allow
