@@ -17,6 +17,26 @@ QAction* acao(QWidget* dono, const char* texto, const char* dica)
 
 } // namespace
 
+bool atenderTeclaDeRegistro(int tecla, const AcoesDeRegistro& acoes, QWidget* caixaDeBusca)
+{
+    switch (tecla) {
+    case Qt::Key_Escape:
+        acoes.cancelar->trigger();
+        return true;
+    case Qt::Key_Insert:
+        acoes.incluir->trigger();
+        return true;
+    case Qt::Key_F3:
+        if (acoes.localizar->isEnabled())
+            acoes.localizar->trigger();
+        else
+            caixaDeBusca->setFocus();
+        return true;
+    default:
+        return false;
+    }
+}
+
 AcoesDeRegistro criarAcoesDeRegistro(QWidget* dono, BarraDeBotoes* barra)
 {
     const AcoesDeRegistro a{

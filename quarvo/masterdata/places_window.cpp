@@ -253,25 +253,10 @@ bool TfCidade::eventFilter(QObject* alvo, QEvent* evento)
     auto* widget = qobject_cast<QWidget*>(alvo);
     if (!widget || widget->window() != this)
         return QDialog::eventFilter(alvo, evento);
-    if (evento->type() == QEvent::KeyPress && isVisible()) {
-        // The record windows' keys.
-        switch (static_cast<QKeyEvent*>(evento)->key()) {
-        case Qt::Key_Escape:
-            cancelar();
-            return true;
-        case Qt::Key_Insert:
-            incluir();
-            return true;
-        case Qt::Key_F3:
-            if (ActLocalizar->isEnabled())
-                localizar(false);
-            else
-                edPesquisa->setFocus();
-            return true;
-        default:
-            break;
-        }
-    }
+    if (evento->type() == QEvent::KeyPress && isVisible()
+        && atenderTeclaDeRegistro(static_cast<QKeyEvent*>(evento)->key(),
+                                  {ActIncluir, ActAlterar, ActExcluir, ActGravar, ActCancelar, ActLocalizar, ActSair}, edPesquisa))
+        return true;
     if (evento->type() == QEvent::FocusOut) {
         const auto razao = static_cast<QFocusEvent*>(evento)->reason();
         // Only when the user leaves: not for a box that takes the focus for a

@@ -144,22 +144,10 @@ bool T_FPaiDB::eventFilter(QObject* alvo, QEvent* evento)
     auto* widget = qobject_cast<QWidget*>(alvo);
     if (!widget || widget->window() != this)
         return QDialog::eventFilter(alvo, evento);
-    switch (static_cast<QKeyEvent*>(evento)->key()) {
-    case Qt::Key_Escape:
-        cancelar();
+    if (atenderTeclaDeRegistro(static_cast<QKeyEvent*>(evento)->key(),
+                               {ActIncluir, ActAlterar, ActExcluir, ActGravar, ActCancelar, ActLocalizar, ActSair}, edPesquisa_))
         return true;
-    case Qt::Key_Insert:
-        incluir();
-        return true;
-    case Qt::Key_F3:
-        if (acoes().localizar)
-            localizar(false);
-        else
-            edPesquisa_->setFocus();
-        return true;
-    default:
-        return QDialog::eventFilter(alvo, evento);
-    }
+    return QDialog::eventFilter(alvo, evento);
 }
 
 AcoesRegistro T_FPaiDB::acoes() const
