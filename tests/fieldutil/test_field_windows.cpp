@@ -104,10 +104,7 @@ TEST(JanelasDoCampo, CadaAtalhoComAltLevaAUmSoLugar)
     for (auto& [nome, janela] : janelas) {
         SCOPED_TRACE(nome);
         janela->show();
-        const QMultiMap<QChar, QString> letras = atalhos(janela.get());
-        for (const QChar letra : letras.uniqueKeys())
-            EXPECT_EQ(letras.count(letra), 1) << "Alt+" << QString(letra).toStdString() << ": "
-                                              << QStringList(letras.values(letra)).join(QStringLiteral(", ")).toStdString();
+        conferirAtalhosUnicos(janela.get());
         janela->close();
     }
 }

@@ -154,3 +154,13 @@ inline QMultiMap<QChar, QString> atalhos(QWidget* janela)
                 anotar(menu->text());
     return letras;
 }
+
+// Every Alt letter of the window leads to one place (a failure names the
+// letter and its captions).
+inline void conferirAtalhosUnicos(QWidget* janela)
+{
+    const QMultiMap<QChar, QString> letras = atalhos(janela);
+    for (const QChar letra : letras.uniqueKeys())
+        EXPECT_EQ(letras.count(letra), 1) << "Alt+" << QString(letra).toStdString() << ": "
+                                          << QStringList(letras.values(letra)).join(QStringLiteral(", ")).toStdString();
+}

@@ -149,10 +149,7 @@ TEST_F(TecladoEMolduras, CadaAtalhoComAltLevaAUmSoLugar)
         SCOPED_TRACE(j.nome);
         std::unique_ptr<QDialog> d = j.criar(contexto);
         d->show();
-        const QMultiMap<QChar, QString> letras = atalhos(d.get());
-        for (const QChar letra : letras.uniqueKeys())
-            EXPECT_EQ(letras.count(letra), 1) << "Alt+" << QString(letra).toStdString() << ": "
-                                              << QStringList(letras.values(letra)).join(QStringLiteral(", ")).toStdString();
+        conferirAtalhosUnicos(d.get());
     }
 }
 

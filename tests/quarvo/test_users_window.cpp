@@ -137,10 +137,7 @@ TEST_F(JanelaDeUsuarios, CadaAtalhoComAltLevaAUmSoLugarComACopiaDoMenu)
     TfUsuario janela(contexto, principal->menuBar());
     janela.show();
     ASSERT_FALSE(janela.ConfiguraMenus->actions().isEmpty());
-    const QMultiMap<QChar, QString> letras = atalhos(&janela);
-    for (const QChar letra : letras.uniqueKeys())
-        EXPECT_EQ(letras.count(letra), 1) << "Alt+" << QString(letra).toStdString() << ": "
-                                          << QStringList(letras.values(letra)).join(QStringLiteral(", ")).toStdString();
+    conferirAtalhosUnicos(&janela);
 }
 
 TEST_F(JanelaDeUsuarios, MenuReplicaConcedeERetiraSemTocarNaJanelaPrincipal)
