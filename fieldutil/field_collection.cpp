@@ -59,13 +59,14 @@ QString ColetaDeCampo::arquivoColeta() const
     return QDir(pastaPrograma_).filePath(quarvo::ArquivoColeta);
 }
 
-void ColetaDeCampo::avisarResultado(int resultado)
+void ColetaDeCampo::avisarResultado(int resultado, int porta)
 {
     if (resultado == 1)
         for (const QString& linha : quarvo::RelogioSemResposta)
             interface_.mostrarStatus(linha);
     else if (resultado == 2)
-        interface_.mostrarStatus(quarvo::MensagemPortaNaoAbriu);
+        for (const QString& linha : quarvo::portaNaoAbriu(terminal_, porta))
+            interface_.mostrarStatus(linha);
     else if (resultado == -1)
         interface_.mostrarStatus(quarvo::MensagemTerminalVazio);
 }
@@ -189,7 +190,7 @@ void ColetaDeCampo::Coletar(int porta)
         return;
     const int resultado = terminal_.coletar(porta, area.arquivo());
     if (resultado != 0) {
-        avisarResultado(resultado);
+        avisarResultado(resultado, porta);
         return;
     }
     interface_.mostrarStatus(QStringLiteral("Dados coletados com sucesso!"));
@@ -223,7 +224,7 @@ void ColetaDeCampo::Coletar(int porta)
     if (apagado == 0)
         interface_.mostrarStatus(QStringLiteral("Coletor limpo"));
     else
-        avisarResultado(apagado);
+        avisarResultado(apagado, porta);
     trava.reset(); // the user may take his time choosing where to save
     salvarCopia(area);
 }
@@ -236,7 +237,7 @@ void ColetaDeCampo::DataHora(int porta)
     if (resultado == 0)
         interface_.mostrarStatus(QStringLiteral("Envio de data/hora realizado com sucesso!"));
     else if (resultado != -1)
-        avisarResultado(resultado);
+        avisarResultado(resultado, porta);
 }
 
 } // namespace fieldcol

@@ -49,7 +49,7 @@ private:
     bool guardarNoBackup(quarvo::AreaDeTrabalho& area, const QString& coletor);
     QString copiarParaBackup(const QString& arquivo, const QString& base, const QString& extensao, QString& destino) const;
     void salvarCopia(quarvo::AreaDeTrabalho& area);
-    void avisarResultado(int resultado);
+    void avisarResultado(int resultado, int porta);
     std::unique_ptr<quarvo::TravaDaPorta> tomarPorta(int porta);
 
     QString pastaPrograma_;

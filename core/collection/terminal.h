@@ -15,6 +15,9 @@ public:
     virtual int acertarDataHora(int porta, const QString& dataHora) = 0;
     // The device behind port number N, as the exchanges resolve it.
     virtual QString dispositivo(int porta) const = 0;
+    // Why port number N's device may not be opened by this user, when that
+    // is the reason (see vantilink::faltaDePermissao); empty otherwise.
+    virtual QString faltaDePermissao(int porta) const = 0;
     // Whether the last collection's stream was refused (checksum, incomplete,
     // file not written): the records stayed on the terminal. A terminal that
     // cannot tell says no.
@@ -43,6 +46,15 @@ inline const QString MensagemColetorVazio = QStringLiteral("O coletor não tinha
 // What both programs show for the outcomes of an exchange.
 inline const QString MensagemPortaNaoAbriu = QStringLiteral(
     "Não foi possível abrir a porta de comunicação. Veja se o relógio está conectado na porta serial selecionada");
+// The status lines for a port that did not open: that message, and the
+// reason when it is a missing permission.
+inline QStringList portaNaoAbriu(const Terminal& terminal, int porta)
+{
+    QStringList linhas{MensagemPortaNaoAbriu};
+    if (const QString falta = terminal.faltaDePermissao(porta); !falta.isEmpty())
+        linhas << falta;
+    return linhas;
+}
 inline const QString MensagemTerminalVazio = QStringLiteral("Coleta realizada com sucesso. Não há registros a serem coletados");
 // The no-answer checklist, one status line each.
 inline const QStringList RelogioSemResposta = {

@@ -22,6 +22,11 @@ QString TerminalVantilink::dispositivo(int porta) const
     return vantilink::caminhoPorta(porta, vantilink::pastaDoPrograma());
 }
 
+QString TerminalVantilink::faltaDePermissao(int porta) const
+{
+    return vantilink::faltaDePermissao(porta, vantilink::pastaDoPrograma());
+}
+
 int TerminalVantilink::acertarDataHora(int porta, const QString& dataHora)
 {
     return vantilink::executarTroca({vantilink::Modo::DataHora, porta, dataHora, {}}, mostrar_);

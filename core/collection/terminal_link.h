@@ -14,6 +14,7 @@ public:
     int apagar(int porta) override;
     int acertarDataHora(int porta, const QString& dataHora) override;
     QString dispositivo(int porta) const override;
+    QString faltaDePermissao(int porta) const override;
     bool recepcaoFalhou() const override { return recepcaoFalhou_; }
 
 private:

@@ -47,7 +47,8 @@ void FluxoColeta::avisarResultado(int resultado, bool semRegistrosEmMenosUm)
         for (const QString& linha : RelogioSemResposta)
             interface_.mostrarStatus(linha);
     else if (resultado == 2)
-        interface_.mostrarStatus(MensagemPortaNaoAbriu);
+        for (const QString& linha : portaNaoAbriu(terminal_, sessao_.PortaIButton))
+            interface_.mostrarStatus(linha);
     else if (resultado == -1 && semRegistrosEmMenosUm)
         interface_.mostrarStatus(MensagemTerminalVazio);
 }

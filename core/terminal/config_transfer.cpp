@@ -42,7 +42,8 @@ bool EnvioConfiguracao::enviar(int porta, const QByteArray& bloco, const QString
     resposta_.clear();
     porta_->setPortName(vantilink::caminhoPorta(porta, pastaPrograma));
     if (!porta_->open(QIODevice::ReadWrite)) {
-        erro_ = u"Não foi possível abrir a porta %1: %2"_s.arg(vantilink::nomePorta(porta), porta_->errorString());
+        const QString falta = vantilink::faltaDePermissao(porta, pastaPrograma);
+        erro_ = falta.isEmpty() ? u"Não foi possível abrir a porta %1: %2"_s.arg(vantilink::nomePorta(porta), porta_->errorString()) : falta;
         return false;
     }
     porta_->setBaudRate(QSerialPort::Baud9600);

@@ -88,6 +88,13 @@ bool servidorResponde(const QString& servidor)
 
 } // namespace
 
+QString mensagemSemServidorOw(const QString& servidor)
+{
+    return u"O leitor não responde: nenhum owserver em %1. Inicie-o com \"sudo systemctl start owserver\" "
+           u"(pacote owserver, com o leitor configurado em /etc/owfs.conf) ou corrija o endereço do leitor em Opções."_s
+        .arg(servidor);
+}
+
 LeitorIButton::LeitorIButton(QString servidor, QObject* pai) : QThread(pai), servidor_(std::move(servidor)) {}
 
 LeitorIButton::~LeitorIButton()
@@ -100,10 +107,15 @@ void LeitorIButton::run()
 {
     QMutexLocker trava(&sessaoDoCliente());
     bool iniciado = false;
+    bool avisado = false;
     QString ultimo;
     while (!parar_) {
-        if (!iniciado)
+        if (!iniciado) {
             iniciado = servidorResponde(servidor_) && OW_init(servidor_.toLatin1().constData()) >= 0;
+            if (!iniciado && !avisado)
+                Q_EMIT semServidor(mensagemSemServidorOw(servidor_));
+            avisado = !iniciado;
+        }
         for (const QString& entrada : iniciado ? lerOw(u"/"_s).split(u","_s, Qt::SkipEmptyParts) : QStringList()) {
             if (parar_ || !entrada.startsWith(u"01."_s))
                 continue;

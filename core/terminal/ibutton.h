@@ -28,6 +28,9 @@ bool romDeIButton(const QByteArray& rom);
 // ROM of an iButton read whole.
 std::optional<IdentificadorIButton> identificadorDoEndereco(const QString& endereco);
 
+// What the user is told when owserver does not answer at the address.
+QString mensagemSemServidorOw(const QString& servidor);
+
 // Reads keys from an owserver every 100 ms in a thread of its own (the
 // 1-Wire client may wait seconds for an absent server), one request at a
 // time, and reports each valid key it finds. Only one reader talks to the
@@ -43,6 +46,9 @@ public:
 
 Q_SIGNALS:
     void lido(const QString& completo, const QString& curto);
+    // No owserver answers at the address: what to do about it. Said once;
+    // the reader keeps knocking and reads keys when the server comes up.
+    void semServidor(const QString& mensagem);
 
 protected:
     void run() override;

@@ -17,6 +17,7 @@ public:
         return QV_Datahora(porta, dataHora.toLocal8Bit().constData());
     }
     QString dispositivo(int porta) const override { return vantilink::caminhoPorta(porta, vantilink::pastaDoPrograma()); }
+    QString faltaDePermissao(int porta) const override { return vantilink::faltaDePermissao(porta, vantilink::pastaDoPrograma()); }
 };
 
 } // namespace quarvo

@@ -37,8 +37,14 @@ TfLerIbutton::TfLerIbutton(const QString& servidor, QWidget* pai) : QDialog(pai)
     grande.setBold(true);
     grande.setPointSize(grande.pointSize() * 2);
     lbIdentificador->setFont(grande);
+    lbAviso = new QLabel(this);
+    lbAviso->setObjectName(u"lbAviso"_s);
+    lbAviso->setWordWrap(true);
+    lbAviso->setContentsMargins(8, 0, 8, 0);
+    lbAviso->hide();
     layout->addWidget(instrucao);
     layout->addWidget(lbIdentificador, 1);
+    layout->addWidget(lbAviso);
     auto* barra = new BarraDeBotoes(this);
     actOk = barra->addAction(u"&OK"_s);
     actCancelar = barra->addAction(u"&Cancelar"_s);
@@ -61,6 +67,11 @@ void TfLerIbutton::showEvent(QShowEvent* evento)
         return;
     leitor_ = new LeitorIButton(servidor_, this);
     connect(leitor_, &LeitorIButton::lido, this, [this](const QString& completo, const QString&) { lido(completo); });
+    connect(leitor_, &LeitorIButton::semServidor, this, [this](const QString& mensagem) {
+        lbAviso->setText(mensagem);
+        lbAviso->show();
+        setFixedSize(420, 300);
+    });
     leitor_->start();
 }
 

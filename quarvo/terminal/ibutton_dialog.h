@@ -25,6 +25,7 @@ public:
     int TamanhoExibicao = 5;
     QString IdCompleto;
     QLabel* lbIdentificador;
+    QLabel* lbAviso;
     QAction* actOk;
     QAction* actCancelar;
 

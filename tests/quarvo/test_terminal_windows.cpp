@@ -17,6 +17,7 @@
 #include "quarvo/terminal/options_window.h"
 #include "core/config/system_ini.h"
 #include "core/data/data_module.h"
+#include "core/terminal/ibutton.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -363,6 +364,7 @@ TEST_F(JanelasDoColetor, LeituraDoIButton)
         for (int i = 0; i < 100 && d->lbIdentificador->text().isEmpty(); ++i)
             esperar(100);
         EXPECT_EQ(d->lbIdentificador->text(), QStringLiteral("10000"));
+        EXPECT_TRUE(d->lbAviso->isHidden()) << "the server answered";
         capturarTela(QStringLiteral("ler-ibutton.png"), {d});
         d->actOk->trigger();
     });
@@ -374,9 +376,16 @@ TEST_F(JanelasDoColetor, LeituraDoIButton)
     owserver.terminate();
     owserver.waitForFinished();
 
-    // No key: OK says so and the dialog stays.
+    // No server: the dialog says how to start one. No key: OK says so and
+    // the dialog stays.
     contexto.ini.gravarTexto(QStringLiteral("CONFIG"), QStringLiteral("OWSERVER"), QStringLiteral("127.0.0.1:1"));
     r.quando<TfLerIbutton>([](TfLerIbutton* d) {
+        for (int i = 0; i < 50 && d->lbAviso->isHidden(); ++i)
+            esperar(100);
+        EXPECT_TRUE(d->lbAviso->isVisible());
+        EXPECT_EQ(d->lbAviso->text(), mensagemSemServidorOw(QStringLiteral("127.0.0.1:1")));
+        EXPECT_TRUE(d->lbAviso->text().contains(QStringLiteral("systemctl start owserver")));
+        capturarTela(QStringLiteral("ler-ibutton-sem-servidor.png"), {d});
         QTimer::singleShot(0, d, [d] {
             Roteiro caixa;
             caixa.mensagem(QStringLiteral("Não foi possível ler o ibutton."));

@@ -73,11 +73,15 @@ private:
     QString endereco_;
 };
 
+QStringList avisosDoUltimoLeitor;
+
 QStringList lerChaves(const QString& servidor, int ms)
 {
     QStringList lidas;
+    avisosDoUltimoLeitor.clear();
     LeitorIButton leitor(servidor);
     QObject::connect(&leitor, &LeitorIButton::lido, [&](const QString& completo, const QString& curto) { lidas << completo + u'/' + curto; });
+    QObject::connect(&leitor, &LeitorIButton::semServidor, [](const QString& aviso) { avisosDoUltimoLeitor << aviso; });
     leitor.start();
     QElapsedTimer t;
     t.start();
@@ -96,6 +100,7 @@ TEST(LeitorIButton, LeUmaChaveDoOwserver)
     ASSERT_EQ(lidas.size(), 1);
     // owserver's tester device /01.000001FE0000 has the ROM 01000001FE0000CB.
     EXPECT_EQ(lidas.first(), QStringLiteral("0000FE010000/10000"));
+    EXPECT_TRUE(avisosDoUltimoLeitor.isEmpty());
 }
 
 TEST(LeitorIButton, DispositivoQueNaoEhIButtonEhIgnorado)
@@ -112,6 +117,7 @@ TEST(LeitorIButton, SemServidorNaoTravaAoParar)
     livre.close();
     QElapsedTimer t;
     t.start();
-    EXPECT_TRUE(lerChaves(servidor, 600).isEmpty());
-    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_TRUE(lerChaves(servidor, 1500).isEmpty());
+    EXPECT_LT(t.elapsed(), 4000);
+    EXPECT_EQ(avisosDoUltimoLeitor, QStringList{mensagemSemServidorOw(servidor)}) << "said once, though the reader kept knocking";
 }

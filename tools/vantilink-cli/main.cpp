@@ -50,6 +50,9 @@ int main(int argc, char** argv)
         std::printf("%s\n", linha.toLocal8Bit().constData());
         std::fflush(stdout);
     });
+    if (resultado == vantilink::PortaIndisponivel)
+        if (const QString falta = vantilink::faltaDePermissao(porta, vantilink::pastaDoPrograma()); !falta.isEmpty())
+            std::printf("%s\n", falta.toLocal8Bit().constData());
     std::printf("Resultado: %d\n", resultado);
     return resultado == vantilink::Concluido ? 0 : 1;
 }

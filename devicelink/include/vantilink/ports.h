@@ -15,9 +15,22 @@ VANTILINK_API QString nomePorta(int numero);
 VANTILINK_API QString caminhoPorta(int numero, const QString& pastaPrograma);
 
 // The ports a user can choose, as "COM<N>" names in ascending number: every
-// COM<N> key of [PORTAS] in vantilink.ini (see arquivoDePortas), plus each
-// serial device the system reports whose name is ttyS<k> (COM<k+1>).
-VANTILINK_API QStringList listaDePortas(const QString& pastaPrograma);
+// COM<N> key of [PORTAS] in vantilink.ini (see arquivoDePortas), each serial
+// device the system reports whose name is ttyS<k> (COM<k+1>), and each USB
+// serial adapter under pastaDispositivos (ttyUSB*, ttyACM*).
+//
+// An adapter not yet in [PORTAS] gets the lowest free number there, under
+// its stable name in serial/by-id when it has one (the same cable keeps its
+// number whatever order the adapters are plugged in), so the numbers the
+// programs store keep meaning the same device. The mapping is written to
+// the vantilink.ini in use when it may be written, else to one in
+// pastaPrograma that starts as its copy; an adapter that cannot be mapped
+// is left out.
+VANTILINK_API QStringList listaDePortas(const QString& pastaPrograma, const QString& pastaDispositivos = QStringLiteral("/dev"));
+
+// When port number N's device exists but this user may not read and write
+// it: a sentence saying so and naming the group to join; empty otherwise.
+VANTILINK_API QString faltaDePermissao(int numero, const QString& pastaPrograma);
 
 // The number of a "COM<N>" name (all its digits), or 0 when it is not one.
 VANTILINK_API int numeroDaPorta(const QString& nome);
