@@ -79,6 +79,8 @@ void TfmMain::preencherPortas()
     const ConfiguracaoPortas configuracao = lerConfiguracaoPortas(ini_);
     const QStringList portas = portasParaEscolher(configuracao, pastaPrograma_);
     cbPortaSerial->addItems(portas);
+    for (int i = 0; i < portas.size(); ++i)
+        cbPortaSerial->setItemData(i, vantilink::caminhoPorta(vantilink::numeroDaPorta(portas[i]), pastaPrograma_), Qt::ToolTipRole);
     cbPortaSerial->setCurrentIndex(linhaDaPorta(portas, configuracao));
     PortaSelecionada = configuracao.porta;
 }

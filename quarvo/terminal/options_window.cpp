@@ -58,6 +58,9 @@ TfConfig::TfConfig(Contexto& contexto, QWidget* pai) : T_FPai(contexto.sessao, p
     if (!portas.contains(vantilink::nomePorta(atual)))
         portas.append(vantilink::nomePorta(atual));
     cbPortaSerial->addItems(portas);
+    for (int i = 0; i < portas.size(); ++i)
+        cbPortaSerial->setItemData(i, vantilink::caminhoPorta(vantilink::numeroDaPorta(portas[i]), vantilink::pastaDoPrograma()),
+                                   Qt::ToolTipRole);
     cbPortaSerial->setCurrentText(vantilink::nomePorta(atual));
 
     barraDeFerramentas()->addAction(actOk());

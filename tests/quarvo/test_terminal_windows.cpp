@@ -19,6 +19,8 @@
 #include "core/data/data_module.h"
 #include "core/terminal/ibutton.h"
 
+#include <vantilink/ports.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -232,6 +234,11 @@ TEST_F(JanelasDoColetor, OpcoesGravamAPortaQueASessaoUsaNaHora)
     principal.show();
     Roteiro r;
     r.quando<TfConfig>([](TfConfig* d) {
+        ASSERT_GT(d->cbPortaSerial->count(), 0);
+        const QString primeira = d->cbPortaSerial->itemText(0);
+        EXPECT_EQ(d->cbPortaSerial->itemData(0, Qt::ToolTipRole).toString(),
+                  vantilink::caminhoPorta(vantilink::numeroDaPorta(primeira), vantilink::pastaDoPrograma()))
+            << "each port shows the device it opens";
         d->cbPortaSerial->addItem(QStringLiteral("COM12"));
         d->cbPortaSerial->setCurrentText(QStringLiteral("COM12"));
         capturarTela(QStringLiteral("opcoes.png"), {d});
