@@ -53,12 +53,11 @@ Dados::Dados(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids, const
                 [&](QSqlQuery& q) { responsaveis.insert(QString::number(q.value(0).toInt()) + QLatin1Char('|') + chaveCodigo(q.value(1).toString())); });
 
     // Shift records and meter changes of the vehicles under check, in every unit.
-    QSet<QString> idsVeiculos;
+    MomentosDosVeiculos momentos;
     for (const Registro& r : std::as_const(registros))
         if (!r.idveiculo.isEmpty())
-            idsVeiculos.insert(r.idveiculo);
-    const QVariantList listaVeiculos(idsVeiculos.cbegin(), idsVeiculos.cend());
-    carregar(c, hint, listaVeiculos);
+            momentos[r.idveiculo].incluir(r.datahora);
+    carregar(c, hint, momentos);
     for (const QList<Turno>& lista : std::as_const(turnos))
         for (const Turno& t : lista)
             if (!idit.contains(t.idcoleta)) {

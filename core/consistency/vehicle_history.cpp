@@ -3,24 +3,114 @@
 #include "core/db/connection.h"
 #include "core/text/dates.h"
 
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <functional>
+
 namespace quarvo {
 
-void HistoricoVeiculos::carregar(Conexao& c, const QString& hint, const QVariantList& veiculos)
+namespace {
+
+// Bound the way the servers compare datahora: a plain date and time.
+QVariant parametro(const QDateTime& t)
 {
-    auto comLista = [&](const QString& sql) { return sql.arg(hint, QStringLiteral("%1")); };
-    c.lerLinhasEmPartes(comLista(QStringLiteral("select c.idcoleta, c.idveiculo, ") + c.dialeto().dataHoraEmDigitos(QStringLiteral("c.datahora"))
-                                 + QStringLiteral(", m.tipomapa, c.hodometro, c.codarg, c.idit, c.idft "
-                                                  "from tbcoleta c %1 inner join tbmapa m %1 on m.idmapa = c.idmapa "
-                                                  "where m.tipomapa in ('IT', 'FT') and c.idveiculo in (%2)")),
-                        veiculos, {}, [&](const LinhaLida& l) {
-                            turnos[chaveCodigo(l.texto(1))].append({int(l.inteiro(0)), momentoDosDigitos(l.inteiro(2)), l.texto(3).trimmed(),
-                                                                    l.texto(4), l.texto(5), int(l.inteiro(6)), int(l.inteiro(7))});
-                        });
+    return QDateTime(t.date(), t.time());
+}
+
+// The records of a period are looked up against the days around it: most
+// vehicles work every week, so one read usually finds every neighbour.
+constexpr int DiasEmVolta = 7;
+
+bool temDoTipo(const QList<Turno>& lista, const QString& tipo, const std::function<bool(const QDateTime&)>& noLado)
+{
+    return std::any_of(lista.cbegin(), lista.cend(), [&](const Turno& t) { return t.tipomapa == tipo && noLado(t.datahora); });
+}
+
+} // namespace
+
+void HistoricoVeiculos::carregar(Conexao& c, const QString& hint, const MomentosDosVeiculos& veiculos)
+{
+    if (veiculos.isEmpty())
+        return;
+    const Dialeto& dialeto = c.dialeto();
+    const QString colunas = QStringLiteral("select c.idcoleta, c.idveiculo, ") + dialeto.dataHoraEmDigitos(QStringLiteral("c.datahora"))
+        + QStringLiteral(", m.tipomapa, c.hodometro, c.codarg, c.idit, c.idft from tbcoleta c %1 inner join tbmapa m %1 on m.idmapa = c.idmapa "
+                         "where m.tipomapa in ('IT', 'FT') and %3 and c.idveiculo in (%2)");
+    // Reads the shift records of the vehicles whose time satisfies faixa
+    // (a condition on c.datahora with two placeholders).
+    const auto lerTurnos = [&](const QVariantList& quais, const QString& faixa, const QDateTime& a, const QDateTime& b) {
+        c.lerLinhasEmPartes(colunas.arg(hint, QStringLiteral("%1"), faixa), quais, {parametro(a), parametro(b)}, [&](const LinhaLida& l) {
+            turnos[chaveCodigo(l.texto(1))].append({int(l.inteiro(0)), momentoDosDigitos(l.inteiro(2)), l.texto(3).trimmed(), l.texto(4),
+                                                    l.texto(5), int(l.inteiro(6)), int(l.inteiro(7))});
+        });
+    };
+    // The earliest (or latest) record of any of the vehicles.
+    const auto extremoDaHistoria = [&](const QVariantList& quais, bool primeiro) {
+        const QString funcao = primeiro ? QStringLiteral("min(datahora)") : QStringLiteral("max(datahora)");
+        QDateTime extremo;
+        c.lerLinhasEmPartes(QStringLiteral("select %1 from tbcoleta %2 where idveiculo in (%3)")
+                                .arg(dialeto.dataHoraEmDigitos(funcao), hint, QStringLiteral("%1")),
+                            quais, {}, [&](const LinhaLida& l) {
+                                const QDateTime t = l.nulo(0) ? QDateTime() : momentoDosDigitos(l.inteiro(0));
+                                if (t.isValid() && (!extremo.isValid() || (primeiro ? t < extremo : t > extremo)))
+                                    extremo = t;
+                            });
+        return extremo;
+    };
+
+    QVariantList todos;
+    QDateTime de, ate;
+    for (auto v = veiculos.cbegin(); v != veiculos.cend(); ++v) {
+        todos.append(v.key());
+        if (!de.isValid() || v->primeiro < de)
+            de = v->primeiro;
+        if (!ate.isValid() || v->ultimo > ate)
+            ate = v->ultimo;
+    }
+    de = std::max(de.addDays(-DiasEmVolta), Intervalo::inicioDosTempos());
+    ate = ate.addDays(DiasEmVolta);
+    lerTurnos(todos, QStringLiteral("c.datahora >= ? and c.datahora <= ?"), de, ate);
+
+    // Vehicles still missing a neighbour of a type before (or after) their
+    // interval read further out, a widening band at a time, until the
+    // vehicles' first (or last) record is reached.
+    const auto faltando = [&](bool antes) {
+        QVariantList faltam;
+        for (auto v = veiculos.cbegin(); v != veiculos.cend(); ++v) {
+            const QList<Turno>& lista = turnos.value(chaveCodigo(v.key()));
+            const auto noLado = [&](const QDateTime& t) { return antes ? t < v->primeiro : t > v->ultimo; };
+            if (!temDoTipo(lista, QStringLiteral("IT"), noLado) || !temDoTipo(lista, QStringLiteral("FT"), noLado))
+                faltam.append(v.key());
+        }
+        return faltam;
+    };
+    for (const bool antes : {true, false}) {
+        QVariantList faltam = faltando(antes);
+        if (faltam.isEmpty())
+            continue;
+        const QDateTime fimDaHistoria = extremoDaHistoria(faltam, antes);
+        QDateTime limite = antes ? de : ate;
+        for (int dias = 4 * DiasEmVolta; !faltam.isEmpty() && fimDaHistoria.isValid() && (antes ? limite > fimDaHistoria : limite < fimDaHistoria);
+             dias *= 4) {
+            QDateTime proximo = limite.addDays(antes ? -dias : dias);
+            if (antes ? proximo < fimDaHistoria : proximo > fimDaHistoria)
+                proximo = fimDaHistoria;
+            if (antes)
+                lerTurnos(faltam, QStringLiteral("c.datahora >= ? and c.datahora < ?"), proximo, limite);
+            else
+                lerTurnos(faltam, QStringLiteral("c.datahora > ? and c.datahora <= ?"), limite, proximo);
+            limite = proximo;
+            faltam = faltando(antes);
+        }
+    }
+
     // Per vehicle in change order: each vehicle falls in one part only.
-    c.lerLinhasEmPartes(comLista(QStringLiteral("select idveiculo, ") + c.dialeto().dataHoraEmDigitos(QStringLiteral("datatroca"))
-                                 + QStringLiteral(", valoranterior, novovalor from tbtrocakmhora %1 "
-                                                  "where idveiculo in (%2) order by datatroca, idtrocakmhora")),
-                        veiculos, {}, [&](const LinhaLida& l) {
+    c.lerLinhasEmPartes(QStringLiteral("select idveiculo, ") + dialeto.dataHoraEmDigitos(QStringLiteral("datatroca"))
+                            + QStringLiteral(", valoranterior, novovalor from tbtrocakmhora %1 "
+                                             "where idveiculo in (%2) order by datatroca, idtrocakmhora")
+                                  .arg(hint, QStringLiteral("%1")),
+                        todos, {}, [&](const LinhaLida& l) {
                             trocas[chaveCodigo(l.texto(0))].append({momentoDosDigitos(l.inteiro(1)), int(l.inteiro(2)), int(l.inteiro(3))});
                         });
     for (QList<Turno>& lista : turnos)

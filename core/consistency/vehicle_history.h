@@ -42,11 +42,37 @@ inline QString chaveCodigo(const QString& id)
     return id.trimmed().toUpper();
 }
 
+// The moments a run looks a vehicle's shifts up from: the earliest and the
+// latest of its records in the run.
+// A record without a time is looked up against the whole history, as an
+// invalid time sorts before every other.
+struct Intervalo {
+    QDateTime primeiro, ultimo;
+
+    // The earliest time both servers store.
+    static QDateTime inicioDosTempos() { return QDateTime(QDate(1753, 1, 1), QTime(0, 0), Qt::UTC); }
+
+    void incluir(const QDateTime& momento)
+    {
+        const QDateTime t = momento.isValid() ? momento : inicioDosTempos();
+        if (!primeiro.isValid() || t < primeiro)
+            primeiro = t;
+        if (!ultimo.isValid() || t > ultimo)
+            ultimo = t;
+    }
+};
+// Per vehicle code as the records carry it.
+using MomentosDosVeiculos = QHash<QString, Intervalo>;
+
 class HistoricoVeiculos {
 public:
-    // Reads the shift records (in every unit, ignored ones included) and the
-    // meter changes of the given vehicles; hint is the session's lock hint.
-    void carregar(Conexao& c, const QString& hint, const QVariantList& veiculos);
+    // Reads the meter changes of the given vehicles and the shift records
+    // (in every unit, ignored ones included) that the look-ups below can
+    // answer from moments inside each vehicle's interval: those within it
+    // and, of each type, the nearest before and after it. A day checked in
+    // a table of years reads about that day, not the years. hint is the
+    // session's lock hint.
+    void carregar(Conexao& c, const QString& hint, const MomentosDosVeiculos& veiculos);
 
     // The earliest shift record of the vehicle later than t, of the given type or of either.
     const Turno* proximoTurno(const QString& veiculo, const QDateTime& t, const QString& tipo = {}) const

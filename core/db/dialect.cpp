@@ -233,7 +233,6 @@ public:
         }
         return comandos;
     }
-    QString diaComoTexto(const QString& coluna) const override { return QStringLiteral("left(%1, 10)").arg(coluna); }
     QString dataHoraEmDigitos(const QString& coluna) const override
     {
         return QStringLiteral("date_format(%1, '%Y%m%d%H%i%s')").arg(coluna);
@@ -259,7 +258,6 @@ public:
         return QStringLiteral("select 1 from information_schema.statistics where table_schema = database() "
                               "and table_name = :tabela and index_name = :indice");
     }
-    QString textoDia(const QDate& dia) const override { return dia.toString(QStringLiteral("yyyy-MM-dd")); }
     QString consultaLarguraColuna() const override
     {
         return QStringLiteral("select character_maximum_length from information_schema.columns "
@@ -410,7 +408,6 @@ public:
         comandos << QStringLiteral("DENY select ON dbo.tbusuario (senha) TO %1").arg(l);
         return comandos;
     }
-    QString diaComoTexto(const QString& coluna) const override { return QStringLiteral("convert(varchar(10), %1, 111)").arg(coluna); }
     QString dataHoraEmDigitos(const QString& coluna) const override
     {
         return QStringLiteral("replace(replace(replace(convert(varchar(19), %1, 120), '-', ''), ' ', ''), ':', '')").arg(coluna);
@@ -441,7 +438,6 @@ public:
     {
         return QStringLiteral("select 1 from sys.indexes where name = :indice and object_id = object_id(:tabela)");
     }
-    QString textoDia(const QDate& dia) const override { return dia.toString(QStringLiteral("yyyy/MM/dd")); }
     QString consultaLarguraColuna() const override
     {
         return QStringLiteral("select character_maximum_length from information_schema.columns "

@@ -159,10 +159,6 @@ public:
     // "select count(*) …" of the accounts named :login (0 when there is none).
     virtual QString consultaContaExiste() const = 0;
 
-    // The day of a datetime column as text, and a date written the same way,
-    // so that days compare as text.
-    virtual QString diaComoTexto(const QString& coluna) const = 0;
-    virtual QString textoDia(const QDate& dia) const = 0;
 
     // A datetime column as the fourteen digits yyyymmddhhnnss: read as text,
     // a season of moments costs no time-zone work on the client.

@@ -79,10 +79,9 @@ QList<Candidato> lerCandidatos(Conexao& c, const SessaoAtual& sessao, const Sele
         c.lerLinhasEmPartes(inicio + QStringLiteral("and idcoleta in (%1)"), QVariantList(selecao.registros->cbegin(), selecao.registros->cend()), {},
                             ler);
     } else {
-        const Dialeto& d = c.dialeto();
-        const QString dia = d.diaComoTexto(QStringLiteral("datahora"));
-        c.lerLinhas(inicio + QStringLiteral("and idunidade = ? and %1 >= ? and %1 <= ?").arg(dia),
-                    {sessao.IdUnidade, d.textoDia(selecao.inicio), d.textoDia(selecao.fim)}, ler);
+        // A range on datahora, which the unit's index serves.
+        c.lerLinhas(inicio + QStringLiteral("and idunidade = ? and datahora >= ? and datahora < ?"),
+                    {sessao.IdUnidade, QDateTime(selecao.inicio, QTime(0, 0)), QDateTime(selecao.fim.addDays(1), QTime(0, 0))}, ler);
     }
     // The servers impose no order; the list reads best in time order.
     std::sort(candidatos.begin(), candidatos.end(), [](const Candidato& a, const Candidato& b) {
@@ -184,11 +183,11 @@ Preparacao PrepararExportacao(Conexao& conexao, const SessaoAtual& sessao, const
 
         // Only mechanical hours consult the vehicles' shift history.
         HistoricoVeiculos historico;
-        QSet<QString> veiculosHm;
+        MomentosDosVeiculos veiculosHm;
         for (const Candidato& c : candidatos)
             if (c.tipo == TipoExportacao::HoraMecanica && c.veiculo)
-                veiculosHm.insert(c.idveiculo);
-        historico.carregar(conexao, sessao.HintNolock, QVariantList(veiculosHm.cbegin(), veiculosHm.cend()));
+                veiculosHm[c.idveiculo].incluir(momentoDosDigitos(c.momento));
+        historico.carregar(conexao, sessao.HintNolock, veiculosHm);
 
         for (const Candidato& c : candidatos) {
             atual = c.idcoleta;

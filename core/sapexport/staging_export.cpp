@@ -133,13 +133,13 @@ struct Leitura {
                     [&](QSqlQuery& q) { idcentro = q.value(0); });
 
         QVariantList inicios;
-        QSet<QString> veiculos;
+        MomentosDosVeiculos veiculos;
         for (const Registro& r : std::as_const(registros)) {
             const QString tipo = cadastros.tiposMapa.value(r.idmapa);
             if (tipo == QLatin1String("FT") && r.idit != 0)
                 inicios.append(r.idit);
             else if ((tipo == QLatin1String("HM") || tipo == QLatin1String("AB")) && cadastros.nomeVeiculo(r.idveiculo))
-                veiculos.insert(r.idveiculo);
+                veiculos[r.idveiculo].incluir(r.datahora);
         }
         const auto lerInicio = [&](const LinhaLida& l) {
             turnosIniciados.insert(int(l.inteiro(0)), {l.texto(1), l.nulo(2) ? QString(QLatin1String("")) : l.texto(2)});
@@ -152,7 +152,7 @@ struct Leitura {
                                        "join tbcoleta i on i.idcoleta = f.idit")
                             .arg(tabelaDeIds),
                         {}, lerInicio);
-        historico.carregar(c, hint, QVariantList(veiculos.cbegin(), veiculos.cend()));
+        historico.carregar(c, hint, veiculos);
 
         for (const Tabela t : {Tabela::Producao, Tabela::Mecanica, Tabela::Combustivel})
             larguraUsuario[int(t)] = larguraDaColuna(c, nomeTabela(t), "usuario");

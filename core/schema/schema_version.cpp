@@ -102,8 +102,8 @@ void criarChaveDosArquivos(Conexao& conexao, QStringList& avisos)
 
 // Objects of our own that older programs neither read nor need: the history
 // of record corrections, the imported files with their unique key and the
-// indexes the review list, the consistency check and the collection reports
-// search by. Created when missing. The imported files are what every
+// indexes the review list, the consistency check, the vehicles' shift
+// history and the collection reports search by. Created when missing. The imported files are what every
 // import needs: not being able to create them is said; the rest is skipped
 // quietly (no right to create, say).
 void criarObjetosAdicionais(Conexao& conexao, QStringList& avisos, QStringList& criadas)
@@ -154,6 +154,7 @@ const QList<IndiceAdicional>& indicesAdicionais()
         {QStringLiteral("ix_tbhmecanica_idapontamento"), QStringLiteral("tbhmecanica"), QStringLiteral("idapontamento")},
         {QStringLiteral("ix_tbcoletaalteracao_idcoleta"), QStringLiteral("tbcoletaalteracao"), QStringLiteral("idcoleta")},
         {QStringLiteral("ix_tbcoleta_unidade_coletor_datahora"), QStringLiteral("tbcoleta"), QStringLiteral("idunidade, idcoletor, datahora")},
+        {QStringLiteral("ix_tbcoleta_veiculo_datahora"), QStringLiteral("tbcoleta"), QStringLiteral("idveiculo, datahora")},
         {QStringLiteral("ix_tbcoletaarquivo_digest"), QStringLiteral("tbcoletaarquivo"), QStringLiteral("digest")},
     };
     return indices;

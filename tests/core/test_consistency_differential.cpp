@@ -21,9 +21,15 @@ namespace {
 
 // ---- randomized data, the same in both databases ----------------------------------
 
-void gerarDados(Conexao& c, quint32 semente)
+// With longaHistoria, three records in ten (and a third of the meter
+// changes) fall anywhere in the half year around those days, so that a
+// checked day's neighbours may lie days or months away.
+void gerarDados(Conexao& c, quint32 semente, bool longaHistoria = false)
 {
     QRandomGenerator rng(semente);
+    const auto dia = [&](int limite) {
+        return longaHistoria && rng.bounded(10) < 3 ? QDate(2026, 1, 1).addDays(rng.bounded(181)) : QDate(2026, 3, 1 + int(rng.bounded(limite)));
+    };
     executarTodos(c, {
              "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'I', 'IT', 1), (2, 'F', 'FT', 1), (3, 'P', 'PR', 1), "
              "(4, 'A', 'AB', 1), (5, 'I2', 'IT', 2), (6, 'F2', 'FT', 2)",
@@ -38,7 +44,7 @@ void gerarDados(Conexao& c, quint32 semente)
     for (int t = 0; t < 12; ++t)
         c.executar(QStringLiteral("insert into tbtrocakmhora (idveiculo, datatroca, valoranterior, novovalor) values (:v, :d, :a, :n)"),
                    {{QStringLiteral("v"), QStringLiteral("V%1").arg(rng.bounded(9))},
-                    {QStringLiteral("d"), QDateTime(QDate(2026, 3, 1 + int(rng.bounded(6))), QTime(rng.bounded(2) ? 0 : 13, 0))},
+                    {QStringLiteral("d"), QDateTime(dia(6), QTime(rng.bounded(2) ? 0 : 13, 0))},
                     {QStringLiteral("a"), int(rng.bounded(1000))}, {QStringLiteral("n"), int(rng.bounded(1000))}});
     const int mapas[] = {1, 1, 1, 2, 2, 2, 3, 4, 5, 6, 7};
     // Readings stay numeric: a shift end paired with a non-numeric reading ends
@@ -47,7 +53,7 @@ void gerarDados(Conexao& c, quint32 semente)
         const int mapa = mapas[rng.bounded(int(std::size(mapas)))];
         const QString tipo = mapa == 1 || mapa == 5 ? QStringLiteral("IT") : mapa == 2 || mapa == 6 ? QStringLiteral("FT") : QStringLiteral("PR");
         // Few distinct minutes, so equal timestamps are common.
-        const QDateTime quando(QDate(2026, 3, 1 + int(rng.bounded(6))), QTime(int(rng.bounded(24)), int(rng.bounded(4)) * 15));
+        const QDateTime quando(dia(6), QTime(int(rng.bounded(24)), int(rng.bounded(4)) * 15));
         QVariantMap col{{QStringLiteral("idmapa"), mapa}, {QStringLiteral("tipocoleta"), tipo}, {QStringLiteral("datahora"), quando},
                         {QStringLiteral("idunidade"), rng.bounded(10) == 0 ? 2 : 1},
                         {QStringLiteral("idveiculo"), rng.bounded(12) == 0 ? QVariant() : QVariant(QStringLiteral("V%1").arg(rng.bounded(9)))},
@@ -72,43 +78,76 @@ void gerarDados(Conexao& c, quint32 semente)
 }
 
 
+struct Periodo {
+    QDate de, ate;
+};
+
+// Checks each period in turn with the engine and with the reference, each
+// on a database of its own, and compares the whole tables after each run.
+// Returns every state seen.
+QString compararPeriodos(quint32 semente, bool longaHistoria, const QList<Periodo>& periodos)
+{
+    QString visto;
+    BancoDeTeste motor, referencia;
+    QTemporaryDir pasta1, pasta2;
+    ArquivoIni ini1 = abrirSistemaIni(pasta1.path()), ini2 = abrirSistemaIni(pasta2.path());
+    SessaoAtual s1, s2;
+    Conexao c1(QStringLiteral("motor")), c2(QStringLiteral("referencia"));
+    ConfigurarSistema(opcoesDeTeste(motor.nome()), c1, ini1, s1);
+    ConfigurarSistema(opcoesDeTeste(referencia.nome()), c2, ini2, s2);
+    EXPECT_EQ(AtualizarVersaoBanco(c1), QStringList());
+    EXPECT_EQ(AtualizarVersaoBanco(c2), QStringList());
+    aplicarEnvioDeTeste(c1);
+    c1.definirAutoCommit(false);
+    c2.definirAutoCommit(false);
+    s1.IdUnidade = s2.IdUnidade = 1;
+    gerarDados(c1, semente, longaHistoria);
+    gerarDados(c2, semente, longaHistoria);
+
+    for (qsizetype rodada = 0; rodada < periodos.size(); ++rodada) {
+        const Periodo& p = periodos[rodada];
+        const QList<int> ids = registrosDoPeriodo(c1, s1, p.de, p.ate);
+        EXPECT_EQ(ids, registrosDoPeriodo(c2, s2, p.de, p.ate));
+        ConsistirRegistros(c1, s1, ids);
+        referencia::PorRegistro(c2, 1).consistir(ids);
+        const QStringList a = referencia::estado(c1), b = referencia::estado(c2);
+        visto += a.join(QLatin1Char('\n'));
+        EXPECT_EQ(a.size(), b.size()) << "seed " << semente << " round " << rodada;
+        for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+            if (a[i] != b[i]) {
+                ADD_FAILURE() << "seed " << semente << " round " << rodada << " line " << i << "\n" << a[i].toStdString() << "\n" << b[i].toStdString();
+                return visto;
+            }
+    }
+    return visto;
+}
+
 TEST(ConsistenciaDiferencial, MotorEIgualAVerificacaoRegistroARegistro)
 {
     QString visto; // every state and finding of every run, to check the data reaches each rule
-    for (quint32 semente : {1u, 2u, 3u}) {
-        BancoDeTeste motor, referencia;
-        QTemporaryDir pasta1, pasta2;
-        ArquivoIni ini1 = abrirSistemaIni(pasta1.path()), ini2 = abrirSistemaIni(pasta2.path());
-        SessaoAtual s1, s2;
-        Conexao c1(QStringLiteral("motor")), c2(QStringLiteral("referencia"));
-        ConfigurarSistema(opcoesDeTeste(motor.nome()), c1, ini1, s1);
-        ConfigurarSistema(opcoesDeTeste(referencia.nome()), c2, ini2, s2);
-        EXPECT_EQ(AtualizarVersaoBanco(c1), QStringList());
-        EXPECT_EQ(AtualizarVersaoBanco(c2), QStringList());
-        aplicarEnvioDeTeste(c1);
-        c1.definirAutoCommit(false);
-        c2.definirAutoCommit(false);
-        s1.IdUnidade = s2.IdUnidade = 1;
-        gerarDados(c1, semente);
-        gerarDados(c2, semente);
-
-        for (int rodada = 0; rodada < 2; ++rodada) {
-            const QList<int> ids = registrosDoPeriodo(c1, s1, QDate(2026, 3, 1), QDate(2026, 3, 31));
-            ASSERT_EQ(ids, registrosDoPeriodo(c2, s2, QDate(2026, 3, 1), QDate(2026, 3, 31)));
-            ConsistirRegistros(c1, s1, ids);
-            referencia::PorRegistro(c2, 1).consistir(ids);
-            const QStringList a = referencia::estado(c1), b = referencia::estado(c2);
-            visto += a.join(QLatin1Char('\n'));
-            EXPECT_EQ(a.size(), b.size()) << "seed " << semente << " round " << rodada;
-            for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
-                ASSERT_EQ(a[i].toStdString(), b[i].toStdString()) << "seed " << semente << " round " << rodada << " line " << i;
-        }
-    }
+    for (quint32 semente : {1u, 2u, 3u})
+        visto += compararPeriodos(semente, false, {{QDate(2026, 3, 1), QDate(2026, 3, 31)}, {QDate(2026, 3, 1), QDate(2026, 3, 31)}});
     for (const char* caso : {"em ordem errada", "Troca do hodômetro", "DIFERENTE", "sem Fim de Turno", "sem início de Turno",
                              "sem Início de Turno", "capacidade do compartimento", "quantidade abastecida", "não é responsável",
                              "objeto de custo", "Não encontrado veículo", " S it=", " N it="})
         EXPECT_TRUE(visto.contains(QString::fromUtf8(caso))) << "the random data never reached: " << caso;
     EXPECT_TRUE(visto.contains(QRegularExpression(QStringLiteral(" it=[1-9]")))) << "no link was written";
+}
+
+// A day, a week, a month out of half a year, then everything: the engine
+// reads only what each period needs, and its answers stay the reference's.
+TEST(ConsistenciaDiferencial, PeriodoDeUmaHistoriaLongaIgualAReferencia)
+{
+    QString visto;
+    for (quint32 semente : {4u, 5u, 6u})
+        visto += compararPeriodos(semente, true,
+                                  {{QDate(2026, 3, 3), QDate(2026, 3, 3)},
+                                   {QDate(2026, 2, 20), QDate(2026, 2, 26)},
+                                   {QDate(2026, 3, 1), QDate(2026, 3, 7)},
+                                   {QDate(2026, 5, 1), QDate(2026, 5, 31)},
+                                   {QDate(2026, 1, 1), QDate(2026, 6, 30)}});
+    for (const char* caso : {"Troca do hodômetro", "DIFERENTE", "sem Fim de Turno", "sem início de Turno", "sem Início de Turno", " S it="})
+        EXPECT_TRUE(visto.contains(QString::fromUtf8(caso))) << "the random data never reached: " << caso;
 }
 
 } // namespace

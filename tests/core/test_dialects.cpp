@@ -110,14 +110,9 @@ TEST(Dialetos, HintsMinusculasELimites)
     EXPECT_EQ(ms.maximoParametros(), 2100) << "SQL Server's limit per statement";
 }
 
-TEST(Dialetos, DiasComparadosComoTexto)
+TEST(Dialetos, LarguraDeColunaNoBancoDaConexao)
 {
-    const Dialeto& my = Dialeto::de(TipoBanco::MySQL);
     const Dialeto& ms = Dialeto::de(TipoBanco::SqlServer);
-    EXPECT_EQ(my.diaComoTexto(QStringLiteral("datahora")), QStringLiteral("left(datahora, 10)"));
-    EXPECT_EQ(my.textoDia(QDate(2026, 3, 9)), QStringLiteral("2026-03-09"));
-    EXPECT_EQ(ms.diaComoTexto(QStringLiteral("datahora")), QStringLiteral("convert(varchar(10), datahora, 111)"));
-    EXPECT_EQ(ms.textoDia(QDate(2026, 3, 9)), QStringLiteral("2026/03/09"));
     EXPECT_TRUE(ms.consultaLarguraColuna().contains(QStringLiteral("table_catalog = db_name()")));
 }
 

@@ -72,6 +72,56 @@ TEST(ExportacaoSapDiferencial, MotorEImplementacaoPorRegistroConcordam)
     }
 }
 
+// A day and a week out of five months, and the last day (nothing after it):
+// each vehicle's shifts lie days or weeks apart, so the neighbours the rules
+// look at are often outside the period.
+TEST(ExportacaoSapDiferencial, PeriodoDeUmaHistoriaLongaIgualAReferencia)
+{
+    struct Periodo {
+        QDate de, ate;
+    };
+    const QList<Periodo> periodos{{QDate(2026, 5, 1), QDate(2026, 5, 1)}, {QDate(2026, 6, 10), QDate(2026, 6, 16)},
+                                  {QDate(2026, 7, 15), QDate(2026, 7, 15)}};
+    qsizetype exportadas = 0;
+    for (const quint32 semente : {7u, 1234u}) {
+        BancoDeTeste banco;
+        QTemporaryDir pasta;
+        ArquivoIni ini = abrirSistemaIni(pasta.path());
+        SessaoAtual sessao;
+        Conexao conexao(QStringLiteral("diferencial"));
+        ConfigurarSistema(opcoesDeTeste(banco.nome()), conexao, ini, sessao);
+        EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
+        aplicarEnvioDeTeste(conexao);
+        conexao.definirAutoCommit(false);
+        sessao.IdEmpresa = 1;
+        sessao.IdUnidade = 1;
+        sessao.Login = QStringLiteral("ADMINISTRADOR");
+        referencia::gerarExportacao(conexao, semente, 1500, 30, 150);
+        for (const Periodo& p : periodos) {
+            SCOPED_TRACE(semente);
+            SCOPED_TRACE(p.de.toString(Qt::ISODate).toStdString());
+            const Preparacao preparacao = PrepararExportacao(conexao, sessao, {true, true, true}, {p.de, p.ate, std::nullopt});
+            QList<LinhaExportacao> linhas = preparacao.linhas;
+            ASSERT_TRUE(preparacao.erro.isEmpty()) << preparacao.erro.toStdString();
+            ASSERT_FALSE(linhas.isEmpty());
+            const ResultadoExportacao resultado = ExportarParaSap(conexao, sessao, linhas);
+            ASSERT_EQ(resultado.desfecho, ResultadoExportacao::Concluida) << resultado.mensagem.toStdString();
+            const QStringList doMotor = referencia::estadoExportado(conexao);
+            exportadas += doMotor.size();
+
+            referencia::desfazerExportacao(conexao);
+            referencia::ExportacaoPorRegistro ref(conexao, 1, sessao.Login);
+            QList<referencia::Linha> linhasRef = ref.preparar(p.de, p.ate);
+            mesmas(referencia::comoTexto(preparacao.linhas), referencia::comoTexto(linhasRef));
+            ASSERT_TRUE(ref.exportar(linhasRef));
+            mesmas(referencia::comoTexto(linhas), referencia::comoTexto(linhasRef));
+            mesmas(doMotor, referencia::estadoExportado(conexao));
+            referencia::desfazerExportacao(conexao);
+        }
+    }
+    EXPECT_GT(exportadas, 50);
+}
+
 TEST(ExportacaoSapDiferencial, HorasComoFracaoDeDiasConcordamComMinutosInteiros)
 {
     QRandomGenerator rng(5);
