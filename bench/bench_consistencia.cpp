@@ -1,7 +1,7 @@
 // The consistency engine on 100,000 records over 500 vehicles (or
 // --registros N), against two yardsticks:
 // - its floor: the same reads and writes done the fastest way this server
-//   can (one ordered SELECT, the verdicts through an in-memory temporary table and one
+//   can, at the engine's isolation level (one SELECT, the verdicts through an in-memory temporary table and one
 //   UPDATE…JOIN, the findings by LOAD DATA), ending in the same state,
 //   checked by checksums; engine and floor alternate, medians of three;
 // - the plain per-record implementation of the same rules on a 2,000-record
@@ -132,7 +132,7 @@ double medirPiso(QSqlDatabase& banco, const QString& vereditos, const QString& a
     q.setForwardOnly(true);
     executar(QStringLiteral("select idcoleta, idmapa, tipocoleta, idveiculo, datahora, hodometro, quantidade, idcompartimento, codarg, "
                             "idapontador, idcoletor, idoperacao, idit, idft from tbcoleta where idunidade = 1 and "
-                            "(ignorado is null or ignorado <> 'S') order by datahora, idcoleta"));
+                            "(ignorado is null or ignorado <> 'S')"));
     qint64 lidos = 0;
     while (q.next())
         lidos += q.value(0).toInt() != 0;

@@ -35,7 +35,7 @@ constexpr int Veiculos = 500;
 constexpr int Dias = 60;
 constexpr int Pares = 5; // engine and floor runs alternated; the machine is shared
 const char* const Staging[] = {"tbhproducao", "tbhmecanica", "tbccombustivel"};
-const QString Periodo = QStringLiteral("idunidade = 1 and left(datahora, 10) >= '2026-03-01' and left(datahora, 10) <= '2026-04-29'");
+const QString Periodo = QStringLiteral("idunidade = 1 and datahora >= '2026-03-01' and datahora < '2026-04-30'");
 
 // Writes the result of a query as a LOAD DATA file.
 void exportar(Conexao& c, const QString& sql, const QString& arquivo)
@@ -207,9 +207,9 @@ int main(int argc, char** argv)
     // The slice: one day, by the engine and then by the per-record implementation.
     referencia::desfazerExportacao(c);
     const QDate dia = primeiro.addDays(1);
-    QSqlQuery q = c.executar(QStringLiteral("select count(*) from tbcoleta where left(datahora, 10) = :d and aprovado = 'N' and idunidade = 1 "
-                                            "and (ignorado is null or ignorado <> 'S')"),
-                             {{QStringLiteral("d"), dia.toString(Qt::ISODate)}});
+    QSqlQuery q = c.executar(QStringLiteral("select count(*) from tbcoleta where datahora >= :d and datahora < :e and aprovado = 'N' "
+                                            "and idunidade = 1 and (ignorado is null or ignorado <> 'S')"),
+                             {{QStringLiteral("d"), QDateTime(dia, QTime(0, 0))}, {QStringLiteral("e"), QDateTime(dia.addDays(1), QTime(0, 0))}});
     q.next();
     const int candidatosFatia = q.value(0).toInt();
     Preparacao fatia = PrepararExportacao(c, banco.sessao, todas, {dia, dia, std::nullopt});

@@ -9,6 +9,7 @@
 #include "core/session.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -44,6 +45,8 @@ inline QSqlDatabase conexaoDireta(const QString& nomeDaConexao, const QString& b
     direta.setPassword(s.senha);
     if (!direta.open())
         std::fprintf(stderr, "could not connect for the floor: %s\n", qPrintable(banco));
+    // The isolation level the program's connections use.
+    QSqlQuery(direta).exec(QStringLiteral("set session transaction isolation level read committed"));
     return direta;
 }
 

@@ -18,9 +18,10 @@ QVariant parametro(const QDateTime& t)
     return QDateTime(t.date(), t.time());
 }
 
-// The records of a period are looked up against the days around it: most
-// vehicles work every week, so one read usually finds every neighbour.
-constexpr int DiasEmVolta = 7;
+// The records of a period are looked up against the day before and the day
+// after it: most vehicles work a shift a day, so one read usually finds
+// every neighbour, and the rest read further out.
+constexpr int DiasEmVolta = 1;
 
 bool temDoTipo(const QList<Turno>& lista, const QString& tipo, const std::function<bool(const QDateTime&)>& noLado)
 {
@@ -45,20 +46,6 @@ void HistoricoVeiculos::carregar(Conexao& c, const QString& hint, const Momentos
                                                     l.texto(5), int(l.inteiro(6)), int(l.inteiro(7))});
         });
     };
-    // The earliest (or latest) record of any of the vehicles.
-    const auto extremoDaHistoria = [&](const QVariantList& quais, bool primeiro) {
-        const QString funcao = primeiro ? QStringLiteral("min(datahora)") : QStringLiteral("max(datahora)");
-        QDateTime extremo;
-        c.lerLinhasEmPartes(QStringLiteral("select %1 from tbcoleta %2 where idveiculo in (%3)")
-                                .arg(dialeto.dataHoraEmDigitos(funcao), hint, QStringLiteral("%1")),
-                            quais, {}, [&](const LinhaLida& l) {
-                                const QDateTime t = l.nulo(0) ? QDateTime() : momentoDosDigitos(l.inteiro(0));
-                                if (t.isValid() && (!extremo.isValid() || (primeiro ? t < extremo : t > extremo)))
-                                    extremo = t;
-                            });
-        return extremo;
-    };
-
     QVariantList todos;
     QDateTime de, ate;
     for (auto v = veiculos.cbegin(); v != veiculos.cend(); ++v) {
@@ -69,12 +56,14 @@ void HistoricoVeiculos::carregar(Conexao& c, const QString& hint, const Momentos
             ate = v->ultimo;
     }
     de = std::max(de.addDays(-DiasEmVolta), Intervalo::inicioDosTempos());
-    ate = ate.addDays(DiasEmVolta);
+    ate = std::min(ate.addDays(DiasEmVolta), Intervalo::fimDosTempos());
     lerTurnos(todos, QStringLiteral("c.datahora >= ? and c.datahora <= ?"), de, ate);
 
     // Vehicles still missing a neighbour of a type before (or after) their
-    // interval read further out, a widening band at a time, until the
-    // vehicles' first (or last) record is reached.
+    // interval read further out: four days, then two months, then the rest
+    // of their history (the earliest or latest time the servers store).
+    // Each band is a range of the (idveiculo, datahora) index per vehicle,
+    // so an empty one costs a seek.
     const auto faltando = [&](bool antes) {
         QVariantList faltam;
         for (auto v = veiculos.cbegin(); v != veiculos.cend(); ++v) {
@@ -86,16 +75,15 @@ void HistoricoVeiculos::carregar(Conexao& c, const QString& hint, const Momentos
         return faltam;
     };
     for (const bool antes : {true, false}) {
-        QVariantList faltam = faltando(antes);
-        if (faltam.isEmpty())
-            continue;
-        const QDateTime fimDaHistoria = extremoDaHistoria(faltam, antes);
+        const QDateTime fimDosTempos = antes ? Intervalo::inicioDosTempos() : Intervalo::fimDosTempos();
         QDateTime limite = antes ? de : ate;
-        for (int dias = 4 * DiasEmVolta; !faltam.isEmpty() && fimDaHistoria.isValid() && (antes ? limite > fimDaHistoria : limite < fimDaHistoria);
-             dias *= 4) {
-            QDateTime proximo = limite.addDays(antes ? -dias : dias);
-            if (antes ? proximo < fimDaHistoria : proximo > fimDaHistoria)
-                proximo = fimDaHistoria;
+        QVariantList faltam = faltando(antes);
+        for (const int dias : {4, 60, 0}) {
+            if (faltam.isEmpty() || limite == fimDosTempos)
+                break;
+            QDateTime proximo = dias == 0 ? fimDosTempos : limite.addDays(antes ? -dias : dias);
+            if (antes ? proximo < fimDosTempos : proximo > fimDosTempos)
+                proximo = fimDosTempos;
             if (antes)
                 lerTurnos(faltam, QStringLiteral("c.datahora >= ? and c.datahora < ?"), proximo, limite);
             else

@@ -49,8 +49,9 @@ inline QString chaveCodigo(const QString& id)
 struct Intervalo {
     QDateTime primeiro, ultimo;
 
-    // The earliest time both servers store.
+    // The earliest and the latest time both servers store.
     static QDateTime inicioDosTempos() { return QDateTime(QDate(1753, 1, 1), QTime(0, 0), Qt::UTC); }
+    static QDateTime fimDosTempos() { return QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC); }
 
     void incluir(const QDateTime& momento)
     {

@@ -22,13 +22,13 @@ namespace {
 // ---- randomized data, the same in both databases ----------------------------------
 
 // With longaHistoria, three records in ten (and a third of the meter
-// changes) fall anywhere in the half year around those days, so that a
+// changes) fall anywhere in the two years around those days, so that a
 // checked day's neighbours may lie days or months away.
 void gerarDados(Conexao& c, quint32 semente, bool longaHistoria = false)
 {
     QRandomGenerator rng(semente);
     const auto dia = [&](int limite) {
-        return longaHistoria && rng.bounded(10) < 3 ? QDate(2026, 1, 1).addDays(rng.bounded(181)) : QDate(2026, 3, 1 + int(rng.bounded(limite)));
+        return longaHistoria && rng.bounded(10) < 3 ? QDate(2025, 7, 1).addDays(rng.bounded(730)) : QDate(2026, 3, 1 + int(rng.bounded(limite)));
     };
     executarTodos(c, {
              "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'I', 'IT', 1), (2, 'F', 'FT', 1), (3, 'P', 'PR', 1), "
@@ -134,7 +134,7 @@ TEST(ConsistenciaDiferencial, MotorEIgualAVerificacaoRegistroARegistro)
     EXPECT_TRUE(visto.contains(QRegularExpression(QStringLiteral(" it=[1-9]")))) << "no link was written";
 }
 
-// A day, a week, a month out of half a year, then everything: the engine
+// A day, a week, a month out of two years, then everything: the engine
 // reads only what each period needs, and its answers stay the reference's.
 TEST(ConsistenciaDiferencial, PeriodoDeUmaHistoriaLongaIgualAReferencia)
 {
@@ -145,7 +145,8 @@ TEST(ConsistenciaDiferencial, PeriodoDeUmaHistoriaLongaIgualAReferencia)
                                    {QDate(2026, 2, 20), QDate(2026, 2, 26)},
                                    {QDate(2026, 3, 1), QDate(2026, 3, 7)},
                                    {QDate(2026, 5, 1), QDate(2026, 5, 31)},
-                                   {QDate(2026, 1, 1), QDate(2026, 6, 30)}});
+                                   {QDate(2025, 10, 1), QDate(2025, 10, 31)},
+                                   {QDate(2025, 1, 1), QDate(2027, 12, 31)}});
     for (const char* caso : {"Troca do hodômetro", "DIFERENTE", "sem Fim de Turno", "sem início de Turno", "sem Início de Turno", " S it="})
         EXPECT_TRUE(visto.contains(QString::fromUtf8(caso))) << "the random data never reached: " << caso;
 }
