@@ -161,9 +161,11 @@ int main(int argc, char** argv)
     BancoDeBench inteiro(QStringLiteral("bench_consistencia_motor"), gerar);
     const QList<int> ids = registrosDoPeriodo(inteiro.conexao, inteiro.sessao, QDate(2026, 1, 1), QDate(2027, 12, 31));
 
-    // The engine once, for its result and the files the floor loads.
+    // The engine once, for its result, its peak memory and the files the floor loads.
     zerar(inteiro.conexao);
+    zerarPicoDeMemoria();
     const ResultadoConsistencia r = ConsistirRegistros(inteiro.conexao, inteiro.sessao, ids);
+    const double memoria = picoDeMemoriaMb();
     const QString doMotor = estadoVerificado(inteiro.conexao);
     QTemporaryDir pasta;
     const QString vereditos = pasta.filePath(QStringLiteral("vereditos.tsv")), achados = pasta.filePath(QStringLiteral("achados.tsv"));
@@ -190,6 +192,7 @@ int main(int argc, char** argv)
     std::printf("records checked by the engine:   %d (%d with findings, %lld findings)\n", r.registros, r.reprovados,
                 static_cast<long long>(r.constatacoes.size()));
     std::printf("engine (median of 3):            %.2f s (%.0f records/s)\n", segundosMotor, r.registros / segundosMotor);
+    std::printf("engine peak memory:              %.0f MB\n", memoria);
     std::printf("floor (median of 3):             %.2f s\n", segundosPiso);
     std::printf("floor state identical:           %s\n", mesmoEstado ? "yes" : "NO");
     std::printf("consistency check / floor: %.2f\n", segundosMotor / segundosPiso);

@@ -1,4 +1,5 @@
-// SAP preparation and export of 100,000 records over 500 vehicles, against
+// SAP preparation and export of 100,000 records over 500 vehicles (or
+// --registros N), against
 // two yardsticks:
 // - each step's floor, the same reads and writes done the fastest way this
 //   server can: the preparation's reads (the unit's master data, the
@@ -30,7 +31,7 @@ using namespace quarvo;
 
 namespace {
 
-constexpr int Registros = 100000;
+int Registros = 100000;
 constexpr int Veiculos = 500;
 constexpr int Dias = 60;
 constexpr int Pares = 5; // engine and floor runs alternated; the machine is shared
@@ -153,7 +154,10 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (!servidorPrivado())
+    const QStringList argumentos = app.arguments();
+    if (const qsizetype i = argumentos.indexOf(QStringLiteral("--registros")); i > 0 && i + 1 < argumentos.size())
+        Registros = argumentos[i + 1].toInt();
+    if (!servidorPrivado() || Registros <= 0)
         return 2;
     BancoDeBench banco(QStringLiteral("bench_exportacao_sap"), [](Conexao& c) { referencia::gerarExportacao(c, 42, Registros, Veiculos, Dias); });
     Conexao& c = banco.conexao;
@@ -161,12 +165,14 @@ int main(int argc, char** argv)
     const PermissoesExportacao todas{true, true, true};
 
     QElapsedTimer t;
+    zerarPicoDeMemoria();
     t.start();
     Preparacao preparacao = PrepararExportacao(c, banco.sessao, todas, {primeiro, ultimo, std::nullopt});
     const double segundosPreparo = t.elapsed() / 1000.0;
     t.start();
     const ResultadoExportacao r = ExportarParaSap(c, banco.sessao, preparacao.linhas);
     const double segundosExportacao = t.elapsed() / 1000.0;
+    const double memoria = picoDeMemoriaMb();
 
     // The engine's result as the files the floor loads, then alternated runs
     // of both from the same starting state.
@@ -231,6 +237,7 @@ int main(int argc, char** argv)
     std::printf("engine preparation:               %.2f s\n", segundosPreparo);
     std::printf("engine export:                    %.2f s\n", segundosExportacao);
     std::printf("engine, both steps:               %.2f s (%.0f records/s)\n", segundosMotor, porSegundoMotor);
+    std::printf("engine peak memory, both steps:   %.0f MB\n", memoria);
     std::printf("per record, one day (%d):       %.2f s (%.0f records/s)\n", candidatosFatia, segundosReferencia, porSegundoReferencia);
     std::printf("speed-up:                         %.1f x\n", porSegundoMotor / porSegundoReferencia);
     std::printf("slice rows and staging identical: %s\n", iguais ? "yes" : "NO");

@@ -14,8 +14,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 using namespace quarvo;
 
 namespace {
@@ -31,13 +29,6 @@ void gerar(Conexao& c)
         c.executarDireto(QStringLiteral("insert into tboperacao (idoperacao, descricao, idunidade) values ") + valores.join(QLatin1Char(',')));
     }
     c.commit();
-}
-
-double picoDeMemoriaMb()
-{
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return uso.ru_maxrss / 1024.0;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/schema/schema_version.h"
 #include "core/session.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -48,6 +49,25 @@ inline QSqlDatabase conexaoDireta(const QString& nomeDaConexao, const QString& b
     // The isolation level the program's connections use.
     QSqlQuery(direta).exec(QStringLiteral("set session transaction isolation level read committed"));
     return direta;
+}
+
+// The peak resident memory since the last zerarPicoDeMemoria, in MB: the
+// engine's own, without what generating the data took.
+inline void zerarPicoDeMemoria()
+{
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+inline double picoDeMemoriaMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& linha : status.readAll().split('\n'))
+        if (linha.startsWith("VmHWM:"))
+            return linha.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
 }
 
 inline double mediana(QList<double> valores)

@@ -159,45 +159,66 @@ void gravarEmPassadas(Conexao& conexao, const QVariantList& aprovados, const QVa
     conexao.executarParaCadaLinha(QStringLiteral("update tbcoleta set idft = ? where idcoleta = ?"), fts);
 }
 
+// What one row ends with: the verdict ('S', 'N', or 0 for a row of the
+// history that only takes a link) and its link columns. A link of -1 is no
+// value; for a history row, no value keeps what it holds.
+struct ValoresFinais {
+    char consistenciaok = 0;
+    int idit = -1, idft = -1;
+};
+
+// The rows the run writes, with their final values, taken from the rules'
+// data before it is freed.
+QHash<int, ValoresFinais> valoresFinais(const Dados& d, const QVariantList& aprovados, const QVariantList& reprovados,
+                                        const QHash<int, int>& novosIdit, const QHash<int, int>& novosIdft)
+{
+    QHash<int, ValoresFinais> finais;
+    finais.reserve(aprovados.size() + reprovados.size());
+    const auto verificado = [&](const QVariant& valor, char veredito) {
+        const int id = valor.toInt();
+        const int it = d.idit.value(id), ft = d.idft.value(id);
+        finais.insert(id, {veredito, it != 0 || d.iditZero.contains(id) ? it : -1, ft != 0 || d.idftZero.contains(id) ? ft : -1});
+    };
+    for (const QVariant& id : aprovados)
+        verificado(id, 'S');
+    for (const QVariant& id : reprovados)
+        verificado(id, 'N');
+    // Links may reach records outside the checked ones (a shift start of the history): their verdict stays.
+    for (auto l = novosIdit.cbegin(); l != novosIdit.cend(); ++l)
+        if (!finais.contains(l.key()))
+            finais[l.key()].idit = l.value();
+    for (auto l = novosIdft.cbegin(); l != novosIdft.cend(); ++l)
+        if (auto f = finais.find(l.key()); f == finais.end())
+            finais[l.key()].idft = l.value();
+        else if (f->consistenciaok == 0)
+            f->idft = l.value();
+    return finais;
+}
+
 // A value of the results' load text: the integer, or \N for none.
 void acrescentarId(QByteArray& texto, int valor)
 {
-    if (valor == 0)
+    if (valor < 0)
         texto += "\\N";
     else
         acrescentarInteiro(texto, valor);
 }
 
 // Every row written once: the results loaded locally into a temporary table
-// and joined in one update. False, having written nothing, where the
-// server allows no local load or the account no temporary table.
-bool gravarNumaPassada(Conexao& conexao, const QVariantList& aprovados, const QVariantList& reprovados, const QHash<int, int>& novosIdit,
-                       const QHash<int, int>& novosIdft)
+// and joined in one update of the final values (and one more for the few
+// history rows that only take a link). False, having written nothing, where
+// the server allows no local load or the account no temporary table.
+bool gravarNumaPassada(Conexao& conexao, const QHash<int, ValoresFinais>& finais)
 {
-    // Links may reach records outside the checked ones (a shift start of the history): their verdict stays.
-    struct Resultado {
-        char consistenciaok = 0;
-        int idit = 0, idft = 0;
-    };
-    QHash<int, Resultado> porId;
-    porId.reserve(aprovados.size() + reprovados.size());
-    for (const QVariant& id : aprovados)
-        porId[id.toInt()].consistenciaok = 'S';
-    for (const QVariant& id : reprovados)
-        porId[id.toInt()].consistenciaok = 'N';
-    for (auto l = novosIdit.cbegin(); l != novosIdit.cend(); ++l)
-        porId[l.key()].idit = l.value();
-    for (auto l = novosIdft.cbegin(); l != novosIdft.cend(); ++l)
-        porId[l.key()].idft = l.value();
     TabelaTemporaria resultados(conexao, QStringLiteral("resultado_consistencia"),
                                 QStringLiteral("(idcoleta int not null primary key, consistenciaok char(1) null, idit int null, idft int null)"),
-                                porId.size());
+                                finais.size());
     if (!resultados.criada())
         return false;
     QByteArray texto;
-    texto.reserve(porId.size() * 24);
-    for (auto r = porId.cbegin(); r != porId.cend(); ++r) {
-        acrescentarId(texto, r.key());
+    texto.reserve(finais.size() * 24);
+    for (auto r = finais.cbegin(); r != finais.cend(); ++r) {
+        acrescentarInteiro(texto, r.key());
         texto += '\t';
         if (r->consistenciaok)
             texto += r->consistenciaok;
@@ -210,16 +231,13 @@ bool gravarNumaPassada(Conexao& conexao, const QVariantList& aprovados, const QV
         texto += '\n';
     }
     if (!resultados.carregar({QStringLiteral("idcoleta"), QStringLiteral("consistenciaok"), QStringLiteral("idit"), QStringLiteral("idft")}, texto,
-                             porId.size()))
+                             finais.size()))
         return false;
-    // Two statements over disjoint rows: an update whose values read the
-    // row it changes takes the server about twice as long per row, and most
-    // rows only take their verdict.
     const QString juncao = QStringLiteral("update tbcoleta c join ") + resultados.nome() + QStringLiteral(" r on r.idcoleta = c.idcoleta ");
-    conexao.executarDireto(juncao + QStringLiteral("set c.consistenciaok = r.consistenciaok where r.idit is null and r.idft is null"));
-    conexao.executarDireto(juncao
-                           + QStringLiteral("set c.consistenciaok = coalesce(r.consistenciaok, c.consistenciaok), c.idit = coalesce(r.idit, c.idit), "
-                                            "c.idft = coalesce(r.idft, c.idft) where r.idit is not null or r.idft is not null"));
+    conexao.executarDireto(juncao + QStringLiteral("set c.consistenciaok = r.consistenciaok, c.idit = r.idit, c.idft = r.idft "
+                                                   "where r.consistenciaok is not null"));
+    conexao.executarDireto(juncao + QStringLiteral("set c.idit = coalesce(r.idit, c.idit), c.idft = coalesce(r.idft, c.idft) "
+                                                   "where r.consistenciaok is null"));
     return true;
 }
 
@@ -299,13 +317,15 @@ ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& se
             novosIdit = std::move(verificacao.novosIdit);
             novosIdft = std::move(verificacao.novosIdft);
         }
+        const QHash<int, ValoresFinais> finais =
+            conexao.cargaLocalPossivel() ? valoresFinais(*dados, aprovados, reprovados, novosIdit, novosIdft) : QHash<int, ValoresFinais>();
         // Freeing what the rules read takes a while in a large run: a thread
         // of its own does it while the server takes the results.
         emOrdem.clear();
         auto liberacao = std::async(std::launch::async, [lidos = std::move(dados)]() mutable { lidos.reset(); });
 
         gravarAchados(conexao, resultado.constatacoes);
-        if (!gravarNumaPassada(conexao, aprovados, reprovados, novosIdit, novosIdft))
+        if (!gravarNumaPassada(conexao, finais))
             gravarEmPassadas(conexao, aprovados, reprovados, novosIdit, novosIdft);
         transacao.confirmar();
         resultado.registros = int(todos.size());

@@ -23,6 +23,10 @@ Dados::Dados(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids, const
                    l.texto(8).trimmed(), n(9), n(10), n(11), n(12), n(13), n(14)};
         idit.insert(r.idcoleta, n(15));
         idft.insert(r.idcoleta, n(16));
+        if (n(15) == 0 && !l.nulo(15))
+            iditZero.insert(r.idcoleta);
+        if (n(16) == 0 && !l.nulo(16))
+            idftZero.insert(r.idcoleta);
         const int id = r.idcoleta;
         registros.emplace(id, std::move(r));
     };

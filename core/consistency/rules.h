@@ -50,6 +50,9 @@ public:
 
     QHash<int, Registro> registros;
     QHash<int, int> idit, idft;
+    // Records read whose link column holds 0 rather than no value: written
+    // back as they were when the run leaves them unlinked.
+    QSet<int> iditZero, idftZero;
     QHash<int, QString> tiposMapa;
     QSet<qint64> tiposMaterial, locais, operacoes, tiposAbastece;
     QHash<qint64, QString> compartimentos;
