@@ -153,9 +153,7 @@ double medirPiso(QSqlDatabase& banco, const QString& vereditos, const QString& a
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList argumentos = app.arguments();
-    if (const qsizetype i = argumentos.indexOf(QStringLiteral("--registros")); i > 0 && i + 1 < argumentos.size())
-        Registros = argumentos[i + 1].toInt();
+    Registros = opcaoInteira(QStringLiteral("--registros"), Registros);
     if (!servidorPrivado() || Registros <= 0)
         return 2;
     BancoDeBench inteiro(QStringLiteral("bench_consistencia_motor"), gerar);

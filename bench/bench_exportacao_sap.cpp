@@ -154,9 +154,7 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList argumentos = app.arguments();
-    if (const qsizetype i = argumentos.indexOf(QStringLiteral("--registros")); i > 0 && i + 1 < argumentos.size())
-        Registros = argumentos[i + 1].toInt();
+    Registros = opcaoInteira(QStringLiteral("--registros"), Registros);
     if (!servidorPrivado() || Registros <= 0)
         return 2;
     BancoDeBench banco(QStringLiteral("bench_exportacao_sap"), [](Conexao& c) { referencia::gerarExportacao(c, 42, Registros, Veiculos, Dias); });

@@ -61,10 +61,7 @@ QString numero(int n)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    int apontamentos = 100000;
-    const QStringList argumentos = app.arguments();
-    if (const qsizetype i = argumentos.indexOf(QStringLiteral("--apontamentos")); i > 0 && i + 1 < argumentos.size())
-        apontamentos = argumentos[i + 1].toInt();
+    const int apontamentos = opcaoInteira(QStringLiteral("--apontamentos"), 100000);
     const auto privado = servidorPrivado();
     if (!privado || apontamentos <= 0)
         return 2;

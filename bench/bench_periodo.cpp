@@ -90,9 +90,7 @@ void copiarPeriodo(Conexao& c, const QString& origem, const Periodo& p)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList argumentos = app.arguments();
-    if (const qsizetype i = argumentos.indexOf(QStringLiteral("--registros")); i > 0 && i + 1 < argumentos.size())
-        Registros = argumentos[i + 1].toInt();
+    Registros = opcaoInteira(QStringLiteral("--registros"), Registros);
     if (!servidorPrivado() || Registros <= 0)
         return 2;
     QElapsedTimer geracao;

@@ -8,6 +8,7 @@
 #include "core/schema/schema_version.h"
 #include "core/session.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -49,6 +50,15 @@ inline QSqlDatabase conexaoDireta(const QString& nomeDaConexao, const QString& b
     // The isolation level the program's connections use.
     QSqlQuery(direta).exec(QStringLiteral("set session transaction isolation level read committed"));
     return direta;
+}
+
+// The integer after option nome on the command line ("--registros 1000000"),
+// or padrao when it is not given.
+inline int opcaoInteira(const QString& nome, int padrao)
+{
+    const QStringList argumentos = QCoreApplication::arguments();
+    const qsizetype i = argumentos.indexOf(nome);
+    return i > 0 && i + 1 < argumentos.size() ? argumentos[i + 1].toInt() : padrao;
 }
 
 // The peak resident memory since the last zerarPicoDeMemoria, in MB: the

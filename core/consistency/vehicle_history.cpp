@@ -3,8 +3,6 @@
 #include "core/db/connection.h"
 #include "core/text/dates.h"
 
-#include <QSqlQuery>
-
 #include <algorithm>
 #include <functional>
 

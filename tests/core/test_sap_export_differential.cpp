@@ -29,15 +29,11 @@ void mesmas(const QStringList& motor, const QStringList& referencia)
     EXPECT_EQ(motor, referencia) << t.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST(ExportacaoSapDiferencial, MotorEImplementacaoPorRegistroConcordam)
-{
-    for (const quint32 semente : {7u, 1234u, 99991u}) {
-        SCOPED_TRACE(semente);
-        BancoDeTeste banco;
-        QTemporaryDir pasta;
-        ArquivoIni ini = abrirSistemaIni(pasta.path());
-        SessaoAtual sessao;
-        Conexao conexao(QStringLiteral("diferencial"));
+// A database of its own with the generator's records, signed in as the
+// administrator in unit 1.
+struct BancoDiferencial {
+    BancoDiferencial(quint32 semente, int registros, int veiculos, int dias) : conexao(QStringLiteral("diferencial"))
+    {
         ConfigurarSistema(opcoesDeTeste(banco.nome()), conexao, ini, sessao);
         EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
         aplicarEnvioDeTeste(conexao);
@@ -45,26 +41,52 @@ TEST(ExportacaoSapDiferencial, MotorEImplementacaoPorRegistroConcordam)
         sessao.IdEmpresa = 1;
         sessao.IdUnidade = 1;
         sessao.Login = QStringLiteral("ADMINISTRADOR");
-        referencia::gerarExportacao(conexao, semente, 600, 24, 4);
-        const QDate de(2026, 3, 1), ate(2026, 3, 4);
+        referencia::gerarExportacao(conexao, semente, registros, veiculos, dias);
+    }
 
-        const Preparacao preparacao = PrepararExportacao(conexao, sessao, {true, true, true}, {de, ate, std::nullopt});
-        QList<LinhaExportacao> linhas = preparacao.linhas;
-        ASSERT_TRUE(preparacao.erro.isEmpty()) << preparacao.erro.toStdString();
-        const ResultadoExportacao resultado = ExportarParaSap(conexao, sessao, linhas);
-        ASSERT_EQ(resultado.desfecho, ResultadoExportacao::Concluida) << resultado.mensagem.toStdString();
-        const QStringList doMotor = referencia::estadoExportado(conexao);
+    BancoDeTeste banco;
+    QTemporaryDir pasta;
+    ArquivoIni ini = abrirSistemaIni(pasta.path());
+    SessaoAtual sessao;
+    Conexao conexao;
+};
 
-        referencia::desfazerExportacao(conexao);
-        referencia::ExportacaoPorRegistro ref(conexao, 1, sessao.Login);
-        QList<referencia::Linha> linhasRef = ref.preparar(de, ate);
-        mesmas(referencia::comoTexto(preparacao.linhas), referencia::comoTexto(linhasRef));
-        ASSERT_TRUE(ref.exportar(linhasRef));
-        mesmas(referencia::comoTexto(linhas), referencia::comoTexto(linhasRef));
-        mesmas(doMotor, referencia::estadoExportado(conexao));
+// Prepares and exports the period with the engine, then with the
+// per-record implementation from the same state: the list rows, the staging
+// rows and the marks must be the same. Gives the engine's list rows (as
+// text, after the export) and staging state; leaves the period unexported.
+void compararComReferencia(BancoDiferencial& b, const QDate& de, const QDate& ate, QStringList& linhasDoMotor, QStringList& doMotor)
+{
+    const Preparacao preparacao = PrepararExportacao(b.conexao, b.sessao, {true, true, true}, {de, ate, std::nullopt});
+    QList<LinhaExportacao> linhas = preparacao.linhas;
+    ASSERT_TRUE(preparacao.erro.isEmpty()) << preparacao.erro.toStdString();
+    const ResultadoExportacao resultado = ExportarParaSap(b.conexao, b.sessao, linhas);
+    ASSERT_EQ(resultado.desfecho, ResultadoExportacao::Concluida) << resultado.mensagem.toStdString();
+    linhasDoMotor = referencia::comoTexto(linhas);
+    doMotor = referencia::estadoExportado(b.conexao);
+
+    referencia::desfazerExportacao(b.conexao);
+    referencia::ExportacaoPorRegistro ref(b.conexao, 1, b.sessao.Login);
+    QList<referencia::Linha> linhasRef = ref.preparar(de, ate);
+    mesmas(referencia::comoTexto(preparacao.linhas), referencia::comoTexto(linhasRef));
+    ASSERT_TRUE(ref.exportar(linhasRef));
+    mesmas(linhasDoMotor, referencia::comoTexto(linhasRef));
+    mesmas(doMotor, referencia::estadoExportado(b.conexao));
+    referencia::desfazerExportacao(b.conexao);
+}
+
+TEST(ExportacaoSapDiferencial, MotorEImplementacaoPorRegistroConcordam)
+{
+    for (const quint32 semente : {7u, 1234u, 99991u}) {
+        SCOPED_TRACE(semente);
+        BancoDiferencial b(semente, 600, 24, 4);
+        QStringList linhas, doMotor;
+        compararComReferencia(b, QDate(2026, 3, 1), QDate(2026, 3, 4), linhas, doMotor);
+        if (HasFatalFailure())
+            return;
 
         // The data reaches every kind of row and status.
-        const QString tudo = referencia::comoTexto(linhas).join(QLatin1Char('\n'));
+        const QString tudo = linhas.join(QLatin1Char('\n'));
         for (const char* caso : {"|0|OK|", "|1|OK|", "|2|OK|", "|3|Não encontrado veículo", "|3|Não encontrado comparimento",
                                  "|4|Não encontrado veículo", "|5|Fim de turno sem início", "|5|Não encontrado veículo"})
             EXPECT_TRUE(tudo.contains(QString::fromUtf8(caso))) << caso;
@@ -84,39 +106,16 @@ TEST(ExportacaoSapDiferencial, PeriodoDeUmaHistoriaLongaIgualAReferencia)
                                   {QDate(2026, 7, 15), QDate(2026, 7, 15)}};
     qsizetype exportadas = 0;
     for (const quint32 semente : {7u, 1234u}) {
-        BancoDeTeste banco;
-        QTemporaryDir pasta;
-        ArquivoIni ini = abrirSistemaIni(pasta.path());
-        SessaoAtual sessao;
-        Conexao conexao(QStringLiteral("diferencial"));
-        ConfigurarSistema(opcoesDeTeste(banco.nome()), conexao, ini, sessao);
-        EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
-        aplicarEnvioDeTeste(conexao);
-        conexao.definirAutoCommit(false);
-        sessao.IdEmpresa = 1;
-        sessao.IdUnidade = 1;
-        sessao.Login = QStringLiteral("ADMINISTRADOR");
-        referencia::gerarExportacao(conexao, semente, 1500, 30, 150);
+        BancoDiferencial b(semente, 1500, 30, 150);
         for (const Periodo& p : periodos) {
             SCOPED_TRACE(semente);
             SCOPED_TRACE(p.de.toString(Qt::ISODate).toStdString());
-            const Preparacao preparacao = PrepararExportacao(conexao, sessao, {true, true, true}, {p.de, p.ate, std::nullopt});
-            QList<LinhaExportacao> linhas = preparacao.linhas;
-            ASSERT_TRUE(preparacao.erro.isEmpty()) << preparacao.erro.toStdString();
+            QStringList linhas, doMotor;
+            compararComReferencia(b, p.de, p.ate, linhas, doMotor);
+            if (HasFatalFailure())
+                return;
             ASSERT_FALSE(linhas.isEmpty());
-            const ResultadoExportacao resultado = ExportarParaSap(conexao, sessao, linhas);
-            ASSERT_EQ(resultado.desfecho, ResultadoExportacao::Concluida) << resultado.mensagem.toStdString();
-            const QStringList doMotor = referencia::estadoExportado(conexao);
             exportadas += doMotor.size();
-
-            referencia::desfazerExportacao(conexao);
-            referencia::ExportacaoPorRegistro ref(conexao, 1, sessao.Login);
-            QList<referencia::Linha> linhasRef = ref.preparar(p.de, p.ate);
-            mesmas(referencia::comoTexto(preparacao.linhas), referencia::comoTexto(linhasRef));
-            ASSERT_TRUE(ref.exportar(linhasRef));
-            mesmas(referencia::comoTexto(linhas), referencia::comoTexto(linhasRef));
-            mesmas(doMotor, referencia::estadoExportado(conexao));
-            referencia::desfazerExportacao(conexao);
         }
     }
     EXPECT_GT(exportadas, 50);
