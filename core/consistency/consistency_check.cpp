@@ -183,15 +183,14 @@ QHash<int, ValoresFinais> valoresFinais(const Dados& d, const QVariantList& apro
         verificado(id, 'S');
     for (const QVariant& id : reprovados)
         verificado(id, 'N');
-    // Links may reach records outside the checked ones (a shift start of the history): their verdict stays.
+    // Links may reach records outside the checked ones (a shift start of the
+    // history): their verdict stays, and a checked row has its links already.
     for (auto l = novosIdit.cbegin(); l != novosIdit.cend(); ++l)
-        if (!finais.contains(l.key()))
-            finais[l.key()].idit = l.value();
+        if (ValoresFinais& f = finais[l.key()]; f.consistenciaok == 0)
+            f.idit = l.value();
     for (auto l = novosIdft.cbegin(); l != novosIdft.cend(); ++l)
-        if (auto f = finais.find(l.key()); f == finais.end())
-            finais[l.key()].idft = l.value();
-        else if (f->consistenciaok == 0)
-            f->idft = l.value();
+        if (ValoresFinais& f = finais[l.key()]; f.consistenciaok == 0)
+            f.idft = l.value();
     return finais;
 }
 
