@@ -188,7 +188,7 @@ int main(int argc, char** argv)
     const double segundosMotor = mediana(motor), segundosPiso = mediana(chao);
 
     std::printf("records checked by the engine:   %d (%d with findings, %lld findings)\n", r.registros, r.reprovados,
-                static_cast<long long>(r.constatacoes.size()));
+                static_cast<long long>(r.constatacoes));
     std::printf("engine (median of 3):            %.2f s (%.0f records/s)\n", segundosMotor, r.registros / segundosMotor);
     std::printf("engine peak memory:              %.0f MB\n", memoria);
     std::printf("floor (median of 3):             %.2f s\n", segundosPiso);

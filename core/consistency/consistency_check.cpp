@@ -1,14 +1,13 @@
 #include "core/consistency/consistency_check.h"
 
-#include "core/db/bulk_writer.h"
 #include "core/db/connection.h"
 #include "core/db/exclusive_run.h"
-#include "core/db/mariadb_bulk.h"
 #include "core/db/server_lock.h"
 #include "core/db/temporary_table.h"
 #include "core/db/transaction.h"
 #include "core/errors.h"
 #include "core/session.h"
+#include "core/consistency/check_results.h"
 #include "core/consistency/rules.h"
 
 #include <QHash>
@@ -17,7 +16,6 @@
 
 #include <algorithm>
 #include <future>
-#include <memory>
 #include <optional>
 
 namespace quarvo {
@@ -144,29 +142,6 @@ private:
     bool marcado_ = false;
 };
 
-// The verdicts and new links, each column in a pass of its own.
-void gravarEmPassadas(Conexao& conexao, const QVariantList& aprovados, const QVariantList& reprovados, const QHash<int, int>& novosIdit,
-                      const QHash<int, int>& novosIdft)
-{
-    conexao.executarEmPartes(QStringLiteral("update tbcoleta set consistenciaok = ? where idcoleta in (%1)"), aprovados, {QStringLiteral("S")});
-    conexao.executarEmPartes(QStringLiteral("update tbcoleta set consistenciaok = ? where idcoleta in (%1)"), reprovados, {QStringLiteral("N")});
-    QList<QVariantList> its, fts;
-    for (auto l = novosIdit.cbegin(); l != novosIdit.cend(); ++l)
-        its.append({l.value(), l.key()});
-    for (auto l = novosIdft.cbegin(); l != novosIdft.cend(); ++l)
-        fts.append({l.value(), l.key()});
-    conexao.executarParaCadaLinha(QStringLiteral("update tbcoleta set idit = ? where idcoleta = ?"), its);
-    conexao.executarParaCadaLinha(QStringLiteral("update tbcoleta set idft = ? where idcoleta = ?"), fts);
-}
-
-// What one row ends with: the verdict ('S', 'N', or 0 for a row of the
-// history that only takes a link) and its link columns. A link of -1 is no
-// value; for a history row, no value keeps what it holds.
-struct ValoresFinais {
-    char consistenciaok = 0;
-    int idit = -1, idft = -1;
-};
-
 // The rows the run writes, with their final values, taken from the rules'
 // data before it is freed.
 QHash<int, ValoresFinais> valoresFinais(const Dados& d, const QVariantList& aprovados, const QVariantList& reprovados,
@@ -194,84 +169,101 @@ QHash<int, ValoresFinais> valoresFinais(const Dados& d, const QVariantList& apro
     return finais;
 }
 
-// A value of the results' load text: the integer, or \N for none.
-void acrescentarId(QByteArray& texto, int valor)
+// The links a run has set, carried from part to part: a later part reads
+// rows (its records, their history) whose links the server does not have
+// until the run ends.
+struct VinculosDaExecucao {
+    QHash<int, int> idit, idft;
+
+    void acrescentar(const QHash<int, int>& novosIdit, const QHash<int, int>& novosIdft)
+    {
+        idit.insert(novosIdit);
+        idft.insert(novosIdft);
+    }
+    void aplicar(Dados& d) const
+    {
+        for (auto [de, para] : {std::pair{&idit, &d.idit}, std::pair{&idft, &d.idft}})
+            for (auto l = para->begin(); l != para->end(); ++l)
+                if (const auto v = de->constFind(l.key()); v != de->cend())
+                    l.value() = *v;
+    }
+};
+
+// Whether a record is listed more than once.
+bool temRepeticao(QList<int> ids)
 {
-    if (valor < 0)
-        texto += "\\N";
-    else
-        acrescentarInteiro(texto, valor);
+    std::sort(ids.begin(), ids.end());
+    return std::adjacent_find(ids.cbegin(), ids.cend()) != ids.cend();
 }
 
-// Every row written once: the results loaded locally into a temporary table
-// and joined in one update of the final values (and one more for the few
-// history rows that only take a link). False, having written nothing, where
-// the server allows no local load or the account no temporary table.
-bool gravarNumaPassada(Conexao& conexao, const QHash<int, ValoresFinais>& finais)
+// Records per part of a run: a part's records, history and findings take
+// some tens of megabytes, and a part this size costs the server no more
+// statements than a few days of records would.
+constexpr qsizetype RegistrosPorParte = 50000;
+
+// What the parts of one run share.
+struct Execucao {
+    VinculosDaExecucao& vinculos;
+    ValoresAdiados& adiados;
+    const AoConstatar& aoConstatar;
+    ResultadoConsistencia& resultado;
+};
+
+// A part checked: what it writes.
+struct ParteVerificada {
+    QList<Constatacao> constatacoes;
+    QVariantList aprovados, reprovados;
+    QHash<int, int> novosIdit, novosIdft;
+    QHash<int, ValoresFinais> finais;
+};
+
+// Reads one part's records and their history into dados, with the links
+// the run has set so far.
+void lerParte(Conexao& conexao, Dados& dados, const VinculosDaExecucao& vinculos, const QList<int>& parte)
 {
-    TabelaTemporaria resultados(conexao, QStringLiteral("resultado_consistencia"),
-                                QStringLiteral("(idcoleta int not null primary key, consistenciaok char(1) null, idit int null, idft int null)"),
-                                finais.size());
-    if (!resultados.criada())
-        return false;
-    QByteArray texto;
-    texto.reserve(finais.size() * 24);
-    for (auto r = finais.cbegin(); r != finais.cend(); ++r) {
-        acrescentarInteiro(texto, r.key());
-        texto += '\t';
-        if (r->consistenciaok)
-            texto += r->consistenciaok;
-        else
-            texto += "\\N";
-        texto += '\t';
-        acrescentarId(texto, r->idit);
-        texto += '\t';
-        acrescentarId(texto, r->idft);
-        texto += '\n';
-    }
-    if (!resultados.carregar({QStringLiteral("idcoleta"), QStringLiteral("consistenciaok"), QStringLiteral("idit"), QStringLiteral("idft")}, texto,
-                             finais.size()))
-        return false;
-    const QString juncao = QStringLiteral("update tbcoleta c join ") + resultados.nome() + QStringLiteral(" r on r.idcoleta = c.idcoleta ");
-    conexao.executarDireto(juncao + QStringLiteral("set c.consistenciaok = r.consistenciaok, c.idit = r.idit, c.idft = r.idft "
-                                                   "where r.consistenciaok is not null"));
-    conexao.executarDireto(juncao + QStringLiteral("set c.idit = coalesce(r.idit, c.idit), c.idft = coalesce(r.idft, c.idft) "
-                                                   "where r.consistenciaok is null"));
-    return true;
+    // The ids in a temporary table where the server allows it: the records
+    // are then read in one statement instead of IN-lists of a thousand.
+    TabelaTemporaria tabelaDeIds(conexao, QStringLiteral("ids_parte"), QStringLiteral("(idcoleta int not null primary key)"), parte.size());
+    const bool idsNaTabela = tabelaDeIds.carregarIds(QStringLiteral("idcoleta"), parte);
+    dados.lerRegistros(conexao, parte, idsNaTabela ? QStringLiteral("select idcoleta from ") + tabelaDeIds.nome() : QString());
+    vinculos.aplicar(dados);
 }
 
-// The findings as the local load's text where the server allows it, a part
-// at a time; the batch writer sends what a load did not take.
-void gravarAchados(Conexao& conexao, const QList<Constatacao>& constatacoes)
+// Checks one part's records in order; touches neither the connection nor
+// anything of the run but dados.
+ParteVerificada verificarParte(Dados& dados, const QList<int>& parte)
 {
-    const QString tabela = QStringLiteral("tbconsistencia");
-    const QStringList colunas{QStringLiteral("idcoleta"), QStringLiteral("consistencia")};
-    constexpr qsizetype PorCarga = 50000;
-    qsizetype gravadas = 0;
-    while (gravadas < constatacoes.size() && conexao.cargaLocalPossivel()) {
-        const qsizetype fim = std::min(constatacoes.size(), gravadas + PorCarga);
-        QByteArray texto;
-        texto.reserve((fim - gravadas) * 64);
-        for (qsizetype i = gravadas; i < fim; ++i) {
-            acrescentarInteiro(texto, constatacoes[i].idcoleta);
-            texto += '\t';
-            acrescentarTexto(texto, constatacoes[i].texto);
-            texto += '\n';
-        }
-        if (!conexao.carregarTexto(tabela, colunas, texto, fim - gravadas))
-            break;
-        gravadas = fim;
-    }
-    GravadorEmLotes achados(conexao, tabela, colunas);
-    for (qsizetype i = gravadas; i < constatacoes.size(); ++i)
-        achados.adicionar({constatacoes[i].idcoleta, constatacoes[i].texto});
-    achados.concluir();
+    ParteVerificada p;
+    Verificacao verificacao(dados);
+    for (const int id : parte)
+        if (const auto r = dados.registros.constFind(id); r != dados.registros.cend())
+            (verificacao.verificar(*r, p.constatacoes) ? p.reprovados : p.aprovados).append(id);
+    p.novosIdit = std::move(verificacao.novosIdit);
+    p.novosIdft = std::move(verificacao.novosIdft);
+    p.finais = valoresFinais(dados, p.aprovados, p.reprovados, p.novosIdit, p.novosIdft);
+    return p;
+}
+
+// Writes one checked part: its findings now, its verdicts and links through
+// the run's deferred writer (or now, where that declines).
+void gravarParte(Conexao& conexao, const Execucao& execucao, const ParteVerificada& p)
+{
+    gravarAchados(conexao, p.constatacoes);
+    if (!execucao.adiados.adicionar(p.finais))
+        gravarEmPassadas(conexao, p.aprovados, p.reprovados, p.novosIdit, p.novosIdft);
+    if (execucao.aoConstatar)
+        for (const Constatacao& c : p.constatacoes)
+            execucao.aoConstatar(c);
+    ResultadoConsistencia& resultado = execucao.resultado;
+    resultado.registros += int(p.aprovados.size() + p.reprovados.size());
+    resultado.reprovados += int(p.reprovados.size());
+    resultado.constatacoes += p.constatacoes.size();
 }
 
 } // namespace
 
-ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& sessao, const QList<int>& idsEmOrdem,
-                                         const Acompanhamento& daJanela)
+ResultadoConsistencia ConsistirEmPartes(Conexao& conexao, const SessaoAtual& sessao, const QList<int>& idsEmOrdem, qsizetype registrosPorParte,
+                                        const Acompanhamento& daJanela, const AoConstatar& aoConstatar)
 {
     ResultadoConsistencia resultado;
     try {
@@ -281,58 +273,56 @@ ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& se
         const TravaDoServidor trava(conexao, QStringLiteral("consistencia"), sessao.IdUnidade, EsperaPorOutroTrabalho,
                                     QStringLiteral("Outra consistência desta unidade está em andamento. Tente novamente quando ela terminar."));
         Transacao transacao(conexao);
-        // The ids in a temporary table where the server allows it: the
-        // records are then read, and their old findings deleted, in one
-        // statement each instead of IN-lists of a thousand.
-        TabelaTemporaria tabelaDeIds(conexao, QStringLiteral("ids_consistencia"), QStringLiteral("(idcoleta int not null primary key)"),
-                                     idsEmOrdem.size());
-        const bool idsNaTabela = tabelaDeIds.carregarIds(QStringLiteral("idcoleta"), idsEmOrdem);
-        auto dados = std::make_unique<Dados>(conexao, sessao, idsEmOrdem, idsNaTabela ? tabelaDeIds.nome() : QString());
-        QVariantList todos;
-        QList<const Registro*> emOrdem;
-        for (int id : idsEmOrdem)
-            if (const auto r = dados->registros.constFind(id); r != dados->registros.cend()) {
-                todos.append(id);
-                emOrdem.append(&*r);
-            }
+        const QList<int>& ids = idsEmOrdem;
         if (acompanhamento.total)
-            acompanhamento.total(int(todos.size()));
-
-        // Old findings go first; the new ones follow the check.
-        if (idsNaTabela)
-            conexao.executarDireto(QStringLiteral("delete a from tbconsistencia a join ") + tabelaDeIds.nome()
-                                   + QStringLiteral(" i on i.idcoleta = a.idcoleta join tbcoleta c on c.idcoleta = a.idcoleta"));
-        else
-            conexao.executarEmPartes(QStringLiteral("delete from tbconsistencia where idcoleta in (%1)"), todos);
-        QVariantList aprovados, reprovados;
-        QHash<int, int> novosIdit, novosIdft;
+            acompanhamento.total(int(ids.size()));
+        Dados dados(conexao, sessao);
+        // Old findings go first, in one statement where the server takes
+        // the ids in a temporary table; the new ones follow the check.
         {
-            Verificacao verificacao(*dados);
-            for (qsizetype n = 0; n < todos.size(); ++n) {
-                (verificacao.verificar(*emOrdem[n], resultado.constatacoes) ? reprovados : aprovados).append(todos[n]);
-                if (acompanhamento.passo)
-                    acompanhamento.passo();
-            }
-            novosIdit = std::move(verificacao.novosIdit);
-            novosIdft = std::move(verificacao.novosIdft);
+            TabelaTemporaria tabelaDeIds(conexao, QStringLiteral("ids_consistencia"), QStringLiteral("(idcoleta int not null primary key)"),
+                                         ids.size());
+            if (tabelaDeIds.carregarIds(QStringLiteral("idcoleta"), ids))
+                conexao.executarDireto(QStringLiteral("delete a from tbconsistencia a join ") + tabelaDeIds.nome()
+                                       + QStringLiteral(" i on i.idcoleta = a.idcoleta join tbcoleta c on c.idcoleta = a.idcoleta"));
+            else
+                conexao.executarEmPartes(QStringLiteral("delete from tbconsistencia where idcoleta in (%1)"), QVariantList(ids.cbegin(), ids.cend()));
         }
-        const QHash<int, ValoresFinais> finais =
-            conexao.cargaLocalPossivel() ? valoresFinais(*dados, aprovados, reprovados, novosIdit, novosIdft) : QHash<int, ValoresFinais>();
-        // Freeing what the rules read takes a while in a large run: a thread
-        // of its own does it while the server takes the results.
-        emOrdem.clear();
-        auto liberacao = std::async(std::launch::async, [lidos = std::move(dados)]() mutable { lidos.reset(); });
-
-        gravarAchados(conexao, resultado.constatacoes);
-        if (!gravarNumaPassada(conexao, finais))
-            gravarEmPassadas(conexao, aprovados, reprovados, novosIdit, novosIdft);
+        VinculosDaExecucao vinculos;
+        ValoresAdiados adiados(conexao, ids.size());
+        const Execucao execucao{vinculos, adiados, aoConstatar, resultado};
+        // A record listed twice is checked twice and its verdict written
+        // once, which only a run in one part can do.
+        const qsizetype porParte = temRepeticao(ids) ? ids.size() : std::max<qsizetype>(1, registrosPorParte);
+        // Each part is checked on a thread of its own while the connection
+        // writes the part before it.
+        std::optional<ParteVerificada> anterior;
+        for (qsizetype inicio = 0; inicio < ids.size(); inicio += porParte) {
+            const QList<int> parte = ids.mid(inicio, porParte);
+            lerParte(conexao, dados, vinculos, parte);
+            auto verificacao = std::async(std::launch::async, [&dados, &parte] { return verificarParte(dados, parte); });
+            if (anterior)
+                gravarParte(conexao, execucao, *anterior);
+            anterior = verificacao.get();
+            vinculos.acrescentar(anterior->novosIdit, anterior->novosIdft);
+            if (acompanhamento.passo)
+                for (qsizetype n = 0; n < parte.size(); ++n)
+                    acompanhamento.passo();
+        }
+        if (anterior)
+            gravarParte(conexao, execucao, *anterior);
+        adiados.aplicar();
         transacao.confirmar();
-        resultado.registros = int(todos.size());
-        resultado.reprovados = int(reprovados.size());
     } catch (const Erro& erro) {
         throw Erro(QStringLiteral("Não foi possível consistir. Motivo:\r") + erro.mensagem());
     }
     return resultado;
+}
+
+ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& sessao, const QList<int>& idsEmOrdem,
+                                         const Acompanhamento& acompanhamento, const AoConstatar& aoConstatar)
+{
+    return ConsistirEmPartes(conexao, sessao, idsEmOrdem, RegistrosPorParte, acompanhamento, aoConstatar);
 }
 
 QList<int> registrosDoPeriodo(Conexao& conexao, const SessaoAtual& sessao, const QDate& de, const QDate& ate)

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace quarvo {
 
 class Conexao;
@@ -18,21 +20,33 @@ struct Constatacao {
 };
 
 struct ResultadoConsistencia {
-    QList<Constatacao> constatacoes;
     int registros = 0;
     int reprovados = 0;
+    qsizetype constatacoes = 0;
 };
+
+// Receives each finding as the run records it, in record order.
+using AoConstatar = std::function<void(const Constatacao&)>;
 
 // The recorded check over the given records, in the given order (the
 // review list's ascending datahora): findings into tbconsistencia,
 // consistenciaok "S"/"N", and the idit/idft pairing links, all in one
-// transaction. The data is read in a few queries and evaluated in memory in
-// record order, so links written earlier in the run count for later records.
+// transaction. The records are taken a part at a time in that order: each
+// part is read in a few queries with its vehicles' history and evaluated in
+// memory, on a thread of its own while the connection writes the part
+// before. The links a part sets count for the later parts' records, and the
+// run's verdicts and links reach tbcoleta in one update at its end, so
+// memory stays that of about two parts.
 // Any error rolls everything back and throws Erro("Não foi possível
 // consistir. Motivo:\r" + reason); any other exception passes through,
-// everything rolled back as well.
+// everything rolled back as well. Findings already given to aoConstatar
+// are then not recorded.
 ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& sessao, const QList<int>& idsEmOrdem,
-                                         const Acompanhamento& acompanhamento = {});
+                                         const Acompanhamento& acompanhamento = {}, const AoConstatar& aoConstatar = {});
+
+// The same with parts of the given number of records.
+ResultadoConsistencia ConsistirEmPartes(Conexao& conexao, const SessaoAtual& sessao, const QList<int>& idsEmOrdem, qsizetype registrosPorParte,
+                                        const Acompanhamento& acompanhamento = {}, const AoConstatar& aoConstatar = {});
 
 // The records of the session unit, not ignored, whose datahora lies from the
 // first day to the end of the last, in ascending datahora.

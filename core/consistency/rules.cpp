@@ -8,9 +8,45 @@
 
 namespace quarvo::consistencia {
 
-Dados::Dados(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids, const QString& tabelaDeIds)
+Dados::Dados(Conexao& c, const SessaoAtual& sessao) : hint_(sessao.HintNolock)
 {
-    const QString hint = sessao.HintNolock;
+    const QString& hint = hint_;
+    const QVariantMap unidade{{QStringLiteral("pidunidade"), sessao.IdUnidade}};
+    c.percorrer(QStringLiteral("select idmapa, tipomapa from tbmapa %1 where idunidade = :pidunidade").arg(hint), unidade,
+                [&](QSqlQuery& q) { tiposMapa.insert(q.value(0).toInt(), q.value(1).toString().trimmed()); });
+    const struct { const char* sql; QSet<qint64>* destino; } codigos[] = {
+        {"select idtipomaterial from tbtipomaterial %1 where idunidade = :pidunidade", &tiposMaterial},
+        {"select idlocal from tblocaloperacao %1 where idunidade = :pidunidade", &locais},
+        {"select idoperacao from tboperacao %1 where idunidade = :pidunidade", &operacoes},
+        {"select idabastece from tbtipoabastece %1 where idunidade = :pidunidade", &tiposAbastece},
+    };
+    for (const auto& codigo : codigos)
+        c.percorrer(QString::fromLatin1(codigo.sql).arg(hint), unidade, [&](QSqlQuery& q) { codigo.destino->insert(q.value(0).toLongLong()); });
+    c.percorrer(QStringLiteral("select idcompartimento, capacidade from tbcompartimento %1 where idunidade = :pidunidade").arg(hint), unidade,
+                [&](QSqlQuery& q) { compartimentos.insert(q.value(0).toLongLong(), q.value(1).toString()); });
+    c.percorrer(QStringLiteral("select idapontador from tbapontador %1 where idunidade = :pidunidade").arg(hint), unidade,
+                [&](QSqlQuery& q) { apontadores.insert(chaveCodigo(q.value(0).toString())); });
+    c.percorrer(QStringLiteral("select idveiculo from tbveiculo %1 where idunidade = :pidunidade").arg(hint), unidade,
+                [&](QSqlQuery& q) { veiculos.insert(chaveCodigo(q.value(0).toString())); });
+    c.percorrer(QStringLiteral("select idcoletor, idapontador from tbresponsavel %1").arg(hint), {},
+                [&](QSqlQuery& q) { responsaveis.insert(QString::number(q.value(0).toInt()) + QLatin1Char('|') + chaveCodigo(q.value(1).toString())); });
+}
+
+Dados::Dados(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids) : Dados(c, sessao)
+{
+    lerRegistros(c, ids);
+}
+
+void Dados::lerRegistros(Conexao& c, const QList<int>& ids, const QString& selecaoDeIds)
+{
+    registros.clear();
+    idit.clear();
+    idft.clear();
+    iditZero.clear();
+    idftZero.clear();
+    turnos.clear();
+    trocas.clear();
+    const QString& hint = hint_;
     // Statements whose "%1" takes the list of placeholders of one part.
     auto comLista = [&](const QString& sql) { return sql.arg(hint, QStringLiteral("%1")); };
 
@@ -31,30 +67,10 @@ Dados::Dados(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids, const
         registros.emplace(id, std::move(r));
     };
     registros.reserve(ids.size());
-    if (tabelaDeIds.isEmpty())
+    if (selecaoDeIds.isEmpty())
         c.lerLinhasEmPartes(comLista(leitura), QVariantList(ids.cbegin(), ids.cend()), {}, lerRegistro);
     else
-        c.lerLinhas(leitura.arg(hint, QStringLiteral("select idcoleta from ") + tabelaDeIds), {}, lerRegistro);
-
-    const QVariantMap unidade{{QStringLiteral("pidunidade"), sessao.IdUnidade}};
-    c.percorrer(QStringLiteral("select idmapa, tipomapa from tbmapa %1 where idunidade = :pidunidade").arg(hint), unidade,
-                [&](QSqlQuery& q) { tiposMapa.insert(q.value(0).toInt(), q.value(1).toString().trimmed()); });
-    const struct { const char* sql; QSet<qint64>* destino; } codigos[] = {
-        {"select idtipomaterial from tbtipomaterial %1 where idunidade = :pidunidade", &tiposMaterial},
-        {"select idlocal from tblocaloperacao %1 where idunidade = :pidunidade", &locais},
-        {"select idoperacao from tboperacao %1 where idunidade = :pidunidade", &operacoes},
-        {"select idabastece from tbtipoabastece %1 where idunidade = :pidunidade", &tiposAbastece},
-    };
-    for (const auto& codigo : codigos)
-        c.percorrer(QString::fromLatin1(codigo.sql).arg(hint), unidade, [&](QSqlQuery& q) { codigo.destino->insert(q.value(0).toLongLong()); });
-    c.percorrer(QStringLiteral("select idcompartimento, capacidade from tbcompartimento %1 where idunidade = :pidunidade").arg(hint), unidade,
-                [&](QSqlQuery& q) { compartimentos.insert(q.value(0).toLongLong(), q.value(1).toString()); });
-    c.percorrer(QStringLiteral("select idapontador from tbapontador %1 where idunidade = :pidunidade").arg(hint), unidade,
-                [&](QSqlQuery& q) { apontadores.insert(chaveCodigo(q.value(0).toString())); });
-    c.percorrer(QStringLiteral("select idveiculo from tbveiculo %1 where idunidade = :pidunidade").arg(hint), unidade,
-                [&](QSqlQuery& q) { veiculos.insert(chaveCodigo(q.value(0).toString())); });
-    c.percorrer(QStringLiteral("select idcoletor, idapontador from tbresponsavel %1").arg(hint), {},
-                [&](QSqlQuery& q) { responsaveis.insert(QString::number(q.value(0).toInt()) + QLatin1Char('|') + chaveCodigo(q.value(1).toString())); });
+        c.lerLinhas(leitura.arg(hint, selecaoDeIds), {}, lerRegistro);
 
     // Shift records and meter changes of the vehicles under check, in every unit.
     MomentosDosVeiculos momentos;

@@ -40,13 +40,21 @@ struct Registro {
     int idcompartimento = 0;
 };
 
-// Everything the rules consult, read once for the run.
+// Everything the rules consult: the session unit's master data, read once,
+// and the records under check with their vehicles' history, read a part of
+// the run at a time.
 class Dados : public HistoricoVeiculos {
 public:
-    // Reads the records, their vehicles' shift records and meter changes in
-    // every unit, and the session unit's master data. With tabelaDeIds, the
-    // ids are read from that (temporary) table in one statement.
-    Dados(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids, const QString& tabelaDeIds = {});
+    // Reads the master data only; lerRegistros brings the records.
+    Dados(Conexao& c, const SessaoAtual& sessao);
+    // Reads the master data and the given records.
+    Dados(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids);
+
+    // Replaces the records (and their history) with the given ones: the
+    // records, their vehicles' shift records and meter changes in every
+    // unit. With selecaoDeIds, a select of one column giving the same ids
+    // (from a temporary table), the records are read in one statement.
+    void lerRegistros(Conexao& c, const QList<int>& ids, const QString& selecaoDeIds = {});
 
     QHash<int, Registro> registros;
     QHash<int, int> idit, idft;
@@ -57,6 +65,9 @@ public:
     QSet<qint64> tiposMaterial, locais, operacoes, tiposAbastece;
     QHash<qint64, QString> compartimentos;
     QSet<QString> apontadores, veiculos, responsaveis;
+
+private:
+    QString hint_;
 };
 
 

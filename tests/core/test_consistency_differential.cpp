@@ -84,8 +84,9 @@ struct Periodo {
 
 // Checks each period in turn with the engine and with the reference, each
 // on a database of its own, and compares the whole tables after each run.
-// Returns every state seen.
-QString compararPeriodos(quint32 semente, bool longaHistoria, const QList<Periodo>& periodos)
+// Returns every state seen. With porParte, the engine takes the records
+// that many at a time.
+QString compararPeriodos(quint32 semente, bool longaHistoria, const QList<Periodo>& periodos, qsizetype porParte = 0)
 {
     QString visto;
     BancoDeTeste motor, referencia;
@@ -108,7 +109,10 @@ QString compararPeriodos(quint32 semente, bool longaHistoria, const QList<Period
         const Periodo& p = periodos[rodada];
         const QList<int> ids = registrosDoPeriodo(c1, s1, p.de, p.ate);
         EXPECT_EQ(ids, registrosDoPeriodo(c2, s2, p.de, p.ate));
-        ConsistirRegistros(c1, s1, ids);
+        if (porParte > 0)
+            ConsistirEmPartes(c1, s1, ids, porParte);
+        else
+            ConsistirRegistros(c1, s1, ids);
         referencia::PorRegistro(c2, 1).consistir(ids);
         const QStringList a = referencia::estado(c1), b = referencia::estado(c2);
         visto += a.join(QLatin1Char('\n'));
@@ -148,6 +152,20 @@ TEST(ConsistenciaDiferencial, PeriodoDeUmaHistoriaLongaIgualAReferencia)
                                    {QDate(2025, 10, 1), QDate(2025, 10, 31)},
                                    {QDate(2025, 1, 1), QDate(2027, 12, 31)}});
     for (const char* caso : {"Troca do hodômetro", "DIFERENTE", "sem Fim de Turno", "sem início de Turno", "sem Início de Turno", " S it="})
+        EXPECT_TRUE(visto.contains(QString::fromUtf8(caso))) << "the random data never reached: " << caso;
+}
+
+// A run taken in parts reads each part's records and history after the
+// parts before it wrote their links: from one record at a time to parts
+// that split a day, the answers stay the reference's.
+TEST(ConsistenciaDiferencial, EmPartesIgualAReferencia)
+{
+    QString visto;
+    for (const qsizetype porParte : {1, 64}) {
+        visto += compararPeriodos(7, false, {{QDate(2026, 3, 1), QDate(2026, 3, 31)}, {QDate(2026, 3, 2), QDate(2026, 3, 4)}}, porParte);
+        visto += compararPeriodos(8, true, {{QDate(2026, 3, 1), QDate(2026, 3, 7)}, {QDate(2025, 1, 1), QDate(2027, 12, 31)}}, porParte);
+    }
+    for (const char* caso : {"em ordem errada", "Troca do hodômetro", "DIFERENTE", "sem Fim de Turno", "sem Início de Turno", " S it="})
         EXPECT_TRUE(visto.contains(QString::fromUtf8(caso))) << "the random data never reached: " << caso;
 }
 
