@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <functional>
+#include <numeric>
 
 namespace quarvo {
 
@@ -49,19 +51,19 @@ std::optional<TipoExportacao> tipoExportado(const QString& tipoMapa, const Permi
     return std::nullopt;
 }
 
-QList<Candidato> lerCandidatos(Conexao& c, const SessaoAtual& sessao, const SelecaoExportacao& selecao, const CadastrosDaUnidade& cadastros,
-                               const PermissoesExportacao& permissoes)
+// Hands each candidate of the selection to cada, in the order the server gives.
+void lerCandidatos(Conexao& c, const SessaoAtual& sessao, const SelecaoExportacao& selecao, const CadastrosDaUnidade& cadastros,
+                   const PermissoesExportacao& permissoes, const std::function<void(Candidato&&)>& cada)
 {
     const QString inicio = QStringLiteral("select idcoleta, idmapa, idveiculo, %2, quantidade, consistenciaok, idcompartimento, idtipoabastece "
                                           "from tbcoleta %1 where aprovado = 'N' and (ignorado is null or ignorado <> 'S') ")
                                .arg(sessao.HintNolock, c.dialeto().dataHoraEmDigitos(QStringLiteral("datahora")));
-    QList<Candidato> candidatos;
     auto ler = [&](const LinhaLida& l) {
         const auto tipo = tipoExportado(cadastros.tiposMapa.value(int(l.inteiro(1))), permissoes);
         if (!tipo)
             return;
         // Only the values the type's rule reads are converted.
-        Candidato& novo = candidatos.emplace_back();
+        Candidato novo;
         novo.idcoleta = int(l.inteiro(0));
         novo.tipo = *tipo;
         novo.momento = l.inteiro(3);
@@ -74,6 +76,7 @@ QList<Candidato> lerCandidatos(Conexao& c, const SessaoAtual& sessao, const Sele
             novo.quantidade = l.texto(4);
         if (novo.tipo == TipoExportacao::Producao)
             novo.consistente = l.texto(5).trimmed() == QLatin1String("S");
+        cada(std::move(novo));
     };
     if (selecao.registros) {
         c.lerLinhasEmPartes(inicio + QStringLiteral("and idcoleta in (%1)"), QVariantList(selecao.registros->cbegin(), selecao.registros->cend()), {},
@@ -83,11 +86,6 @@ QList<Candidato> lerCandidatos(Conexao& c, const SessaoAtual& sessao, const Sele
         c.lerLinhas(inicio + QStringLiteral("and idunidade = ? and datahora >= ? and datahora < ?"),
                     {sessao.IdUnidade, QDateTime(selecao.inicio, QTime(0, 0)), QDateTime(selecao.fim.addDays(1), QTime(0, 0))}, ler);
     }
-    // The servers impose no order; the list reads best in time order.
-    std::sort(candidatos.begin(), candidatos.end(), [](const Candidato& a, const Candidato& b) {
-        return a.momento != b.momento ? a.momento < b.momento : a.idcoleta < b.idcoleta;
-    });
-    return candidatos;
 }
 
 // The row a candidate gets, if any.
@@ -127,6 +125,34 @@ std::optional<LinhaExportacao> avaliar(const Candidato& c, const CadastrosDaUnid
     if (const QString motivo = longoDemais("AB"); !motivo.isEmpty())
         return linha(L::AbastecimentoComFalha, motivo);
     return linha(L::AbastecimentoPronto, *c.veiculo + QLatin1Char('/') + *compartimento);
+}
+
+// Mechanical hours evaluated per reading of the vehicles' history.
+constexpr qsizetype HorasPorParte = 50000;
+
+// Sorts the rows by time, then id, in place.
+void emOrdemDeTempo(QList<LinhaExportacao>& linhas, const QList<qint64>& momentos)
+{
+    QList<qsizetype> ordem(linhas.size());
+    std::iota(ordem.begin(), ordem.end(), 0);
+    std::sort(ordem.begin(), ordem.end(), [&](qsizetype a, qsizetype b) {
+        return momentos[a] != momentos[b] ? momentos[a] < momentos[b] : linhas[a].idcoleta < linhas[b].idcoleta;
+    });
+    // Place i takes row ordem[i]: each cycle of the permutation is followed once.
+    for (qsizetype inicio = 0; inicio < ordem.size(); ++inicio) {
+        if (ordem[inicio] == inicio)
+            continue;
+        LinhaExportacao primeira = std::move(linhas[inicio]);
+        qsizetype lugar = inicio;
+        while (ordem[lugar] != inicio) {
+            const qsizetype origem = ordem[lugar];
+            linhas[lugar] = std::move(linhas[origem]);
+            ordem[lugar] = lugar;
+            lugar = origem;
+        }
+        linhas[lugar] = std::move(primeira);
+        ordem[lugar] = lugar;
+    }
 }
 
 } // namespace
@@ -177,27 +203,54 @@ Preparacao PrepararExportacao(Conexao& conexao, const SessaoAtual& sessao, const
         const Acompanhamento acompanhamento = exclusiva.envolver(daJanela);
         const CadastrosDaUnidade cadastros(conexao, sessao);
         const LargurasDoSap larguras(conexao);
-        const QList<Candidato> candidatos = lerCandidatos(conexao, sessao, selecao, cadastros, permissoes);
-        if (acompanhamento.total)
-            acompanhamento.total(int(candidatos.size()));
 
-        // Only mechanical hours consult the vehicles' shift history.
-        HistoricoVeiculos historico;
-        MomentosDosVeiculos veiculosHm;
-        for (const Candidato& c : candidatos)
-            if (c.tipo == TipoExportacao::HoraMecanica && c.veiculo)
-                veiculosHm[c.idveiculo].incluir(momentoDosDigitos(c.momento));
-        historico.carregar(conexao, sessao.HintNolock, veiculosHm);
-
-        for (const Candidato& c : candidatos) {
+        // Rows are made as the candidates arrive, each with its time kept
+        // for the order; only mechanical hours, whose rule consults the
+        // vehicles' shift history, wait until that is read.
+        QList<qint64> momentos;
+        QList<Candidato> horasMecanicas;
+        const HistoricoVeiculos semHistorico;
+        const auto avaliarCandidato = [&](const Candidato& c, const HistoricoVeiculos& historico) {
             atual = c.idcoleta;
             if (auto linha = avaliar(c, cadastros, historico, larguras)) {
                 resultado.inconsistente = resultado.inconsistente || linha->comFalha();
-                resultado.linhas.append(*linha);
+                resultado.linhas.append(std::move(*linha));
+                momentos.append(c.momento);
             }
-            if (acompanhamento.passo)
+        };
+        qsizetype avaliados = 0;
+        lerCandidatos(conexao, sessao, selecao, cadastros, permissoes, [&](Candidato&& c) {
+            if (c.tipo == TipoExportacao::HoraMecanica && c.veiculo) {
+                horasMecanicas.append(std::move(c));
+                return;
+            }
+            avaliarCandidato(c, semHistorico);
+            ++avaliados;
+        });
+        if (acompanhamento.total)
+            acompanhamento.total(int(avaliados + horasMecanicas.size()));
+        if (acompanhamento.passo)
+            for (qsizetype n = 0; n < avaliados; ++n)
                 acompanhamento.passo();
+
+        // In time order, a part at a time, each with the history around it only.
+        std::sort(horasMecanicas.begin(), horasMecanicas.end(), [](const Candidato& a, const Candidato& b) { return a.momento < b.momento; });
+        for (qsizetype inicio = 0; inicio < horasMecanicas.size(); inicio += HorasPorParte) {
+            const qsizetype fim = std::min(horasMecanicas.size(), inicio + HorasPorParte);
+            MomentosDosVeiculos veiculos;
+            for (qsizetype i = inicio; i < fim; ++i)
+                veiculos[horasMecanicas[i].idveiculo].incluir(momentoDosDigitos(horasMecanicas[i].momento));
+            HistoricoVeiculos historico;
+            historico.carregar(conexao, sessao.HintNolock, veiculos);
+            for (qsizetype i = inicio; i < fim; ++i) {
+                avaliarCandidato(horasMecanicas[i], historico);
+                if (acompanhamento.passo)
+                    acompanhamento.passo();
+            }
         }
+        horasMecanicas = {};
+        // The servers impose no order; the list reads best in time order.
+        emOrdemDeTempo(resultado.linhas, momentos);
     } catch (const Erro& erro) {
         resultado.erro = QStringLiteral("Não foi possível preparar a exportação para o SAP. \rId da coleta: %1\rMensagem do sistema: %2")
                              .arg(atual == 0 ? QString() : QString::number(atual), erro.mensagem());

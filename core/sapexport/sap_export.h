@@ -99,8 +99,14 @@ struct ResultadoExportacao {
 // their records as exported; every row that is acted on gets its status.
 // A failed row rolls the whole run back (ComFalhas); any other error rolls
 // back and reports the record being processed (Interrompida).
+// The checked rows are read, planned and written a part at a time, so the
+// memory a run takes is that of one part.
 ResultadoExportacao ExportarParaSap(Conexao& conexao, const SessaoAtual& sessao, QList<LinhaExportacao>& linhas,
                                     const Acompanhamento& acompanhamento = {});
+
+// The same with parts of the given number of checked rows.
+ResultadoExportacao ExportarEmPartes(Conexao& conexao, const SessaoAtual& sessao, QList<LinhaExportacao>& linhas, qsizetype linhasPorParte,
+                                     const Acompanhamento& acompanhamento = {});
 
 // The hours from a mechanical-hours record to the vehicle's next shift end
 // (0 without one, or when it lies before): whole minutes, rounded to two

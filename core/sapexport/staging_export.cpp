@@ -100,13 +100,33 @@ QString momento(const QDateTime& t)
     return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-// Everything the export consults, read once for the run.
+// Everything the export consults: the unit's registers, read once for the
+// run, and the records of one part of it with what they look up.
 struct Leitura {
-    // With tabelaDeIds, the ids are read from that (temporary) table in one statement.
-    Leitura(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids, const QString& tabelaDeIds) : cadastros(c, sessao), larguras(c)
+    Leitura(Conexao& c, const SessaoAtual& sessao) : cadastros(c, sessao), larguras(c), unidade_(sessao.IdUnidade), hint_(sessao.HintNolock)
     {
-        const QString& hint = sessao.HintNolock;
         const QVariantMap unidade{{QStringLiteral("pidunidade"), sessao.IdUnidade}};
+        c.percorrer(QStringLiteral("select idoperacao, fator from tboperacao %1 where idunidade = :pidunidade").arg(hint_), unidade,
+                    [&](QSqlQuery& q) { fatores.insert(q.value(0).toInt(), q.value(1)); });
+        c.percorrer(QStringLiteral("select idcoletor, iddeposito from tbcoletor %1 where idunidade = :pidunidade").arg(hint_), unidade,
+                    [&](QSqlQuery& q) { depositos.insert(q.value(0).toInt(), q.value(1)); });
+        c.percorrer(QStringLiteral("select idtipooleo, codigosap from tbtipooleo %1 where idunidade = :pidunidade").arg(hint_), unidade,
+                    [&](QSqlQuery& q) { oleos.insert(q.value(0).toInt(), q.value(1).toString()); });
+        c.percorrer(QStringLiteral("select idcentro from tbunidade %1 where idunidade = :pidunidade").arg(hint_), unidade,
+                    [&](QSqlQuery& q) { idcentro = q.value(0); });
+        for (const Tabela t : {Tabela::Producao, Tabela::Mecanica, Tabela::Combustivel})
+            larguraUsuario[int(t)] = larguraDaColuna(c, nomeTabela(t), "usuario");
+    }
+
+    // Replaces the records with the given ones, still pending, with the
+    // shift starts they link to and their vehicles' history. With
+    // tabelaDeIds, the ids are read from that (temporary) table in one statement.
+    void lerParte(Conexao& c, const QList<int>& ids, const QString& tabelaDeIds)
+    {
+        registros.clear();
+        turnosIniciados.clear();
+        historico = {};
+        const QString& hint = hint_;
         const QString pendentes = QStringLiteral("select idcoleta, idmapa, idveiculo, %3, hodometro, quantidade, idit, idcompartimento, "
                                                  "idoperacao, idcoletor, idtipooleo, idtipoabastece from tbcoleta %1 "
                                                  "where aprovado = 'N' and idunidade = %4 and idcoleta in (%2)");
@@ -119,18 +139,10 @@ struct Leitura {
         registros.reserve(ids.size());
         if (tabelaDeIds.isEmpty())
             c.lerLinhasEmPartes(pendentes.arg(hint, QStringLiteral("%1"), dataHora, QStringLiteral("?")), QVariantList(ids.cbegin(), ids.cend()),
-                                {sessao.IdUnidade}, lerRegistro);
+                                {unidade_}, lerRegistro);
         else
-            c.lerLinhas(pendentes.arg(hint, QStringLiteral("select idcoleta from ") + tabelaDeIds, dataHora, QStringLiteral("?")),
-                        {sessao.IdUnidade}, lerRegistro);
-        c.percorrer(QStringLiteral("select idoperacao, fator from tboperacao %1 where idunidade = :pidunidade").arg(hint), unidade,
-                    [&](QSqlQuery& q) { fatores.insert(q.value(0).toInt(), q.value(1)); });
-        c.percorrer(QStringLiteral("select idcoletor, iddeposito from tbcoletor %1 where idunidade = :pidunidade").arg(hint), unidade,
-                    [&](QSqlQuery& q) { depositos.insert(q.value(0).toInt(), q.value(1)); });
-        c.percorrer(QStringLiteral("select idtipooleo, codigosap from tbtipooleo %1 where idunidade = :pidunidade").arg(hint), unidade,
-                    [&](QSqlQuery& q) { oleos.insert(q.value(0).toInt(), q.value(1).toString()); });
-        c.percorrer(QStringLiteral("select idcentro from tbunidade %1 where idunidade = :pidunidade").arg(hint), unidade,
-                    [&](QSqlQuery& q) { idcentro = q.value(0); });
+            c.lerLinhas(pendentes.arg(hint, QStringLiteral("select idcoleta from ") + tabelaDeIds, dataHora, QStringLiteral("?")), {unidade_},
+                        lerRegistro);
 
         QVariantList inicios;
         MomentosDosVeiculos veiculos;
@@ -153,33 +165,42 @@ struct Leitura {
                             .arg(tabelaDeIds),
                         {}, lerInicio);
         historico.carregar(c, hint, veiculos);
-
-        for (const Tabela t : {Tabela::Producao, Tabela::Mecanica, Tabela::Combustivel})
-            larguraUsuario[int(t)] = larguraDaColuna(c, nomeTabela(t), "usuario");
     }
 
     CadastrosDaUnidade cadastros;
     LargurasDoSap larguras;
-    QHash<int, Registro> registros;
     QHash<int, QVariant> fatores, depositos;
     QHash<int, QString> oleos;
     QVariant idcentro;
+    int larguraUsuario[3] = {-1, -1, -1};
+
+    QHash<int, Registro> registros;
     QHash<int, std::pair<QString, QVariant>> turnosIniciados; // idcoleta -> hodometro, codarg
     HistoricoVeiculos historico;
-    int larguraUsuario[3] = {-1, -1, -1};
+
+private:
+    int unidade_ = 0;
+    QString hint_;
 };
+
+// Checked rows per part of a run: a part's records, history and planned
+// staging rows take a few tens of megabytes.
+constexpr qsizetype LinhasPorParte = 25000;
 
 class Exportacao {
 public:
-    Exportacao(Conexao& c, const SessaoAtual& sessao, QList<LinhaExportacao>& linhas) : c_(c), sessao_(sessao), linhas_(linhas) {}
+    Exportacao(Conexao& c, const SessaoAtual& sessao, QList<LinhaExportacao>& linhas, qsizetype linhasPorParte)
+        : c_(c), sessao_(sessao), linhas_(linhas), linhasPorParte_(std::max<qsizetype>(1, linhasPorParte))
+    {
+    }
 
     ResultadoExportacao executar(const Acompanhamento& daJanela)
     {
-        QList<int> ids;
-        for (const LinhaExportacao& l : std::as_const(linhas_))
-            if (l.marcada)
-                ids.append(l.idcoleta);
-        atual_ = ids.isEmpty() ? 0 : ids.first();
+        QList<qsizetype> marcadas;
+        for (qsizetype i = 0; i < linhas_.size(); ++i)
+            if (linhas_[i].marcada)
+                marcadas.append(i);
+        atual_ = marcadas.isEmpty() ? 0 : linhas_[marcadas.first()].idcoleta;
         try {
             const ExecucaoExclusiva exclusiva(c_, QStringLiteral("a exportação para o SAP"));
             const Acompanhamento acompanhamento = exclusiva.envolver(daJanela);
@@ -192,28 +213,19 @@ public:
                                           acompanhamento.aguardando(MensagemAguardandoExportacao);
                                   });
             Transacao transacao(c_);
-            // The ids in a temporary table where the server allows it: the
-            // records are then read in one statement instead of IN-lists.
-            TabelaTemporaria tabelaDeIds(c_, QStringLiteral("ids_exportacao"), QStringLiteral("(idcoleta int not null primary key)"), ids.size());
-            const bool idsNaTabela = tabelaDeIds.carregarIds(QStringLiteral("idcoleta"), ids);
-            Leitura dados(c_, sessao_, ids, idsNaTabela ? tabelaDeIds.nome() : QString());
+            Leitura dados(c_, sessao_);
             if (acompanhamento.total)
-                acompanhamento.total(int(ids.size()));
-            for (qsizetype i = 0; i < linhas_.size(); ++i) {
-                if (!linhas_[i].marcada)
-                    continue;
-                atual_ = linhas_[i].idcoleta;
-                planejar(dados, i);
-                if (acompanhamento.passo)
-                    acompanhamento.passo();
-            }
-            // The planned rows are written together. When the server refuses
+                acompanhamento.total(int(marcadas.size()));
+            // The planned rows are written together, a part at a time, and
+            // the records marked once at the end. When the server refuses
             // any, the whole run is redone row by row, as the rules are
             // written, to learn which rows fail and why.
-            if (!enviarPlanejadas() || !marcarEnviados()) {
+            if (!percorrerPartes(dados, marcadas, acompanhamento, true) || !marcarEnviados()) {
                 transacao.desfazerERecomecar();
                 trava.retomarAposDesfazer();
-                gravarPorLinha();
+                aprovados_.clear();
+                falha_ = false;
+                percorrerPartes(dados, marcadas, {}, false);
             }
             if (falha_)
                 return {ResultadoExportacao::ComFalhas,
@@ -244,6 +256,39 @@ private:
     {
         const int largura = d.larguraUsuario[int(t)];
         return largura > 0 ? sessao_.Login.left(largura) : sessao_.Login;
+    }
+
+    // Reads, plans and writes the checked rows a part at a time: together
+    // (false when the server refused something) or row by row.
+    bool percorrerPartes(Leitura& dados, const QList<qsizetype>& marcadas, const Acompanhamento& acompanhamento, bool juntas)
+    {
+        for (qsizetype inicio = 0; inicio < marcadas.size(); inicio += linhasPorParte_) {
+            const QList<qsizetype> parte = marcadas.mid(inicio, linhasPorParte_);
+            QList<int> ids;
+            ids.reserve(parte.size());
+            for (const qsizetype i : parte)
+                ids.append(linhas_[i].idcoleta);
+            {
+                // The ids in a temporary table where the server allows it: the
+                // records are then read in one statement instead of IN-lists.
+                TabelaTemporaria tabelaDeIds(c_, QStringLiteral("ids_exportacao"), QStringLiteral("(idcoleta int not null primary key)"), ids.size());
+                const bool idsNaTabela = tabelaDeIds.carregarIds(QStringLiteral("idcoleta"), ids);
+                dados.lerParte(c_, ids, idsNaTabela ? tabelaDeIds.nome() : QString());
+            }
+            escritas_.clear();
+            for (const qsizetype i : parte) {
+                atual_ = linhas_[i].idcoleta;
+                planejar(dados, i);
+                if (acompanhamento.passo)
+                    acompanhamento.passo();
+            }
+            if (!juntas)
+                gravarPorLinha();
+            else if (!enviarPlanejadas())
+                return false;
+        }
+        escritas_.clear();
+        return true;
     }
 
     // Decides what one checked row writes, or the status it fails with.
@@ -378,12 +423,9 @@ private:
     bool marcarEnviados()
     {
         try {
-            QList<int> ids;
-            ids.reserve(aprovados_.size());
-            for (const QVariant& id : std::as_const(aprovados_))
-                ids.append(id.toInt());
-            TabelaTemporaria exportados(c_, QStringLiteral("exportados_sap"), QStringLiteral("(idcoleta int not null primary key)"), ids.size());
-            if (exportados.carregarIds(QStringLiteral("idcoleta"), ids))
+            TabelaTemporaria exportados(c_, QStringLiteral("exportados_sap"), QStringLiteral("(idcoleta int not null primary key)"),
+                                        aprovados_.size());
+            if (exportados.carregarIds(QStringLiteral("idcoleta"), aprovados_))
                 marcarExportados(c_.executar(QStringLiteral("update tbcoleta c join %1 e on e.idcoleta = c.idcoleta set c.aprovado = 'S' "
                                                             "where c.aprovado = 'N'")
                                                  .arg(exportados.nome()))
@@ -391,7 +433,7 @@ private:
                                  aprovados_.size());
             else
                 marcarExportados(c_.executarEmPartes(QStringLiteral("update tbcoleta set aprovado = 'S' where idcoleta in (%1) and aprovado = 'N'"),
-                                                     aprovados_),
+                                                     QVariantList(aprovados_.cbegin(), aprovados_.cend())),
                                  aprovados_.size());
             return true;
         } catch (const ErroBanco&) {
@@ -410,7 +452,6 @@ private:
 
     void gravarPorLinha()
     {
-        aprovados_.clear();
         for (const Escrita& e : std::as_const(escritas_)) {
             atual_ = e.idcoleta;
             const QString tabela = QString::fromLatin1(nomeTabela(e.tabela));
@@ -442,9 +483,10 @@ private:
     Conexao& c_;
     const SessaoAtual& sessao_;
     QList<LinhaExportacao>& linhas_;
+    const qsizetype linhasPorParte_;
     QList<Escrita> escritas_;
     std::unique_ptr<GravadorEmLotes> gravadores_[3] = {gravador(Tabela::Producao), gravador(Tabela::Mecanica), gravador(Tabela::Combustivel)};
-    QVariantList aprovados_;
+    QList<int> aprovados_;
     int atual_ = 0;
     bool falha_ = false;
 };
@@ -465,9 +507,15 @@ double horaApurada(const QDateTime& registro, const std::optional<QDateTime>& fi
     return std::round(horas * 100) / 100;
 }
 
+ResultadoExportacao ExportarEmPartes(Conexao& conexao, const SessaoAtual& sessao, QList<LinhaExportacao>& linhas, qsizetype linhasPorParte,
+                                     const Acompanhamento& acompanhamento)
+{
+    return Exportacao(conexao, sessao, linhas, linhasPorParte).executar(acompanhamento);
+}
+
 ResultadoExportacao ExportarParaSap(Conexao& conexao, const SessaoAtual& sessao, QList<LinhaExportacao>& linhas, const Acompanhamento& acompanhamento)
 {
-    return Exportacao(conexao, sessao, linhas).executar(acompanhamento);
+    return ExportarEmPartes(conexao, sessao, linhas, LinhasPorParte, acompanhamento);
 }
 
 } // namespace quarvo

@@ -387,25 +387,32 @@ TEST_F(ExportacaoSap, UmaLinhaComFalhaDesfazATransacaoInteira)
     // column are kept out before, by the preparation).
     recusarNoServidor("tbhmecanica", "RECUSADO");
 
-    QList<L> linhas = preparar().linhas;
-    EXPECT_FALSE(preparar().inconsistente);
-    const ResultadoExportacao r = ExportarParaSap(conexao, sessao, linhas);
-    EXPECT_EQ(r.desfecho, ResultadoExportacao::ComFalhas);
-    EXPECT_EQ(r.mensagem, QStringLiteral("Exportação não foi concluída, pois existem apontamentos com falha. Favor verificar."));
-    QHash<int, QString> status;
-    for (const L& l : linhas)
-        status.insert(l.idcoleta, l.status);
-    EXPECT_EQ(status.value(abTexto), QStringLiteral("Falha ao inserir abastecimento. Mensagem: '12a' não é um valor inteiro válido"));
-    EXPECT_TRUE(status.value(hmNomeLongo).startsWith(QStringLiteral("Falha ao inserir hora mecânica. Mensagem: ")));
-    EXPECT_TRUE(status.value(hmNomeLongo).contains(QStringLiteral("idequipamento"))) << status.value(hmNomeLongo).toStdString();
-    for (int id : {ft, hm, ab})
-        EXPECT_EQ(status.value(id), QStringLiteral("OK"));
-    EXPECT_TRUE(staging().isEmpty());
-    for (int id : {ft, hm, ab, abTexto, hmNomeLongo})
-        EXPECT_EQ(aprovado(id), QStringLiteral("N"));
+    // In one part, and in parts of one and two rows: the refusal comes
+    // after other parts were written, and the whole run is still redone
+    // row by row.
+    for (const qsizetype porParte : {0, 1, 2}) {
+        SCOPED_TRACE(porParte);
+        QList<L> linhas = preparar().linhas;
+        EXPECT_FALSE(preparar().inconsistente);
+        const ResultadoExportacao r =
+            porParte > 0 ? ExportarEmPartes(conexao, sessao, linhas, porParte) : ExportarParaSap(conexao, sessao, linhas);
+        EXPECT_EQ(r.desfecho, ResultadoExportacao::ComFalhas);
+        EXPECT_EQ(r.mensagem, QStringLiteral("Exportação não foi concluída, pois existem apontamentos com falha. Favor verificar."));
+        QHash<int, QString> status;
+        for (const L& l : linhas)
+            status.insert(l.idcoleta, l.status);
+        EXPECT_EQ(status.value(abTexto), QStringLiteral("Falha ao inserir abastecimento. Mensagem: '12a' não é um valor inteiro válido"));
+        EXPECT_TRUE(status.value(hmNomeLongo).startsWith(QStringLiteral("Falha ao inserir hora mecânica. Mensagem: ")));
+        EXPECT_TRUE(status.value(hmNomeLongo).contains(QStringLiteral("idequipamento"))) << status.value(hmNomeLongo).toStdString();
+        for (int id : {ft, hm, ab})
+            EXPECT_EQ(status.value(id), QStringLiteral("OK"));
+        EXPECT_TRUE(staging().isEmpty());
+        for (int id : {ft, hm, ab, abTexto, hmNomeLongo})
+            EXPECT_EQ(aprovado(id), QStringLiteral("N"));
+    }
 
     // A vehicle deleted after the preparation is a failed row too.
-    linhas = preparar().linhas;
+    QList<L> linhas = preparar().linhas;
     aplicarSelecao(linhas, ComandoSelecao::DesmarcarTodos);
     for (L& l : linhas)
         l.marcada = l.idcoleta == ab || l.idcoleta == ft;

@@ -55,12 +55,15 @@ struct BancoDiferencial {
 // per-record implementation from the same state: the list rows, the staging
 // rows and the marks must be the same. Gives the engine's list rows (as
 // text, after the export) and staging state; leaves the period unexported.
-void compararComReferencia(BancoDiferencial& b, const QDate& de, const QDate& ate, QStringList& linhasDoMotor, QStringList& doMotor)
+// With porParte, the engine exports that many checked rows at a time.
+void compararComReferencia(BancoDiferencial& b, const QDate& de, const QDate& ate, QStringList& linhasDoMotor, QStringList& doMotor,
+                           qsizetype porParte = 0)
 {
     const Preparacao preparacao = PrepararExportacao(b.conexao, b.sessao, {true, true, true}, {de, ate, std::nullopt});
     QList<LinhaExportacao> linhas = preparacao.linhas;
     ASSERT_TRUE(preparacao.erro.isEmpty()) << preparacao.erro.toStdString();
-    const ResultadoExportacao resultado = ExportarParaSap(b.conexao, b.sessao, linhas);
+    const ResultadoExportacao resultado =
+        porParte > 0 ? ExportarEmPartes(b.conexao, b.sessao, linhas, porParte) : ExportarParaSap(b.conexao, b.sessao, linhas);
     ASSERT_EQ(resultado.desfecho, ResultadoExportacao::Concluida) << resultado.mensagem.toStdString();
     linhasDoMotor = referencia::comoTexto(linhas);
     doMotor = referencia::estadoExportado(b.conexao);
@@ -119,6 +122,21 @@ TEST(ExportacaoSapDiferencial, PeriodoDeUmaHistoriaLongaIgualAReferencia)
         }
     }
     EXPECT_GT(exportadas, 50);
+}
+
+// Parts from one row to a few dozen read, plan and write each part on its
+// own: rows, staging and marks stay the reference's.
+TEST(ExportacaoSapDiferencial, EmPartesIgualAReferencia)
+{
+    BancoDiferencial b(7, 600, 24, 4);
+    for (const qsizetype porParte : {1, 37}) {
+        SCOPED_TRACE(porParte);
+        QStringList linhas, doMotor;
+        compararComReferencia(b, QDate(2026, 3, 1), QDate(2026, 3, 4), linhas, doMotor, porParte);
+        if (HasFatalFailure())
+            return;
+        EXPECT_GT(doMotor.size(), 100);
+    }
 }
 
 TEST(ExportacaoSapDiferencial, HorasComoFracaoDeDiasConcordamComMinutosInteiros)
