@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <malloc.h>
 #include <functional>
 #include <optional>
 
@@ -65,6 +66,9 @@ inline int opcaoInteira(const QString& nome, int padrao)
 // engine's own, without what generating the data took.
 inline void zerarPicoDeMemoria()
 {
+    // Heap the generator freed goes back to the system first: kept by the
+    // allocator, it would stand in the peak as if the engine held it.
+    malloc_trim(0);
     if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
         std::fputs("5", f);
         std::fclose(f);
