@@ -142,8 +142,8 @@ private:
     bool marcado_ = false;
 };
 
-// The rows the run writes, with their final values, taken from the rules'
-// data before it is freed.
+// The rows a part writes, with their final values, taken from the part's
+// data of the rules.
 QHash<int, ValoresFinais> valoresFinais(const Dados& d, const QVariantList& aprovados, const QVariantList& reprovados,
                                         const QHash<int, int>& novosIdit, const QHash<int, int>& novosIdft)
 {
