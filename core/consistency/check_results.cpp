@@ -110,6 +110,10 @@ bool ValoresAdiados::adicionar(const QHash<int, ValoresFinais>& finais)
         return false;
     }
     carregados_ = carregados_ || !verificados.isEmpty();
+    // A row checked now carries every link set so far; links an earlier
+    // part set on it as history would otherwise be written over its own.
+    for (auto f = verificados.cbegin(); f != verificados.cend(); ++f)
+        soVinculos_.remove(f.key());
     for (auto f = finais.cbegin(); f != finais.cend(); ++f)
         if (!f->consistenciaok) {
             ValoresFinais& v = soVinculos_[f.key()];

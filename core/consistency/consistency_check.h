@@ -39,8 +39,9 @@ using AoConstatar = std::function<void(const Constatacao&)>;
 // memory stays that of about two parts.
 // Any error rolls everything back and throws Erro("Não foi possível
 // consistir. Motivo:\r" + reason); any other exception passes through,
-// everything rolled back as well. Findings already given to aoConstatar
-// are then not recorded.
+// everything rolled back as well. A caller that shows findings as they
+// come (the command line prints them) may so have shown some before the
+// error; none of them is recorded then.
 ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& sessao, const QList<int>& idsEmOrdem,
                                          const Acompanhamento& acompanhamento = {}, const AoConstatar& aoConstatar = {});
 

@@ -210,6 +210,7 @@ Preparacao PrepararExportacao(Conexao& conexao, const SessaoAtual& sessao, const
         QList<qint64> momentos;
         QList<Candidato> horasMecanicas;
         const HistoricoVeiculos semHistorico;
+        // An error names the record only while that record is evaluated.
         const auto avaliarCandidato = [&](const Candidato& c, const HistoricoVeiculos& historico) {
             atual = c.idcoleta;
             if (auto linha = avaliar(c, cadastros, historico, larguras)) {
@@ -217,6 +218,7 @@ Preparacao PrepararExportacao(Conexao& conexao, const SessaoAtual& sessao, const
                 resultado.linhas.append(std::move(*linha));
                 momentos.append(c.momento);
             }
+            atual = 0;
         };
         qsizetype avaliados = 0;
         lerCandidatos(conexao, sessao, selecao, cadastros, permissoes, [&](Candidato&& c) {

@@ -216,6 +216,12 @@ public:
             Leitura dados(c_, sessao_);
             if (acompanhamento.total)
                 acompanhamento.total(int(marcadas.size()));
+            // A part written before a refusal marks its rows "OK"; the redo
+            // starts from the statuses the rows came with.
+            QStringList statusAntes;
+            statusAntes.reserve(marcadas.size());
+            for (const qsizetype i : std::as_const(marcadas))
+                statusAntes.append(linhas_[i].status);
             // The planned rows are written together, a part at a time, and
             // the records marked once at the end. When the server refuses
             // any, the whole run is redone row by row, as the rules are
@@ -225,6 +231,8 @@ public:
                 trava.retomarAposDesfazer();
                 aprovados_.clear();
                 falha_ = false;
+                for (qsizetype n = 0; n < marcadas.size(); ++n)
+                    linhas_[marcadas[n]].status = statusAntes[n];
                 percorrerPartes(dados, marcadas, {}, false);
             }
             if (falha_)

@@ -125,6 +125,36 @@ TEST_F(Consistencia, RefeitaComOuSemCargaLocalDaOMesmoResultado)
     conferir("sem carga local");
 }
 
+// Two shift starts at one time, the first closing one part, the second
+// and the shift end in the next: the first links the end as history, the
+// second takes the end over, and the end keeps the second's link, as in
+// one pass.
+TEST_F(Consistencia, LigacaoRefeitaNaParteSeguintePrevalece)
+{
+    const int outro = inicio("V9", "2026-03-02 05:00", "1");
+    const int primeiro = inicio("V1", "2026-03-02 06:00", "1000");
+    const int segundo = inicio("V1", "2026-03-02 06:00", "1000");
+    const int ft = fim("V1", "2026-03-02 18:00", "1010");
+    const QList<int> ids{outro, primeiro, segundo, ft};
+    QStringList umaPassada;
+    for (const qsizetype porParte : {qsizetype(ids.size()), qsizetype(2)}) {
+        SCOPED_TRACE(porParte);
+        ConsistirEmPartes(conexao, sessao, ids, porParte);
+        conexao.commit();
+        EXPECT_EQ(coluna(ft, "idit"), QString::number(segundo));
+        QStringList estado;
+        for (const int id : ids)
+            estado << coluna(id, "consistenciaok") + QLatin1Char('|') + coluna(id, "idit") + QLatin1Char('|') + coluna(id, "idft");
+        if (umaPassada.isEmpty())
+            umaPassada = estado;
+        else
+            EXPECT_EQ(estado, umaPassada);
+        conexao.executarDireto(QStringLiteral("update tbcoleta set consistenciaok = null, idit = null, idft = null"));
+        conexao.executarDireto(QStringLiteral("delete from tbconsistencia"));
+        conexao.commit();
+    }
+}
+
 // A shift start outside the run (another unit's) gains its link to the
 // checked shift end and keeps its verdict and its other link; a checked
 // record keeps the link it already had.
