@@ -2,7 +2,6 @@
 
 #include "core/db/connection.h"
 #include "core/errors.h"
-#include "core/schema/creation_scripts.h"
 #include "core/text/windows1252.h"
 
 #include <QCryptographicHash>
@@ -87,7 +86,6 @@ public:
     {
         return {QStringLiteral("tbhproducao.statusSap"), QStringLiteral("tbhmecanica.statussap")};
     }
-    QString scriptTabelas() const override { return tabelasMySQL(); }
     void configurar(QSqlDatabase& db, const ParametrosConexao& p) const override
     {
         db.setHostName(p.host);
@@ -312,7 +310,6 @@ public:
         return QStringLiteral("select TABLE_NAME from INFORMATION_SCHEMA.TABLES where TABLE_TYPE = 'BASE TABLE'");
     }
     QStringList colunasStatusSapRestritas() const override { return {}; }
-    QString scriptTabelas() const override { return tabelasSqlServer(); }
     void configurar(QSqlDatabase& db, const ParametrosConexao& p) const override
     {
         db.setDatabaseName(textoConexaoOdbc(p));

@@ -97,8 +97,6 @@ public:
     // connection's database.
     virtual QString consultaIndiceExiste() const = 0;
 
-    // The creation script's tables.
-    virtual QString scriptTabelas() const = 0;
     // One row telling whether the connection is encrypted: a cipher name (or
     // "TRUE") when it is, an empty value (or "FALSE") when not.
     virtual QString consultaCifraDaConexao() const = 0;

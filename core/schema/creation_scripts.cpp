@@ -1,7 +1,5 @@
 #include "core/schema/creation_scripts.h"
 
-#include "core/db/dialect.h"
-
 namespace quarvo {
 
 namespace {
@@ -626,9 +624,8 @@ QString tabelasSqlServer()
 
 QString scriptCriacao(TipoBanco tipo)
 {
-    const Dialeto& dialeto = Dialeto::de(tipo);
     // The initial password's digest is bound as :senhainicial.
-    return dialeto.scriptTabelas() + QString::fromLatin1(LinhasIniciais).arg(QStringLiteral(":senhainicial"));
+    return (tipo == TipoBanco::SqlServer ? tabelasSqlServer() : tabelasMySQL()) + QString::fromLatin1(LinhasIniciais).arg(QStringLiteral(":senhainicial"));
 }
 
 QStringList dividirScript(const QString& script)
