@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/db/connection.h"
+#include "core/db/connection_parameters.h"
 #include "core/config/ini_file.h"
 
 namespace quarvo {

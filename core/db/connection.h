@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/connection_parameters.h"
 #include "core/db/dialect.h"
 #include "core/db/read_rows.h"
 
@@ -12,23 +13,6 @@
 #include <functional>
 
 namespace quarvo {
-
-struct ParametrosConexao {
-    TipoBanco tipo = TipoBanco::MySQL;
-    QString host = QStringLiteral("localhost");
-    int porta = 3306;
-    QString banco;      // empty: the server itself, no database
-    QString usuario;
-    QString senha;
-    // Seconds a read or write may wait on the server (MySQL/MariaDB): a
-    // stalled server ends in a clear error instead of a frozen program. Long
-    // enough for a large batch statement.
-    int tempoLimite = 300;
-    // TLS to the server ([BANCO] SSL_CA, SSL_CERT, SSL_KEY): off when none is
-    // set. When on, a connection that turns out unencrypted is refused.
-    QString sslCa, sslCert, sslKey;
-    bool cifrada() const { return !sslCa.isEmpty() || !sslCert.isEmpty(); }
-};
 
 inline const QString MensagemConexaoNaoCifrada =
     QStringLiteral("A conexão com o banco de dados não está cifrada, embora SISTEMA.INI peça SSL (seção BANCO, chaves SSL_CA, "
