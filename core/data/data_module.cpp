@@ -2,15 +2,9 @@
 
 #include "core/data/record_actions.h"
 
-#include "core/collection/datasets.h"
 #include "core/db/connection.h"
 #include "core/errors.h"
-#include "core/masterdata/datasets.h"
-#include "core/masterdata/places_datasets.h"
-#include "core/schema/datasets.h"
 #include "core/session.h"
-#include "core/terminal/datasets.h"
-#include "core/users/datasets.h"
 
 namespace quarvo {
 
@@ -34,15 +28,7 @@ int contarPorIdentificador(Dados& dados, const QString& tabela, const QString& c
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-Dados::Dados(Conexao& conexao, SessaoAtual& sessao) : conexao_(conexao), sessao_(sessao)
-{
-    declararDatasetsTerminal(*this);
-    declararDatasetsCadastros(*this);
-    declararDatasetsColeta(*this);
-    declararDatasetsUsuarios(*this);
-    declararDatasetsLocais(*this);
-    declararDatasetsVersao(*this);
-}
+Dados::Dados(Conexao& conexao, SessaoAtual& sessao) : conexao_(conexao), sessao_(sessao) {}
 
 Dados::~Dados() = default;
 
@@ -72,15 +58,6 @@ Dataset& Dados::dataset(const QString& nome)
 void Dados::SetarIdUnidade(Dataset& dataset)
 {
     dataset.definirParametro(QStringLiteral("pidunidade"), sessao_.IdUnidade);
-}
-
-std::unique_ptr<Dados> abrirModuloDeDados(Conexao& conexao, SessaoAtual& sessao)
-{
-    auto dados = std::make_unique<Dados>(conexao, sessao);
-    dados->prepararComandos();
-    dados->AjustarNolock();
-    dados->ConverterSQLMinusculas();
-    return dados;
 }
 
 void Dados::IniciarTransacao()

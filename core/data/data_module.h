@@ -13,9 +13,10 @@ namespace quarvo {
 class Conexao;
 struct SessaoAtual;
 
-// The shared data module: hands out the datasets that each area declares
-// (master data, terminal configuration, collection records, users, places),
-// the read-only queries, and the adaptations of all that SQL to the server.
+// The shared data module: hands out the datasets that the areas declare
+// into it (each area's declarar… function, called by whoever composes the
+// program), the read-only queries, and the adaptations of all that SQL to
+// the server. It knows no area.
 class Dados {
 public:
     Dados(Conexao& conexao, SessaoAtual& sessao);
@@ -57,10 +58,6 @@ private:
     std::vector<std::unique_ptr<Dataset>> datasets_;
     QMap<QString, QString> consultas_;
 };
-
-// The module as the program uses it after signing in: its statements built
-// from the connected database and adapted to the server.
-std::unique_ptr<Dados> abrirModuloDeDados(Conexao& conexao, SessaoAtual& sessao);
 
 // A unit-scoped table read by its own code and the session's unit, with the
 // required-field check: "select * from <tabela> with (nolock) where <coluna>

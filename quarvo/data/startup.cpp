@@ -5,6 +5,7 @@
 #include "quarvo/data/config_dialog.h"
 #include "core/config/system_ini.h"
 #include "core/errors.h"
+#include "core/startup/data_module_areas.h"
 #include "core/startup/sign_in.h"
 #include "core/startup/unit_selection.h"
 #include "core/version.h"

@@ -4,6 +4,7 @@
 #include "core/config/system_ini.h"
 #include "core/config/system_setup.h"
 #include "core/data/data_module.h"
+#include "core/startup/data_module_areas.h"
 #include "core/errors.h"
 #include "core/schema/schema_version.h"
 #include "core/session.h"

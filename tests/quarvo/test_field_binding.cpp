@@ -7,6 +7,7 @@
 #include "quarvo/app/context.h"
 #include "quarvo/app/field_filters.h"
 #include "core/data/data_module.h"
+#include "core/startup/data_module_areas.h"
 #include "core/data/dataset_model.h"
 #include "quarvo/masterdata/record_window.h"
 

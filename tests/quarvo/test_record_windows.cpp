@@ -6,6 +6,7 @@
 #include "quarvo/app/context.h"
 #include "core/config/system_setup.h"
 #include "core/data/data_module.h"
+#include "core/startup/data_module_areas.h"
 #include "core/schema/schema_version.h"
 #include "quarvo/masterdata/record_window.h"
 #include "quarvo/masterdata/search_dialog.h"

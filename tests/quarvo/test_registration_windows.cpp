@@ -13,6 +13,7 @@
 #include "quarvo/terminal/map_group_window.h"
 #include "quarvo/terminal/map_window.h"
 #include "core/data/data_module.h"
+#include "core/startup/data_module_areas.h"
 #include "core/data/dataset.h"
 
 #include <QAction>

@@ -10,6 +10,7 @@
 #include "quarvo/masterdata/registration_window.h"
 #include "quarvo/users/users_window.h"
 #include "core/data/data_module.h"
+#include "core/startup/data_module_areas.h"
 #include "core/data/dataset.h"
 #include "core/errors.h"
 #include "core/masterdata/places.h"

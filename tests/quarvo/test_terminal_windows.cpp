@@ -17,6 +17,7 @@
 #include "quarvo/terminal/options_window.h"
 #include "core/config/system_ini.h"
 #include "core/data/data_module.h"
+#include "core/startup/data_module_areas.h"
 #include "core/terminal/ibutton.h"
 
 #include <vantilink/ports.h>

@@ -7,6 +7,7 @@
 #include "quarvo/data/main_window.h"
 #include "quarvo/masterdata/registration_window.h"
 #include "core/data/data_module.h"
+#include "core/startup/data_module_areas.h"
 #include "quarvo/users/password_dialog.h"
 #include "quarvo/users/server_account_dialog.h"
 #include "quarvo/users/users_window.h"

@@ -3,6 +3,7 @@
 #include "tests/core/test_database.h"
 
 #include "core/data/data_module.h"
+#include "core/startup/data_module_areas.h"
 #include "core/data/dataset.h"
 #include "core/errors.h"
 #include "core/terminal/collectors.h"
