@@ -11,7 +11,6 @@
 #include "core/consistency/rules.h"
 
 #include <QHash>
-#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>

@@ -33,15 +33,24 @@ void HistoricoVeiculos::carregar(Conexao& c, const QString& hint, const Momentos
     if (veiculos.isEmpty())
         return;
     const Dialeto& dialeto = c.dialeto();
+    // The shift maps first: the history then filters on c.idmapa, which the
+    // (idveiculo, datahora, idmapa) index answers before any row is read.
+    QHash<int, QString> tiposDosMapas;
+    QSqlQuery mapas = c.executar(QStringLiteral("select idmapa, tipomapa from tbmapa %1 where tipomapa in ('IT', 'FT')").arg(hint), {});
+    QStringList idsDosMapas;
+    while (mapas.next()) {
+        tiposDosMapas.insert(mapas.value(0).toInt(), mapas.value(1).toString().trimmed());
+        idsDosMapas.append(QString::number(mapas.value(0).toInt()));
+    }
     const QString colunas = QStringLiteral("select c.idcoleta, c.idveiculo, ") + dialeto.dataHoraEmDigitos(QStringLiteral("c.datahora"))
-        + QStringLiteral(", m.tipomapa, c.hodometro, c.codarg, c.idit, c.idft from tbcoleta c %1 inner join tbmapa m %1 on m.idmapa = c.idmapa "
-                         "where m.tipomapa in ('IT', 'FT') and %3 and c.idveiculo in (%2)");
+        + QStringLiteral(", c.idmapa, c.hodometro, c.codarg, c.idit, c.idft from tbcoleta c %1 where %3 and c.idveiculo in (%2) and c.idmapa in (")
+        + idsDosMapas.join(QLatin1Char(',')) + QLatin1Char(')');
     // Reads the shift records of the vehicles whose time satisfies faixa
     // (a condition on c.datahora with two placeholders).
     const auto lerTurnos = [&](const QVariantList& quais, const QString& faixa, const QDateTime& a, const QDateTime& b) {
         c.lerLinhasEmPartes(colunas.arg(hint, QStringLiteral("%1"), faixa), quais, {parametro(a), parametro(b)}, [&](const LinhaLida& l) {
-            turnos[chaveCodigo(l.texto(1))].append({int(l.inteiro(0)), momentoDosDigitos(l.inteiro(2)), l.texto(3).trimmed(), l.texto(4),
-                                                    l.texto(5), int(l.inteiro(6)), int(l.inteiro(7))});
+            turnos[chaveCodigo(l.texto(1))].append({int(l.inteiro(0)), momentoDosDigitos(l.inteiro(2)), tiposDosMapas.value(int(l.inteiro(3))),
+                                                    l.texto(4), l.texto(5), int(l.inteiro(6)), int(l.inteiro(7))});
         });
     };
     QVariantList todos;
@@ -55,12 +64,14 @@ void HistoricoVeiculos::carregar(Conexao& c, const QString& hint, const Momentos
     }
     de = std::max(de.addDays(-DiasEmVolta), Intervalo::inicioDosTempos());
     ate = std::min(ate.addDays(DiasEmVolta), Intervalo::fimDosTempos());
-    lerTurnos(todos, QStringLiteral("c.datahora >= ? and c.datahora <= ?"), de, ate);
+    const bool semTurnos = idsDosMapas.isEmpty();
+    if (!semTurnos)
+        lerTurnos(todos, QStringLiteral("c.datahora >= ? and c.datahora <= ?"), de, ate);
 
     // Vehicles still missing a neighbour of a type before (or after) their
     // interval read further out: four days, then two months, then the rest
     // of their history (the earliest or latest time the servers store).
-    // Each band is a range of the (idveiculo, datahora) index per vehicle,
+    // Each band is a range of the (idveiculo, datahora, idmapa) index per vehicle,
     // so an empty one costs a seek.
     const auto faltando = [&](bool antes) {
         QVariantList faltam;
@@ -77,7 +88,7 @@ void HistoricoVeiculos::carregar(Conexao& c, const QString& hint, const Momentos
         QDateTime limite = antes ? de : ate;
         QVariantList faltam = faltando(antes);
         for (const int dias : {4, 60, 0}) {
-            if (faltam.isEmpty() || limite == fimDosTempos)
+            if (semTurnos || faltam.isEmpty() || limite == fimDosTempos)
                 break;
             QDateTime proximo = dias == 0 ? fimDosTempos : limite.addDays(antes ? -dias : dias);
             if (antes ? proximo < fimDosTempos : proximo > fimDosTempos)

@@ -128,6 +128,14 @@ void criarObjetosAdicionais(Conexao& conexao, QStringList& avisos, QStringList& 
     } catch (const ErroBanco& erro) {
         avisos << mensagemSemGuardaDosArquivos(conexao) + QStringLiteral("\n") + mensagemDoServidor(erro);
     }
+    for (const IndiceAdicional& antigo : indicesSubstituidos()) {
+        try {
+            if (conexao.executar(dialeto.consultaIndiceExiste(), {{QStringLiteral("tabela"), antigo.tabela}, {QStringLiteral("indice"), antigo.nome}})
+                    .next())
+                conexao.executarForaDeTransacao(QStringLiteral("drop index %1 on %2").arg(antigo.nome, antigo.tabela));
+        } catch (const ErroBanco&) {
+        }
+    }
     for (const IndiceAdicional& indice : indicesAdicionais()) {
         try {
             if (!conexao.executar(dialeto.consultaIndiceExiste(), {{QStringLiteral("tabela"), indice.tabela}, {QStringLiteral("indice"), indice.nome}})
@@ -142,6 +150,16 @@ void criarObjetosAdicionais(Conexao& conexao, QStringList& avisos, QStringList& 
 
 } // namespace
 
+const QList<IndiceAdicional>& indicesSubstituidos()
+{
+    // (idveiculo, datahora) gained idmapa: a vehicle's shift records are
+    // then found in the index before any row is read.
+    static const QList<IndiceAdicional> indices = {
+        {QStringLiteral("ix_tbcoleta_veiculo_datahora"), QStringLiteral("tbcoleta"), QStringLiteral("idveiculo, datahora")},
+    };
+    return indices;
+}
+
 const QList<IndiceAdicional>& indicesAdicionais()
 {
     static const QList<IndiceAdicional> indices = {
@@ -154,7 +172,7 @@ const QList<IndiceAdicional>& indicesAdicionais()
         {QStringLiteral("ix_tbhmecanica_idapontamento"), QStringLiteral("tbhmecanica"), QStringLiteral("idapontamento")},
         {QStringLiteral("ix_tbcoletaalteracao_idcoleta"), QStringLiteral("tbcoletaalteracao"), QStringLiteral("idcoleta")},
         {QStringLiteral("ix_tbcoleta_unidade_coletor_datahora"), QStringLiteral("tbcoleta"), QStringLiteral("idunidade, idcoletor, datahora")},
-        {QStringLiteral("ix_tbcoleta_veiculo_datahora"), QStringLiteral("tbcoleta"), QStringLiteral("idveiculo, datahora")},
+        {QStringLiteral("ix_tbcoleta_veiculo_datahora_mapa"), QStringLiteral("tbcoleta"), QStringLiteral("idveiculo, datahora, idmapa")},
         {QStringLiteral("ix_tbcoletaarquivo_digest"), QStringLiteral("tbcoletaarquivo"), QStringLiteral("digest")},
     };
     return indices;

@@ -32,5 +32,7 @@ struct IndiceAdicional {
     QString nome, tabela, colunas;
 };
 const QList<IndiceAdicional>& indicesAdicionais();
+// Indexes of earlier versions that one of the above covers: dropped where found.
+const QList<IndiceAdicional>& indicesSubstituidos();
 
 } // namespace quarvo

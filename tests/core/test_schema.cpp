@@ -271,8 +271,14 @@ TEST_F(Esquema, CadaInicioCriaOHistoricoEOsIndicesQueFaltam)
     // An older program's database: neither the table nor an index yet.
     conexao.executarDireto(QStringLiteral("drop table tbcoletaalteracao"));
     conexao.executarDireto(QStringLiteral("drop index ix_tbcoleta_idit on tbcoleta"));
+    // ... and an index that a later one covers.
+    conexao.executarDireto(QStringLiteral("create index ix_tbcoleta_veiculo_datahora on tbcoleta (idveiculo, datahora)"));
     EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
     EXPECT_EQ(indices(), int(indicesAdicionais().size()));
+    EXPECT_EQ(escalar(conexao, QStringLiteral("select count(*) from information_schema.statistics where table_schema = database() "
+                                              "and index_name = 'ix_tbcoleta_veiculo_datahora'"))
+                  .toInt(),
+              0);
     EXPECT_EQ(escalar(conexao, QStringLiteral("select count(*) from tbcoletaalteracao")).toInt(), 0);
     EXPECT_EQ(versoes(), 1) << "the version stays";
     EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
