@@ -37,12 +37,18 @@ QString faixa(const Periodo& p)
         .arg(p.de.toString(Qt::ISODate), p.ate.addDays(1).toString(Qt::ISODate));
 }
 
-// The period's records back to unchecked and unexported.
+// The period's records back to unchecked and unexported, through the
+// (idunidade, datahora) index: a scan of the whole table here would leave
+// the server's cache in a state no office's check starts from.
 void desfazer(Conexao& c, const Periodo& p)
 {
-    c.executarDireto(QStringLiteral("delete a from tbconsistencia a join tbcoleta t on t.idcoleta = a.idcoleta where t.") + faixa(p));
-    c.executarDireto(QStringLiteral("update tbcoleta set consistenciaok = null, idit = null, idft = null where ") + faixa(p));
-    referencia::desfazerExportacao(c);
+    const QString daUnidade = QStringLiteral("idunidade = 1 and ") + faixa(p);
+    c.executarDireto(QStringLiteral("delete a from tbconsistencia a join tbcoleta t on t.idcoleta = a.idcoleta where t.") + daUnidade);
+    c.executarDireto(QStringLiteral("update tbcoleta set consistenciaok = null, idit = null, idft = null where ") + daUnidade);
+    for (const char* staging : {"tbhproducao", "tbhmecanica", "tbccombustivel"})
+        c.executarDireto(QStringLiteral("delete from ") + QString::fromLatin1(staging));
+    c.executarDireto(QStringLiteral("update tbcoleta set aprovado = 'N' where aprovado = 'S' and idcoletor <> 99 and ") + daUnidade);
+    c.commit();
 }
 
 struct Tempos {
