@@ -33,9 +33,8 @@ int main(int argc, char** argv)
 
     QElapsedTimer t;
     t.start();
-    const int resultado = vantilink::executarTroca(
-        {vantilink::Modo::Coleta, 1, pasta.filePath(QStringLiteral("COLETA.txt")), pasta.path()},
-        [](const QString&) {});
+    const int resultado =
+        vantilink::executarTroca({vantilink::Modo::Coleta, 1, pasta.filePath(QStringLiteral("COLETA.txt")), pasta.path()}, [](const QString&) {});
     const double segundos = t.elapsed() / 1000.0;
 
     sim.waitForReadyRead(200);

@@ -7,8 +7,8 @@
 // - the plain per-record implementation of the same rules on a 2,000-record
 //   slice, with the slice's results compared (at 100,000 records only).
 // Needs the private server: eval "$(scripts/db-start | sed 's/^/export /')"
-#include "tests/core/consistency_reference.h"
 #include "bench/private_server.h"
+#include "tests/core/consistency_reference.h"
 
 #include "core/consistency/consistency_check.h"
 
@@ -47,8 +47,10 @@ void inserirEmLotes(Conexao& c, const QString& inicio, int colunas, const QVaria
 void gerar(Conexao& c)
 {
     QRandomGenerator rng(42);
-    c.executarDireto(QStringLiteral("insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'I', 'IT', 1), (2, 'F', 'FT', 1), (3, 'P', 'PR', 1), (4, 'A', 'AB', 1)"));
-    c.executarDireto(QStringLiteral("insert into tbcompartimento (idcompartimento, nomecompartimento, idunidade, capacidade) values (1, 'T', 1, '300')"));
+    c.executarDireto(QStringLiteral("insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'I', 'IT', 1), (2, 'F', 'FT', 1), (3, "
+                                    "'P', 'PR', 1), (4, 'A', 'AB', 1)"));
+    c.executarDireto(
+        QStringLiteral("insert into tbcompartimento (idcompartimento, nomecompartimento, idunidade, capacidade) values (1, 'T', 1, '300')"));
     c.executarDireto(QStringLiteral("insert into tbapontador (idapontador, nome, tipo, idunidade) values ('A1', 'A', 'APONTADOR', 1)"));
     c.executarDireto(QStringLiteral("insert into tboperacao (idoperacao, descricao, idunidade) values (1, 'O', 1)"));
     c.executarDireto(QStringLiteral("insert into tbresponsavel (idcoletor, idapontador) values (10, 'A1')"));
@@ -69,12 +71,18 @@ void gerar(Conexao& c)
         const int mapa = passo == 0 ? 1 : passo == 1 ? 3 : passo == 2 ? 4 : 2;
         relogio[v] = relogio[v].addSecs(60 * (30 + int(rng.bounded(240))));
         km[v] += int(rng.bounded(120)) - (rng.bounded(50) == 0 ? 200 : 0);
-        coletas << mapa << (mapa == 1 ? "IT" : mapa == 2 ? "FT" : mapa == 4 ? "AB" : "PR") << QStringLiteral("V%1").arg(v)
-                << relogio[v] << QString::number(km[v]) << QString::number(rng.bounded(350)) << (mapa == 4 ? 1 : 0)
-                << (rng.bounded(20) == 0 ? QVariant() : QVariant(QStringLiteral("DR"))) << QStringLiteral("A1") << 10 << 1 << QStringLiteral("N") << 1;
+        coletas << mapa
+                << (mapa == 1       ? "IT"
+                        : mapa == 2 ? "FT"
+                        : mapa == 4 ? "AB"
+                                    : "PR")
+                << QStringLiteral("V%1").arg(v) << relogio[v] << QString::number(km[v]) << QString::number(rng.bounded(350)) << (mapa == 4 ? 1 : 0)
+                << (rng.bounded(20) == 0 ? QVariant() : QVariant(QStringLiteral("DR"))) << QStringLiteral("A1") << 10 << 1 << QStringLiteral("N")
+                << 1;
     }
-    inserirEmLotes(c, QStringLiteral("insert into tbcoleta (idmapa, tipocoleta, idveiculo, datahora, hodometro, quantidade, idcompartimento, "
-                                     "codarg, idapontador, idcoletor, idoperacao, aprovado, idunidade) values "),
+    inserirEmLotes(c,
+                   QStringLiteral("insert into tbcoleta (idmapa, tipocoleta, idveiculo, datahora, hodometro, quantidade, idcompartimento, "
+                                  "codarg, idapontador, idcoletor, idoperacao, aprovado, idunidade) values "),
                    13, coletas);
     c.commit();
 }
@@ -90,10 +98,10 @@ void zerar(Conexao& c)
 // The checked state: verdicts, links and findings, as two checksums.
 QString estadoVerificado(Conexao& c)
 {
-    QSqlQuery q = c.executar(QStringLiteral(
-        "select (select concat(count(*), ':', sum(crc32(concat_ws('|', idcoleta, coalesce(consistenciaok, '-'), coalesce(idit, 0), "
-        "coalesce(idft, 0))))) from tbcoleta), "
-        "(select concat(count(*), ':', coalesce(sum(crc32(concat_ws('|', idcoleta, consistencia))), 0)) from tbconsistencia)"));
+    QSqlQuery q = c.executar(
+        QStringLiteral("select (select concat(count(*), ':', sum(crc32(concat_ws('|', idcoleta, coalesce(consistenciaok, '-'), coalesce(idit, 0), "
+                       "coalesce(idft, 0))))) from tbcoleta), "
+                       "(select concat(count(*), ':', coalesce(sum(crc32(concat_ws('|', idcoleta, consistencia))), 0)) from tbconsistencia)"));
     q.next();
     return q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
 }

@@ -52,9 +52,9 @@ void exportar(Conexao& c, const QString& sql, const QString& arquivo)
                 continue;
             }
             const QVariant valor = q.value(i);
-            QByteArray v = (valor.typeId() == QMetaType::QDateTime ? valor.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                                                                     : valor.toString())
-                               .toUtf8();
+            QByteArray v =
+                (valor.typeId() == QMetaType::QDateTime ? valor.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : valor.toString())
+                    .toUtf8();
             v.replace('\\', "\\\\").replace('\t', "\\t").replace('\n', "\\n");
             campos << v;
         }
@@ -97,7 +97,8 @@ public:
         ler(QStringLiteral("select idveiculo, nomeveiculo from tbveiculo where idunidade = 1"));
         ler(QStringLiteral("select idcompartimento, nomecompartimento from tbcompartimento where idunidade = 1"));
         ler(QStringLiteral("select idcoleta, idmapa, idveiculo, date_format(datahora, '%Y%m%d%H%i%s'), quantidade, consistenciaok, "
-                           "idcompartimento from tbcoleta where aprovado = 'N' and (ignorado is null or ignorado <> 'S') and ") + Periodo);
+                           "idcompartimento from tbcoleta where aprovado = 'N' and (ignorado is null or ignorado <> 'S') and ")
+            + Periodo);
         lerTurnos(veiculosHm_);
         ler(QStringLiteral("select idveiculo, date_format(datatroca, '%Y%m%d%H%i%s'), valoranterior, novovalor from tbtrocakmhora"));
         return t.elapsed() / 1000.0;
@@ -112,14 +113,17 @@ public:
         banco_.transaction();
         ler(QStringLiteral("select idcoleta, idmapa, idveiculo, date_format(datahora, '%Y%m%d%H%i%s'), hodometro, quantidade, idit, "
                            "idcompartimento, idoperacao, idcoletor, idtipooleo, idtipoabastece from tbcoleta where aprovado = 'N' and "
-                           "(ignorado is null or ignorado <> 'S') and ") + Periodo);
+                           "(ignorado is null or ignorado <> 'S') and ")
+            + Periodo);
         ler(QStringLiteral("select idoperacao, fator from tboperacao where idunidade = 1"));
         ler(QStringLiteral("select idcoletor, iddeposito from tbcoletor where idunidade = 1"));
         ler(QStringLiteral("select idtipooleo, codigosap from tbtipooleo where idunidade = 1"));
         ler(QStringLiteral("select idcentro from tbunidade where idunidade = 1"));
         ler(QStringLiteral("select i.idcoleta, i.hodometro, i.codarg from tbcoleta f join tbcoleta i on i.idcoleta = f.idit "
-                           "where f.aprovado = 'N' and ") + QString(Periodo).replace(QStringLiteral("idunidade"), QStringLiteral("f.idunidade"))
-                                                                           .replace(QStringLiteral("datahora"), QStringLiteral("f.datahora")));
+                           "where f.aprovado = 'N' and ")
+            + QString(Periodo)
+                  .replace(QStringLiteral("idunidade"), QStringLiteral("f.idunidade"))
+                  .replace(QStringLiteral("datahora"), QStringLiteral("f.datahora")));
         lerTurnos(veiculosHmAb_);
         ler(QStringLiteral("select idveiculo, date_format(datatroca, '%Y%m%d%H%i%s'), valoranterior, novovalor from tbtrocakmhora"));
         for (const char* tabela : Staging)
@@ -140,7 +144,8 @@ private:
     {
         ler(QStringLiteral("select c.idcoleta, c.idveiculo, date_format(c.datahora, '%Y%m%d%H%i%s'), m.tipomapa, c.hodometro, c.codarg, "
                            "c.idit, c.idft from tbcoleta c join tbmapa m on m.idmapa = c.idmapa where m.tipomapa in ('IT', 'FT') "
-                           "and c.idveiculo in (") + veiculos + QLatin1Char(')'));
+                           "and c.idveiculo in (")
+            + veiculos + QLatin1Char(')'));
     }
 
     QSqlQuery q_;
@@ -177,8 +182,10 @@ int main(int argc, char** argv)
     const QStringList exportadoPeloMotor = referencia::estadoExportado(c);
     QTemporaryDir pasta;
     for (const char* tabela : Staging)
-        exportar(c, QStringLiteral("select * from %1").arg(QString::fromLatin1(tabela)), pasta.filePath(QString::fromLatin1(tabela) + QStringLiteral(".tsv")));
-    exportar(c, QStringLiteral("select idcoleta from tbcoleta where aprovado = 'S' and idcoletor <> 99"), pasta.filePath(QStringLiteral("exportados.tsv")));
+        exportar(c, QStringLiteral("select * from %1").arg(QString::fromLatin1(tabela)),
+                 pasta.filePath(QString::fromLatin1(tabela) + QStringLiteral(".tsv")));
+    exportar(c, QStringLiteral("select idcoleta from tbcoleta where aprovado = 'S' and idcoletor <> 99"),
+             pasta.filePath(QStringLiteral("exportados.tsv")));
     QSqlDatabase bancoDoPiso = conexaoDireta(QStringLiteral("piso"), QStringLiteral("bench_exportacao_sap"));
     const auto veiculosDe = [&](const QString& tipos) {
         QStringList veiculos;
@@ -186,7 +193,9 @@ int main(int argc, char** argv)
                                    "join tbveiculo v on v.idveiculo = c.idveiculo and v.idunidade = 1 where m.tipomapa in (%1) "
                                    "and c.aprovado = 'N' and (c.ignorado is null or c.ignorado <> 'S') and ")
                             .arg(tipos)
-                        + QString(Periodo).replace(QStringLiteral("idunidade"), QStringLiteral("c.idunidade")).replace(QStringLiteral("datahora"), QStringLiteral("c.datahora")),
+                        + QString(Periodo)
+                              .replace(QStringLiteral("idunidade"), QStringLiteral("c.idunidade"))
+                              .replace(QStringLiteral("datahora"), QStringLiteral("c.datahora")),
                     {}, [&](QSqlQuery& q) { veiculos << QLatin1Char('\'') + q.value(0).toString() + QLatin1Char('\''); });
         return veiculos.join(QLatin1Char(','));
     };

@@ -29,7 +29,6 @@ using namespace quarvo;
 
 namespace {
 
-
 // One 40-character line of the collection file; valor holds eight characters.
 QByteArray linha(char tipo, const QString& valor, int dia, int minuto)
 {
@@ -38,7 +37,8 @@ QByteArray linha(char tipo, const QString& valor, int dia, int minuto)
                                 .arg(minuto / 60 % 24, 2, 10, QLatin1Char('0'))
                                 .arg(minuto % 60, 2, 10, QLatin1Char('0'));
     return (QLatin1Char(' ') + momento + QStringLiteral("00 31 ") + QLatin1Char(tipo) + QStringLiteral("00000") + valor
-            + QStringLiteral(" 000123\r\n")).toLatin1();
+            + QStringLiteral(" 000123\r\n"))
+        .toLatin1();
 }
 
 // The table's columns in their order, as LOAD DATA fills them.
@@ -82,11 +82,13 @@ int main(int argc, char** argv)
     for (const QString& aviso : AtualizarVersaoBanco(conexao))
         std::fprintf(stderr, "%s\n", qPrintable(aviso));
     conexao.executarDireto(QStringLiteral("insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1)"));
-    conexao.executarDireto(QStringLiteral("insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
-                                          "(1, 1, 'F', 'VEICULO', 10, 1), (1, 2, 'F', 'APONTAD', 11, 1), (1, 3, 'C', 'KM', 2, 1), (1, 4, 'C', 'OPER', 5, 1)"));
+    conexao.executarDireto(
+        QStringLiteral("insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
+                       "(1, 1, 'F', 'VEICULO', 10, 1), (1, 2, 'F', 'APONTAD', 11, 1), (1, 3, 'C', 'KM', 2, 1), (1, 4, 'C', 'OPER', 5, 1)"));
     for (int i = 0; i < 500; ++i) {
         conexao.executar(QStringLiteral("insert into tbveiculo (idveiculo, formapropriedade, nomeveiculo, idunidade) values (:id, 'EP', :n, 1)"),
-                         {{QStringLiteral("id"), QStringLiteral("V%1").arg(i, 4, 10, QLatin1Char('0'))}, {QStringLiteral("n"), QStringLiteral("VEICULO %1").arg(i)}});
+                         {{QStringLiteral("id"), QStringLiteral("V%1").arg(i, 4, 10, QLatin1Char('0'))},
+                          {QStringLiteral("n"), QStringLiteral("VEICULO %1").arg(i)}});
         conexao.executar(QStringLiteral("insert into tbapontador (idapontador, nome, tipo, idunidade) values (:id, :n, 'MOTORISTA', 1)"),
                          {{QStringLiteral("id"), QStringLiteral("%1").arg(10000 + i)}, {QStringLiteral("n"), QStringLiteral("PESSOA %1").arg(i)}});
     }
@@ -102,9 +104,9 @@ int main(int argc, char** argv)
             const int dia = 1 + i / 1440 % 28, minuto = i % 1440;
             f.write(linha('A', numero(1), dia, minuto));
             f.write(linha('F', QStringLiteral("000V%1").arg(i % 500, 4, 10, QLatin1Char('0')), dia, minuto)); // vehicle key
-            f.write(linha('F', numero(10000 + i % 500), dia, minuto));                                     // driver key
-            f.write(linha('B', numero(100000 + i), dia, minuto));                                          // odometer
-            f.write(linha('B', numero(30), dia, minuto));                                                  // operation
+            f.write(linha('F', numero(10000 + i % 500), dia, minuto)); // driver key
+            f.write(linha('B', numero(100000 + i), dia, minuto)); // odometer
+            f.write(linha('B', numero(30), dia, minuto)); // operation
         }
     }
     auto importar = [&]() -> std::optional<double> {
@@ -118,8 +120,8 @@ int main(int argc, char** argv)
         cli.setStandardOutputFile(pasta.filePath(QStringLiteral("importar.log")));
         cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         cli.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quarvo-cli")),
-                  {QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("ADMINISTRADOR"),
-                   QStringLiteral("importar"), arquivo});
+                  {QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("ADMINISTRADOR"), QStringLiteral("importar"),
+                   arquivo});
         cli.write("BORLAVEX\n");
         cli.closeWriteChannel();
         cli.waitForFinished(-1);
@@ -149,11 +151,10 @@ int main(int argc, char** argv)
             campos << QStringLiteral("ifnull(%1, '\\\\N')").arg(coluna);
         QFile f(tsv);
         f.open(QIODevice::WriteOnly);
-        conexao.percorrer(QStringLiteral("select concat_ws('\t', %1) from tbcoleta").arg(campos.join(QStringLiteral(", "))), {},
-                          [&](QSqlQuery& q) {
-                              f.write(q.value(0).toString().toUtf8() + '\n');
-                              ++linhas;
-                          });
+        conexao.percorrer(QStringLiteral("select concat_ws('\t', %1) from tbcoleta").arg(campos.join(QStringLiteral(", "))), {}, [&](QSqlQuery& q) {
+            f.write(q.value(0).toString().toUtf8() + '\n');
+            ++linhas;
+        });
     }
     conexao.executarDireto(QStringLiteral("create table tbcoleta_copia like tbcoleta"));
     QSqlDatabase local = conexaoDireta(QStringLiteral("carga"), banco);

@@ -33,8 +33,7 @@ struct Periodo {
 
 QString faixa(const Periodo& p)
 {
-    return QStringLiteral("datahora >= '%1' and datahora < '%2'")
-        .arg(p.de.toString(Qt::ISODate), p.ate.addDays(1).toString(Qt::ISODate));
+    return QStringLiteral("datahora >= '%1' and datahora < '%2'").arg(p.de.toString(Qt::ISODate), p.ate.addDays(1).toString(Qt::ISODate));
 }
 
 // The period's records back to unchecked and unexported, through the

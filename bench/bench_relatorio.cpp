@@ -3,11 +3,11 @@
 // Needs the private server: eval "$(scripts/db-start | sed 's/^/export /')"
 #include "bench/private_server.h"
 
+#include "core/report/registration_reports.h"
+#include "core/report/report.h"
 #include "quarvo/app/context.h"
 #include "quarvo/report/page_view.h"
 #include "quarvo/report/preview_window.h"
-#include "core/report/registration_reports.h"
-#include "core/report/report.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

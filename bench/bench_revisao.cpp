@@ -47,16 +47,18 @@ long memoriaKb(const char* chave)
 // rejected.
 void completar(Conexao& c)
 {
-    executarTodos(c, {
-        "insert into tbapontador (idapontador, nome, tipo, idunidade) values ('A1', 'ANA', 'APONTADOR', 1), ('M1', 'MARIO', 'MOTORISTA', 1)",
-        "update tbcoleta set idapontador = 'A1', idmotorista = 'M1'",
-        "update tbcoleta c join tbmapa m on m.idmapa = c.idmapa set c.tipocoleta = m.tipomapa",
-        "insert into tbconsistencia (idcoleta, consistencia) select idcoleta, 'Achado de teste' from tbcoleta where consistenciaok = 'N'",
-        "insert into tbhproducao (idequipamento, dtapontamento, diagrama, statusaprovado, statusSap, usuario, idapontamento) "
-        "select idveiculo, datahora, 'D', 'S', 'S', 'B', idcoleta from tbcoleta where aprovado = 'S' and tipocoleta = 'FT'",
-        "insert into tbhproducao (idequipamento, dtapontamento, diagrama, statusaprovado, statusSap, usuario, idapontamento) "
-        "select idveiculo, datahora, 'D', 'S', 'E', 'B', idcoleta from tbcoleta where aprovado = 'S' and tipocoleta = 'FT' and idcoleta % 3 = 0",
-    });
+    executarTodos(
+        c,
+        {
+            "insert into tbapontador (idapontador, nome, tipo, idunidade) values ('A1', 'ANA', 'APONTADOR', 1), ('M1', 'MARIO', 'MOTORISTA', 1)",
+            "update tbcoleta set idapontador = 'A1', idmotorista = 'M1'",
+            "update tbcoleta c join tbmapa m on m.idmapa = c.idmapa set c.tipocoleta = m.tipomapa",
+            "insert into tbconsistencia (idcoleta, consistencia) select idcoleta, 'Achado de teste' from tbcoleta where consistenciaok = 'N'",
+            "insert into tbhproducao (idequipamento, dtapontamento, diagrama, statusaprovado, statusSap, usuario, idapontamento) "
+            "select idveiculo, datahora, 'D', 'S', 'S', 'B', idcoleta from tbcoleta where aprovado = 'S' and tipocoleta = 'FT'",
+            "insert into tbhproducao (idequipamento, dtapontamento, diagrama, statusaprovado, statusSap, usuario, idapontamento) "
+            "select idveiculo, datahora, 'D', 'S', 'E', 'B', idcoleta from tbcoleta where aprovado = 'S' and tipocoleta = 'FT' and idcoleta % 3 = 0",
+        });
     c.commit();
 }
 

@@ -17,8 +17,8 @@
 #include <algorithm>
 
 #include <cstdio>
-#include <malloc.h>
 #include <functional>
+#include <malloc.h>
 #include <optional>
 
 inline std::optional<quarvo::ParametrosConexao> servidorPrivado()

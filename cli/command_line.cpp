@@ -3,12 +3,12 @@
 #include "cli/command_rights.h"
 #include "core/users/rights.h"
 
+#include "cli/sign_in.h"
 #include "core/config/system_ini.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/startup/sign_in.h"
 #include "core/text/numbers.h"
-#include "cli/sign_in.h"
 
 #include <QTextStream>
 

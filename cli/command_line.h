@@ -16,14 +16,27 @@ class Conexao;
 struct SessaoAtual;
 
 // Exit codes of quarvo-cli.
-enum CodigoSaida { Sucesso = 0, Falha = 1, UsoIncorreto = 2, SemRegistros = 3, GravadoComAvisos = 4, ImportouPendente = 5, JaImportado = 6,
-                   // coletar
-                   SemResposta = 7, PortaNaoAbriu = 8, ErroRecepcao = 9, ColetorNaoCadastrado = 10, ImportadaSemApagar = 11,
-                   FalhaImportacao = 12,
-                   // importar and coletar
-                   OriginalMantido = 13, ImportacaoIndisponivel = 14,
-                   // the signed-in user lacks the right the command needs
-                   SemPermissao = 15 };
+enum CodigoSaida {
+    Sucesso = 0,
+    Falha = 1,
+    UsoIncorreto = 2,
+    SemRegistros = 3,
+    GravadoComAvisos = 4,
+    ImportouPendente = 5,
+    JaImportado = 6,
+    // coletar
+    SemResposta = 7,
+    PortaNaoAbriu = 8,
+    ErroRecepcao = 9,
+    ColetorNaoCadastrado = 10,
+    ImportadaSemApagar = 11,
+    FalhaImportacao = 12,
+    // importar and coletar
+    OriginalMantido = 13,
+    ImportacaoIndisponivel = 14,
+    // the signed-in user lacks the right the command needs
+    SemPermissao = 15
+};
 
 struct OpcoesGlobais {
     QString pasta;

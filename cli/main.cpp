@@ -34,8 +34,8 @@
 #include <QGuiApplication>
 #include <QLocale>
 
-#include <memory>
 #include <QDir>
+#include <memory>
 
 using namespace quarvo;
 
@@ -60,24 +60,25 @@ QString uso()
     QString texto = QStringLiteral("uso: quarvo-cli [--versao] [--pasta DIR] [--login LOGIN] [--empresa N] [--unidade N] COMANDO\n");
     for (const Comando& c : Comandos)
         texto += QStringLiteral("  ") + (c.uso ? QString::fromLatin1(c.uso) : c.usoLongo()) + QLatin1Char('\n');
-    return texto + QStringLiteral("A senha (do banco em configurar, do usuário nos demais) vem na primeira linha da entrada.\n"
-                                  "Saída: 0 concluído, 1 falha (mensagem na saída de erro), 2 uso incorreto, "
-                                  "3 relatório sem registros (nada gravado nem enviado), "
-                                  "4 usuário gravado, mas a conta do banco de dados não acompanhou (avisos na saída de erro), "
-                                  "5 importada uma coleta pendente em lugar do arquivo dado ou da coleta (execute o comando de novo), "
-                                  "6 arquivo já importado antes (nada gravado; importar --forcar grava mesmo assim); "
-                                  "coletar: 7 relógio sem resposta, 8 porta não abriu, 9 erro na recepção (os registros ficam no relógio), "
-                                  "10 coletor não pertence à unidade, 11 importado mas não apagado, "
-                                  "12 falha na importação (o relógio foi apagado; os registros estão na cópia de segurança ou, quando ela não pôde ser "
-                                  "feita, na coleta pendente que a mensagem indica); "
-                                  "importar e coletar: 13 gravado, mas o arquivo mudou durante a importação e foi mantido "
-                                  "(importe-o de novo para o restante), 14 o banco de dados não aceita importações "
-                                  "(nada gravado nem apagado; a mensagem diz o que pedir ao administrador); "
-                                  "enviar-configuracao e formatar: 1 o coletor recusou, 7 sem resposta, 8 porta não abriu; "
-                                  "formatar: 2 sem --confirmar, 3 coletor vazio (nada apagado nem enviado), "
-                                  "9 erro na recepção (nada apagado); "
-                                  "todos: 15 o usuário não tem o direito que o comando exige (a mensagem diz qual; nada foi lido nem alterado).\n"
-                                  "Cada comando exige do usuário, na empresa escolhida, o menu da janela que faz o mesmo trabalho:\n")
+    return texto
+        + QStringLiteral("A senha (do banco em configurar, do usuário nos demais) vem na primeira linha da entrada.\n"
+                         "Saída: 0 concluído, 1 falha (mensagem na saída de erro), 2 uso incorreto, "
+                         "3 relatório sem registros (nada gravado nem enviado), "
+                         "4 usuário gravado, mas a conta do banco de dados não acompanhou (avisos na saída de erro), "
+                         "5 importada uma coleta pendente em lugar do arquivo dado ou da coleta (execute o comando de novo), "
+                         "6 arquivo já importado antes (nada gravado; importar --forcar grava mesmo assim); "
+                         "coletar: 7 relógio sem resposta, 8 porta não abriu, 9 erro na recepção (os registros ficam no relógio), "
+                         "10 coletor não pertence à unidade, 11 importado mas não apagado, "
+                         "12 falha na importação (o relógio foi apagado; os registros estão na cópia de segurança ou, quando ela não pôde ser "
+                         "feita, na coleta pendente que a mensagem indica); "
+                         "importar e coletar: 13 gravado, mas o arquivo mudou durante a importação e foi mantido "
+                         "(importe-o de novo para o restante), 14 o banco de dados não aceita importações "
+                         "(nada gravado nem apagado; a mensagem diz o que pedir ao administrador); "
+                         "enviar-configuracao e formatar: 1 o coletor recusou, 7 sem resposta, 8 porta não abriu; "
+                         "formatar: 2 sem --confirmar, 3 coletor vazio (nada apagado nem enviado), "
+                         "9 erro na recepção (nada apagado); "
+                         "todos: 15 o usuário não tem o direito que o comando exige (a mensagem diz qual; nada foi lido nem alterado).\n"
+                         "Cada comando exige do usuário, na empresa escolhida, o menu da janela que faz o mesmo trabalho:\n")
         + textoDasAcoes();
 }
 

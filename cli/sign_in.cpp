@@ -28,8 +28,8 @@ private:
 
 } // namespace
 
-void entrarComoUsuario(Conexao& conexao, SessaoAtual& sessao, const ArquivoIni& ini, const QString& login,
-                       const QString& senha, std::optional<int> empresa, std::optional<int> unidade)
+void entrarComoUsuario(Conexao& conexao, SessaoAtual& sessao, const ArquivoIni& ini, const QString& login, const QString& senha,
+                       std::optional<int> empresa, std::optional<int> unidade)
 {
     const ConfiguracaoBanco configuracao = lerConfiguracaoBanco(ini);
     if (configuracao.banco.isEmpty())

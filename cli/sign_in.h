@@ -16,7 +16,7 @@ struct SessaoAtual;
 // leaves the connection without auto-commit. The every-start step is the
 // caller's, once the command's right is known.
 // Throws Erro with the reason.
-void entrarComoUsuario(Conexao& conexao, SessaoAtual& sessao, const ArquivoIni& ini, const QString& login,
-                       const QString& senha, std::optional<int> empresa, std::optional<int> unidade);
+void entrarComoUsuario(Conexao& conexao, SessaoAtual& sessao, const ArquivoIni& ini, const QString& login, const QString& senha,
+                       std::optional<int> empresa, std::optional<int> unidade);
 
 } // namespace quarvo

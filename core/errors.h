@@ -20,10 +20,7 @@ private:
 // the code (the server's error number, empty when the refusal is ours).
 class ErroBanco : public Erro {
 public:
-    ErroBanco(const QString& mensagem, const QString& comando, const QString& codigo = {})
-        : Erro(mensagem), comando_(comando), codigo_(codigo)
-    {
-    }
+    ErroBanco(const QString& mensagem, const QString& comando, const QString& codigo = {}) : Erro(mensagem), comando_(comando), codigo_(codigo) {}
     const QString& comando() const { return comando_; }
     const QString& codigo() const { return codigo_; }
 

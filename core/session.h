@@ -10,7 +10,7 @@ namespace quarvo {
 // The one process-wide context: server kind, connection settings, the user
 // signed in and the company and unit chosen for the run.
 struct SessaoAtual {
-    QString PastaSistema;     // folder of the running program, ending in the separator
+    QString PastaSistema; // folder of the running program, ending in the separator
     QString VersaoPrograma;
     QString Host = QStringLiteral("localhost");
     QString Banco;

@@ -135,7 +135,7 @@ void mapearAdaptadores(const QString& pastaPrograma, const QList<AdaptadorUsb>& 
     if (!faltaAlgum(portasDoArquivo(emUso)))
         return;
     const QString destino = !emUso.isEmpty() && podeGravar(emUso) ? emUso
-                            : pastaPrograma.isEmpty()             ? QString()
+        : pastaPrograma.isEmpty()                                 ? QString()
                                                                   : QDir(pastaPrograma).filePath(QStringLiteral("vantilink.ini"));
     if (destino.isEmpty() || !podeGravar(destino))
         return;
@@ -192,8 +192,8 @@ QString pastaPadraoDoPrograma(const QString& pastaDoExecutavel, const QString& s
         return comSeparador(caminho);
     const QFileInfo sistema(QStringLiteral("/var/lib/quarvo"));
     const QString base = sistema.isDir() && sistema.isWritable()
-                             ? sistema.absoluteFilePath()
-                             : QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("quarvo"));
+        ? sistema.absoluteFilePath()
+        : QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("quarvo"));
     const QString pasta = subpasta.isEmpty() ? base : QDir(base).filePath(subpasta);
     QDir().mkpath(pasta);
     return comSeparador(pasta);

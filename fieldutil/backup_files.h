@@ -32,7 +32,7 @@ QString codigoComZeros(const QString& codigo);
 struct FiltroColetas {
     QString coletor; // empty: every collector
     QDate inicio;
-    QDate fim;       // whole days, both ends included
+    QDate fim; // whole days, both ends included
 };
 
 // Every "*.apo" (any case) directly in BACKUP/ that passes the filter, in

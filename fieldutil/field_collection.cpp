@@ -51,8 +51,7 @@ bool mesmoArquivo(const QString& a, const QString& b)
 
 ColetaDeCampo::ColetaDeCampo(QString pastaPrograma, quarvo::Terminal& terminal, InterfaceCampo& interface)
     : pastaPrograma_(std::move(pastaPrograma)), terminal_(terminal), interface_(interface)
-{
-}
+{}
 
 QString ColetaDeCampo::arquivoColeta() const
 {
@@ -99,10 +98,9 @@ bool ColetaDeCampo::guardarSobras(quarvo::AreaDeTrabalho& area)
         QString destino, motivo;
         if (!jaGuardada) {
             const QDateTime agora = QDateTime::currentDateTime();
-            motivo = codigoValido(codigo)
-                         ? copiarParaBackup(arquivo, nomeDeBackup(codigo, agora), QStringLiteral(".APO"), destino)
-                         : copiarParaBackup(arquivo, QStringLiteral("COLETA_") + agora.toString(QStringLiteral("yyyyMMddHHmmss")),
-                                            QStringLiteral(".txt"), destino);
+            motivo = codigoValido(codigo) ? copiarParaBackup(arquivo, nomeDeBackup(codigo, agora), QStringLiteral(".APO"), destino)
+                                          : copiarParaBackup(arquivo, QStringLiteral("COLETA_") + agora.toString(QStringLiteral("yyyyMMddHHmmss")),
+                                                             QStringLiteral(".txt"), destino);
         }
         if (motivo.isEmpty() && !QFile::remove(arquivo))
             motivo = QStringLiteral("não foi possível remover %1").arg(QDir::toNativeSeparators(arquivo));
@@ -166,8 +164,8 @@ void ColetaDeCampo::salvarCopia(quarvo::AreaDeTrabalho& area)
         }
         const QString motivo = copiarConferindo(area.arquivo(), destino);
         if (!motivo.isEmpty()) {
-            interface_.mostrarErro(QStringLiteral("Não foi possível salvar o arquivo %1 (%2).\nEscolha outro local.")
-                                       .arg(QDir::toNativeSeparators(destino), motivo));
+            interface_.mostrarErro(
+                QStringLiteral("Não foi possível salvar o arquivo %1 (%2).\nEscolha outro local.").arg(QDir::toNativeSeparators(destino), motivo));
             continue;
         }
         QFile::remove(area.arquivo());

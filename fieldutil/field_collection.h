@@ -7,7 +7,7 @@
 namespace quarvo {
 class AreaDeTrabalho;
 class TravaDaPorta;
-}
+} // namespace quarvo
 
 namespace fieldcol {
 

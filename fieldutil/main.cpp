@@ -1,8 +1,8 @@
 // fieldcol: collects a Vantilo terminal where there is no database, keeps
 // every collection in BACKUP/ and mails chosen ones to the office.
 #include "core/collection/terminal_link.h"
-#include "fieldutil/main_window.h"
 #include "core/version.h"
+#include "fieldutil/main_window.h"
 #include "quarvo/app/application.h"
 #include "quarvo/app/command_line_options.h"
 
@@ -19,8 +19,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("fieldcol"));
     QApplication::setApplicationVersion(quarvo::versaoDoPrograma());
     // Its own data folder when installed: quarvo's pending collection file is not its own.
-    const QString pasta = quarvo::pastaDaLinhaDeComando(
-        app, vantilink::pastaPadraoDoPrograma(QCoreApplication::applicationDirPath(), QStringLiteral("fieldcol")));
+    const QString pasta =
+        quarvo::pastaDaLinhaDeComando(app, vantilink::pastaPadraoDoPrograma(QCoreApplication::applicationDirPath(), QStringLiteral("fieldcol")));
     vantilink::definirPastaDoPrograma(pasta);
     fieldcol::TfmMain janela(pasta, std::make_unique<quarvo::TerminalVantilink>(nullptr));
     janela.show();

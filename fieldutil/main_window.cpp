@@ -22,8 +22,8 @@
 namespace fieldcol {
 
 TfmMain::TfmMain(QString pastaPrograma, std::unique_ptr<quarvo::Terminal> terminal, QWidget* pai)
-    : QDialog(pai), pastaPrograma_(std::move(pastaPrograma)), ini_(abrirSistemaIni(pastaPrograma_)),
-      terminal_(std::move(terminal)), coleta_(pastaPrograma_, *terminal_, static_cast<InterfaceCampo&>(*this))
+    : QDialog(pai), pastaPrograma_(std::move(pastaPrograma)), ini_(abrirSistemaIni(pastaPrograma_)), terminal_(std::move(terminal)),
+      coleta_(pastaPrograma_, *terminal_, static_cast<InterfaceCampo&>(*this))
 {
     setWindowTitle(TituloPrograma);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -151,9 +151,10 @@ QString TfmMain::escolherDestino()
 
 bool TfmMain::escolherOutraVez(const QString& arquivoMantido)
 {
-    return quarvo::perguntar(this, QStringLiteral("A coleta ainda não foi salva. Deseja escolher onde salvá-la?\n\n"
-                                                  "Se não, ela continua em %1 e a cópia em BACKUP.")
-                                       .arg(QDir::toNativeSeparators(arquivoMantido)));
+    return quarvo::perguntar(this,
+                             QStringLiteral("A coleta ainda não foi salva. Deseja escolher onde salvá-la?\n\n"
+                                            "Se não, ela continua em %1 e a cópia em BACKUP.")
+                                 .arg(QDir::toNativeSeparators(arquivoMantido)));
 }
 
 } // namespace fieldcol

@@ -11,7 +11,7 @@ class QToolButton;
 namespace quarvo {
 class ArquivoIni;
 class CampoData;
-}
+} // namespace quarvo
 
 namespace fieldcol {
 

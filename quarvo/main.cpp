@@ -30,13 +30,15 @@ int main(int argc, char** argv)
     quarvo::InstanciaUnica instancia(quarvo::TituloAplicacao, pasta);
     if (!instancia.primeira()) {
         if (instancia.chamouAPrimeira()) {
-            std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("O programa já está aberto por este usuário nesta pasta: "
-                                                                   "a janela aberta foi trazida à frente.")));
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(QStringLiteral("O programa já está aberto por este usuário nesta pasta: "
+                                                   "a janela aberta foi trazida à frente.")));
             return 0;
         }
-        quarvo::mostrarErro(nullptr, QStringLiteral("O programa já está aberto por este usuário na pasta %1, mas não respondeu. "
-                                                     "Feche-o ou aguarde que termine de abrir.")
-                                         .arg(QDir::toNativeSeparators(pasta)));
+        quarvo::mostrarErro(nullptr,
+                            QStringLiteral("O programa já está aberto por este usuário na pasta %1, mas não respondeu. "
+                                           "Feche-o ou aguarde que termine de abrir.")
+                                .arg(QDir::toNativeSeparators(pasta)));
         return 1;
     }
 

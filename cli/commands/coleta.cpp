@@ -27,10 +27,7 @@ public:
     void mostrarErro(const QString& texto) override { escrever(stderr, texto); }
     void aguardar(int ms) override { QThread::msleep(ms); }
     QString escolherArquivo() override { return {}; }
-    void coletaImportada(const ResultadoImportacao& r) override
-    {
-        escrever(stdout, QStringLiteral("Apontamentos gravados: %1").arg(r.apontamentos));
-    }
+    void coletaImportada(const ResultadoImportacao& r) override { escrever(stdout, QStringLiteral("Apontamentos gravados: %1").arg(r.apontamentos)); }
 };
 
 } // namespace
@@ -62,9 +59,10 @@ int comColeta(const OpcoesGlobais& g, const QString& comando, const QStringList&
             // A pending collection went first, as in the window: the given file waits.
             if (!fluxo.ultimaImportacaoGuardada())
                 return Falha;
-            escrever(stderr, QStringLiteral("Foi importada a coleta pendente; o arquivo %1 não foi importado. "
-                                            "Execute o comando de novo para importá-lo.")
-                                 .arg(QDir::toNativeSeparators(arquivo)));
+            escrever(stderr,
+                     QStringLiteral("Foi importada a coleta pendente; o arquivo %1 não foi importado. "
+                                    "Execute o comando de novo para importá-lo.")
+                         .arg(QDir::toNativeSeparators(arquivo)));
             return ImportouPendente;
         }
         if (fluxo.fimDaColeta == FimDaColeta::ImportacaoIndisponivel)

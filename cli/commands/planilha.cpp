@@ -24,10 +24,11 @@ int planilha(const OpcoesGlobais& g, const QString&, const QStringList& argument
     Conexao conexao;
     entrar(g, conexao, sessao, acaoDoComando(QStringLiteral("planilha")));
     // The list a filter change shows: every record of the period, ignored ones too.
-    const ListaResumo lista = lerResumo(conexao, montarConsultaResumo(SelecaoResumo::filtrada(de, ate.addDays(1), {}), conexao.dialeto(),
-                                                                      sessao.IdUnidade));
+    const ListaResumo lista =
+        lerResumo(conexao, montarConsultaResumo(SelecaoResumo::filtrada(de, ate.addDays(1), {}), conexao.dialeto(), sessao.IdUnidade));
     gravarPlanilhaColetas(lista, saida);
-    escrever(stdout, QStringLiteral("%1 (%2 registros em %3)").arg(MensagemPlanilhaGerada).arg(lista.quantidade()).arg(QDir::toNativeSeparators(saida)));
+    escrever(stdout,
+             QStringLiteral("%1 (%2 registros em %3)").arg(MensagemPlanilhaGerada).arg(lista.quantidade()).arg(QDir::toNativeSeparators(saida)));
     return Sucesso;
 }
 

@@ -5,7 +5,6 @@
 
 #include "core/db/connection.h"
 #include "core/errors.h"
-#include "core/version.h"
 #include "core/mail/mail_settings.h"
 #include "core/mail/smtp_sender.h"
 #include "core/report/collection_reports.h"
@@ -13,6 +12,7 @@
 #include "core/report/report.h"
 #include "core/session.h"
 #include "core/text/dates.h"
+#include "core/version.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -86,9 +86,8 @@ int relatorio(const OpcoesGlobais& g, const QString&, const QStringList& argumen
     bool ocorrenciaOk = false;
     const int idocorrencia = ocorrencia.toInt(&ocorrenciaOk);
     const bool opcoesDeColeta = !dia.isEmpty() || !ocorrencia.isEmpty() || !de.isEmpty() || !ate.isEmpty();
-    if ((!cadastro && !doDia && !deOcorrencia) || (saida.isEmpty() && destinatarios.isEmpty()) ||
-        (!assunto.isEmpty() && destinatarios.isEmpty()) || (cadastro && opcoesDeColeta) || (doDia && dia.isEmpty()) ||
-        (deOcorrencia && (!ocorrenciaOk || de.isEmpty() || ate.isEmpty()))) {
+    if ((!cadastro && !doDia && !deOcorrencia) || (saida.isEmpty() && destinatarios.isEmpty()) || (!assunto.isEmpty() && destinatarios.isEmpty())
+        || (cadastro && opcoesDeColeta) || (doDia && dia.isEmpty()) || (deOcorrencia && (!ocorrenciaOk || de.isEmpty() || ate.isEmpty()))) {
         escrever(stderr, QStringLiteral("uso: quarvo-cli ") + usoDoRelatorio());
         return UsoIncorreto;
     }
@@ -97,10 +96,9 @@ int relatorio(const OpcoesGlobais& g, const QString&, const QStringList& argumen
     Conexao conexao;
     entrar(g, conexao, sessao, acaoDoRelatorio(nome));
     sessao.VersaoPrograma = versaoDoPrograma();
-    const DefinicaoRelatorio definicao =
-        cadastro ? cadastro->definir(sessao)
-        : doDia  ? definicaoColetasDoDia(conexao.dialeto(), sessao.IdUnidade, TextoParaData(dia))
-                 : definicaoRespostasOcorrencia(conexao.dialeto(), idocorrencia, TextoParaData(de), TextoParaData(ate));
+    const DefinicaoRelatorio definicao = cadastro ? cadastro->definir(sessao)
+        : doDia                                   ? definicaoColetasDoDia(conexao.dialeto(), sessao.IdUnidade, TextoParaData(dia))
+                : definicaoRespostasOcorrencia(conexao.dialeto(), idocorrencia, TextoParaData(de), TextoParaData(ate));
     const Relatorio r = carregarRelatorio(conexao, definicao, sessao.VersaoPrograma);
     if (cadastro && cadastro->codigoEDescricao && r.linhasDeDetalhe() == 0) {
         escrever(stderr, MensagemSemRegistros);

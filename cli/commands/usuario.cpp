@@ -135,9 +135,9 @@ QString usoDoUsuario()
 
 int usuario(const OpcoesGlobais& g, const QString&, const QStringList& argumentos)
 {
-    const Opcoes o(argumentos, {QStringLiteral("--nome"), QStringLiteral("--empresa"), QStringLiteral("--unidade"), QStringLiteral("--direitos"),
-                                QStringLiteral("--exporta"), QStringLiteral("--permitir"), QStringLiteral("--retirar"),
-                                QStringLiteral("--conta-servidor")});
+    const Opcoes o(argumentos,
+                   {QStringLiteral("--nome"), QStringLiteral("--empresa"), QStringLiteral("--unidade"), QStringLiteral("--direitos"),
+                    QStringLiteral("--exporta"), QStringLiteral("--permitir"), QStringLiteral("--retirar"), QStringLiteral("--conta-servidor")});
     const QString sub = o.posicional(0);
     const QString login = o.posicional(1);
     const QStringList comLogin = {QStringLiteral("criar"), QStringLiteral("senha"), QStringLiteral("excluir"), QStringLiteral("unidade"),
@@ -161,12 +161,14 @@ int usuario(const OpcoesGlobais& g, const QString&, const QStringList& argumento
 
     if (sub == QLatin1String("listar")) {
         exigirGestaoDeUsuarios(conexao, sessao);
-        escrever(stdout, QStringLiteral("empresa\tlogin\tnome\tativo\tcriar\tmenus\tincluir\talterar\texcluir\tproducao\tabastecimento\thoramecanica"));
+        escrever(stdout,
+                 QStringLiteral("empresa\tlogin\tnome\tativo\tcriar\tmenus\tincluir\talterar\texcluir\tproducao\tabastecimento\thoramecanica"));
         for (const Usuario& u : ListarUsuarios(conexao))
-            escrever(stdout, QStringList{QString::number(u.idempresa), u.login, u.nome, sn(u.ativo), sn(u.criarUsuario), sn(u.todosMenus),
-                                         sn(u.incluir), sn(u.alterar), sn(u.excluir), snOpcional(u.exportaProducao),
-                                         snOpcional(u.exportaAbastecimento), snOpcional(u.exportaHoraMecanica)}
-                                 .join(QLatin1Char('\t')));
+            escrever(stdout,
+                     QStringList{QString::number(u.idempresa), u.login, u.nome, sn(u.ativo), sn(u.criarUsuario), sn(u.todosMenus), sn(u.incluir),
+                                 sn(u.alterar), sn(u.excluir), snOpcional(u.exportaProducao), snOpcional(u.exportaAbastecimento),
+                                 snOpcional(u.exportaHoraMecanica)}
+                         .join(QLatin1Char('\t')));
         return Sucesso;
     }
     if (sub == QLatin1String("criar")) {
@@ -202,7 +204,8 @@ int usuario(const OpcoesGlobais& g, const QString&, const QStringList& argumento
         throw Erro(QStringLiteral("Informe --permitir ACAO ou --retirar ACAO."));
     const QString acao = permitir ? o.valor("--permitir") : o.valor("--retirar");
     DefinirMenu(conexao, sessao, login, empresa, acao, acao, permitir);
-    escrever(stdout, QStringLiteral("Menu %1 %2 para o usuário %3.").arg(acao, permitir ? QStringLiteral("permitido") : QStringLiteral("retirado"), login));
+    escrever(stdout,
+             QStringLiteral("Menu %1 %2 para o usuário %3.").arg(acao, permitir ? QStringLiteral("permitido") : QStringLiteral("retirado"), login));
     return Sucesso;
 }
 

@@ -5,11 +5,24 @@ namespace quarvo {
 const QStringList& nomesOrigemDados()
 {
     static const QStringList nomes = {
-        QStringLiteral("Valor"), QStringLiteral("Quantidade"), QStringLiteral("Hodometro"), QStringLiteral("Equipamento de carga"),
-        QStringLiteral("Objeto de custo"), QStringLiteral("Operações"), QStringLiteral("Tipos de materiais"),
-        QStringLiteral("Locais de operação"), QStringLiteral("Compartimentos"), QStringLiteral("Tipos de abastecimentos"),
-        QStringLiteral("Veículos"), QStringLiteral("Apontador"), QStringLiteral("Operador"), QStringLiteral("Motorista"),
-        QStringLiteral("Lubrificador"), QStringLiteral("Carreteiro"), QStringLiteral("Mecânico"), QStringLiteral("Tipo de óleo"),
+        QStringLiteral("Valor"),
+        QStringLiteral("Quantidade"),
+        QStringLiteral("Hodometro"),
+        QStringLiteral("Equipamento de carga"),
+        QStringLiteral("Objeto de custo"),
+        QStringLiteral("Operações"),
+        QStringLiteral("Tipos de materiais"),
+        QStringLiteral("Locais de operação"),
+        QStringLiteral("Compartimentos"),
+        QStringLiteral("Tipos de abastecimentos"),
+        QStringLiteral("Veículos"),
+        QStringLiteral("Apontador"),
+        QStringLiteral("Operador"),
+        QStringLiteral("Motorista"),
+        QStringLiteral("Lubrificador"),
+        QStringLiteral("Carreteiro"),
+        QStringLiteral("Mecânico"),
+        QStringLiteral("Tipo de óleo"),
         QStringLiteral("Ocorrência"),
     };
     return nomes;

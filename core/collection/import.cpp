@@ -1,5 +1,7 @@
 #include "core/collection/import.h"
 
+#include "core/collection/import_parser.h"
+#include "core/collection/read_ahead.h"
 #include "core/db/bulk_writer.h"
 #include "core/db/connection.h"
 #include "core/db/exclusive_run.h"
@@ -10,8 +12,6 @@
 #include "core/schema/schema_version.h"
 #include "core/session.h"
 #include "core/text/numbers.h"
-#include "core/collection/import_parser.h"
-#include "core/collection/read_ahead.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,8 +51,7 @@ class JaImportados {
 public:
     JaImportados(Conexao& conexao, int idUnidade, int idColetor, int maximoAnterior, const std::function<void(const QString&)>& status)
         : conexao_(conexao), idUnidade_(idUnidade), idColetor_(idColetor), maximoAnterior_(maximoAnterior), status_(status)
-    {
-    }
+    {}
 
     // Drops the batch's rows stored before; true when it dropped any.
     bool filtrar(QList<QVariantList>& lote)
@@ -123,9 +122,9 @@ private:
         return v.toString().trimmed();
     }
 
-    static constexpr int Comparadas[] = {DataHora, IdMapa, Codarg, Valor, Quantidade, Hodometro, IdVeiculoCarga, IdOperacao,
-                                         IdTipoMaterial, IdLocal, IdCompartimento, IdTipoAbastece, IdVeiculo, IdApontador,
-                                         IdMotorista, IdTipoOleo, IdOcorrencia};
+    static constexpr int Comparadas[] = {DataHora,       IdMapa,      Codarg,         Valor,      Quantidade,      Hodometro,
+                                         IdVeiculoCarga, IdOperacao,  IdTipoMaterial, IdLocal,    IdCompartimento, IdTipoAbastece,
+                                         IdVeiculo,      IdApontador, IdMotorista,    IdTipoOleo, IdOcorrencia};
     Conexao& conexao_;
     int idUnidade_, idColetor_, maximoAnterior_;
     const std::function<void(const QString&)>& status_;
@@ -189,9 +188,10 @@ void exigirImportacaoPossivel(Conexao& conexao)
 {
     const Dialeto& d = conexao.dialeto();
     const bool pronta = conexao.executar(d.consultaTabelaExiste(), {{QStringLiteral("tabela"), QStringLiteral("tbcoletaarquivo")}}).next()
-                        && conexao.executar(d.consultaIndiceExiste(), {{QStringLiteral("tabela"), QStringLiteral("tbcoletaarquivo")},
-                                                                       {QStringLiteral("indice"), ChaveDosArquivos}})
-                               .next();
+        && conexao
+               .executar(d.consultaIndiceExiste(),
+                         {{QStringLiteral("tabela"), QStringLiteral("tbcoletaarquivo")}, {QStringLiteral("indice"), ChaveDosArquivos}})
+               .next();
     if (!pronta)
         throw Erro(mensagemSemGuardaDosArquivos(conexao));
 }
@@ -207,8 +207,8 @@ QString mensagemOriginalMantido(const QString& caminho)
 QString ErroCopiaDeSeguranca::texto(const QString& copia, const QString& motivo, const QString& ondeFicou)
 {
     return QStringLiteral("Não foi possível gravar a cópia de segurança do arquivo de coleta em: \n") + copia
-           + QStringLiteral("\nO arquivo não foi importado e continua em: ") + QDir::toNativeSeparators(ondeFicou)
-           + QStringLiteral("\nMotivo: ") + motivo;
+        + QStringLiteral("\nO arquivo não foi importado e continua em: ") + QDir::toNativeSeparators(ondeFicou) + QStringLiteral("\nMotivo: ")
+        + motivo;
 }
 
 QDateTime TextoParaDataHora(const QString& texto)
@@ -217,8 +217,8 @@ QDateTime TextoParaDataHora(const QString& texto)
     return QDateTime(data, hora);
 }
 
-ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, const SessaoAtual& sessao,
-                                   QString& codigoColetor, const std::function<void(const QString&)>& statusDaJanela, bool forcar)
+ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, const SessaoAtual& sessao, QString& codigoColetor,
+                                   const std::function<void(const QString&)>& statusDaJanela, bool forcar)
 {
     const ExecucaoExclusiva exclusiva(conexao, QStringLiteral("a importação"));
     const std::function<void(const QString&)> mostrarStatus = exclusiva.envolver(statusDaJanela);
@@ -238,8 +238,8 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
     const EstadoDoArquivo antesDaCopia = estadoDoArquivo(caminho);
     QByteArray resumo;
     const QString motivo = pastaCopias.mkpath(QStringLiteral("."))
-                               ? copiarParaNomeLivre(caminho, pastaCopias, primeiraBase, QStringLiteral(".txt"), resultado.copiaDeSeguranca, &resumo)
-                               : QStringLiteral("não foi possível criar a pasta %1").arg(pastaCopias.path());
+        ? copiarParaNomeLivre(caminho, pastaCopias, primeiraBase, QStringLiteral(".txt"), resultado.copiaDeSeguranca, &resumo)
+        : QStringLiteral("não foi possível criar a pasta %1").arg(pastaCopias.path());
     if (!motivo.isEmpty())
         throw ErroCopiaDeSeguranca(pastaCopias.filePath(primeiraBase + QStringLiteral(".txt")), motivo, caminho);
 
@@ -262,7 +262,8 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
         arquivo.close();
         removerOriginal();
         throw Erro(QStringLiteral("Falha durante o processo de coleta. A coleta não pode prosseguir.\nFoi feito um backup do arquivo "
-                                  "de coleta em: \n") + resultado.copiaDeSeguranca + QStringLiteral("\nMensagem: ") + mensagem);
+                                  "de coleta em: \n")
+                   + resultado.copiaDeSeguranca + QStringLiteral("\nMensagem: ") + mensagem);
     };
 
     try {
@@ -309,8 +310,8 @@ ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, con
         const CadastrosDaImportacao cadastros(conexao, sessao.IdUnidade);
         // Imports of one collector's files follow one another, so that each
         // sees what the one before stored and stores no apontamento twice.
-        const TravaDoServidor vez(conexao, QStringLiteral("importacao-coletor%1").arg(*numeroColetor), sessao.IdUnidade,
-                                  EsperaPorOutraImportacao, QStringLiteral("Outra importação do coletor %1 continua em andamento.").arg(codigoColetor),
+        const TravaDoServidor vez(conexao, QStringLiteral("importacao-coletor%1").arg(*numeroColetor), sessao.IdUnidade, EsperaPorOutraImportacao,
+                                  QStringLiteral("Outra importação do coletor %1 continua em andamento.").arg(codigoColetor),
                                   [&] { mostrarStatus(QStringLiteral("Aguardando outra importação do coletor %1 terminar...").arg(codigoColetor)); });
         Transacao transacao(conexao);
         const QString inicioIso = textoIso({inicio.date(), inicio.time()});

@@ -19,25 +19,25 @@ QDateTime TextoParaDataHora(const QString& texto);
 
 struct ResultadoImportacao {
     enum class Fim {
-        Concluida,       // rows stored and committed; the file was deleted
-        SemDados,        // blank first line: the file went to the backup folder
+        Concluida, // rows stored and committed; the file was deleted
+        SemDados, // blank first line: the file went to the backup folder
         NaoEApontamento, // not an apontamento terminal: the file went to the backup folder
-        CodigoInvalido,  // collector code not a number: the file stays
-        JaImportado,     // the same file was imported before: moved to the backup folder, nothing stored
+        CodigoInvalido, // collector code not a number: the file stays
+        JaImportado, // the same file was imported before: moved to the backup folder, nothing stored
     };
     Fim fim = Fim::Concluida;
-    QString mensagem;         // the information box of the ending
-    int maximoAnterior = 0;   // max(idcoleta) before the import: the new rows are above it
+    QString mensagem; // the information box of the ending
+    int maximoAnterior = 0; // max(idcoleta) before the import: the new rows are above it
     // The highest idcoleta the import stored, and its rows' idcoletor and
     // datahoracoleta: with maximoAnterior they tell this import's rows from
     // those of imports that ran at the same time.
-    int maximoGravado = 0;    // maximoAnterior when it stored none
+    int maximoGravado = 0; // maximoAnterior when it stored none
     int idColetor = 0;
     QDateTime datahoraColeta;
     int apontamentos = 0;
-    int repetidos = 0;        // apontamentos an earlier import had stored: listed, not stored again
+    int repetidos = 0; // apontamentos an earlier import had stored: listed, not stored again
     QString copiaDeSeguranca; // the backup copy under "coleta/"
-    QString originalMantido;  // the imported file, kept because it changed while it was imported
+    QString originalMantido; // the imported file, kept because it changed while it was imported
 };
 
 // The backup copy could not be made: nothing was imported, and the file is
@@ -46,8 +46,7 @@ class ErroCopiaDeSeguranca : public Erro {
 public:
     ErroCopiaDeSeguranca(const QString& copia, const QString& motivo, const QString& arquivo)
         : Erro(texto(copia, motivo, arquivo)), copia_(copia), motivo_(motivo)
-    {
-    }
+    {}
     QString mensagemCom(const QString& ondeFicou) const { return texto(copia_, motivo_, ondeFicou); }
 
 private:
@@ -83,8 +82,7 @@ QString mensagemOriginalMantido(const QString& caminho);
 // it still holds what was copied; otherwise it stays (originalMantido).
 // Throws ErroCopiaDeSeguranca when the copy cannot be made, and Erro
 // without touching the file when the database cannot take imports.
-ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, const SessaoAtual& sessao,
-                                   QString& codigoColetor, const std::function<void(const QString&)>& mostrarStatus,
-                                   bool forcar = false);
+ResultadoImportacao ImportarColeta(const QString& caminho, Conexao& conexao, const SessaoAtual& sessao, QString& codigoColetor,
+                                   const std::function<void(const QString&)>& mostrarStatus, bool forcar = false);
 
 } // namespace quarvo

@@ -15,8 +15,7 @@ QVariant textoOuNulo(const QString& texto)
 
 class Importacao {
 public:
-    Importacao(const CadastrosDaImportacao& cadastros, const std::function<void(const QString&)>& status)
-        : cadastros_(cadastros), status_(status) {}
+    Importacao(const CadastrosDaImportacao& cadastros, const std::function<void(const QString&)>& status) : cadastros_(cadastros), status_(status) {}
 
     void aplicar(OrigemDados origem, const QString& linha, Linha& row, QString& dr) const
     {
@@ -24,11 +23,19 @@ public:
         const bool doIdentificador = tipoDaLinha(linha, u'F');
         using enum OrigemDados;
         switch (origem) {
-        case Valor: row[Coluna::Valor] = QString::number(inteiroObrigatorio(v)); break;
-        case Quantidade: row[Coluna::Quantidade] = QString::number(inteiroObrigatorio(v)); break;
-        case Hodometro: row[Coluna::Hodometro] = QString::number(inteiroObrigatorio(v)); break;
-        case VeiculoDeCarga: veiculo(v, doIdentificador, row[IdVeiculoCarga], QStringLiteral("Encontrei veiculo de carga: "),
-                        QStringLiteral("Código de veículo de carga inválido: ")); break;
+        case Valor:
+            row[Coluna::Valor] = QString::number(inteiroObrigatorio(v));
+            break;
+        case Quantidade:
+            row[Coluna::Quantidade] = QString::number(inteiroObrigatorio(v));
+            break;
+        case Hodometro:
+            row[Coluna::Hodometro] = QString::number(inteiroObrigatorio(v));
+            break;
+        case VeiculoDeCarga:
+            veiculo(v, doIdentificador, row[IdVeiculoCarga], QStringLiteral("Encontrei veiculo de carga: "),
+                    QStringLiteral("Código de veículo de carga inválido: "));
+            break;
         case DiagramaDeRede:
             if (const auto n = inteiro(v)) {
                 dr = cadastros_.codargPorCodkelv(*n);
@@ -37,20 +44,54 @@ public:
                 status_(QStringLiteral("DR inválido: ") + v);
             }
             break;
-        case Operacao: codigo(v, QStringLiteral("tboperacao"), row[IdOperacao], QStringLiteral("Encontrei operação: "), true, QStringLiteral("Operação inválida: ")); break;
-        case TipoDeMaterial: codigo(v, QStringLiteral("tbtipomaterial"), row[IdTipoMaterial], QStringLiteral("Encontrei tipo de material: "), true, QStringLiteral("Tipo de material inválido: ")); break;
-        case LocalDeOperacao: codigo(v, QStringLiteral("tblocaloperacao"), row[IdLocal], QStringLiteral("Encontrei local de operação: "), false, QStringLiteral("Local de operação inválido: ")); break;
-        case Compartimento: codigo(v, QStringLiteral("tbcompartimento"), row[IdCompartimento], {}, false, QStringLiteral("Compartimento inválido: ")); break;
-        case TipoDeAbastecimento: codigo(v, QStringLiteral("tbtipoabastece"), row[IdTipoAbastece], QStringLiteral("Encontrei tipo de abastecimento: "), true, QStringLiteral("Tipo de abastecimento inválido: ")); break;
-        case Veiculo: veiculo(v, doIdentificador, row[IdVeiculo], QStringLiteral("Encontrei veiculo: "), QStringLiteral("Código de veículo inválido: ")); break;
-        case Apontador: pessoa(v, row[IdApontador], QStringLiteral("Encontrei apontador: ")); break;
-        case Operador: pessoa(v, row[IdMotorista], QStringLiteral("Encontrei operador: ")); break;
-        case Motorista: pessoa(v, row[IdMotorista], QStringLiteral("Encontrei motorista: ")); break;
-        case Lubrificador: pessoa(v, row[IdApontador], QStringLiteral("Encontrei lubrificador: ")); break;
-        case Carreteiro: pessoa(v, row[IdApontador], QStringLiteral("Encontrei carreteiro: ")); break;
-        case Mecanico: pessoa(v, row[IdApontador], QStringLiteral("Encontrei mecânico: ")); break;
-        case TipoDeOleo: codigo(v, QStringLiteral("tbtipooleo"), row[IdTipoOleo], QStringLiteral("Encontrei tipo de óleo: "), true, QStringLiteral("Tipo de óleo inválido: ")); break;
-        case Ocorrencia: codigo(v, QStringLiteral("tbocorrencia"), row[IdOcorrencia], QStringLiteral("Encontrei ocorrência: "), true, QStringLiteral("Ocorrência inválida: ")); break;
+        case Operacao:
+            codigo(v, QStringLiteral("tboperacao"), row[IdOperacao], QStringLiteral("Encontrei operação: "), true,
+                   QStringLiteral("Operação inválida: "));
+            break;
+        case TipoDeMaterial:
+            codigo(v, QStringLiteral("tbtipomaterial"), row[IdTipoMaterial], QStringLiteral("Encontrei tipo de material: "), true,
+                   QStringLiteral("Tipo de material inválido: "));
+            break;
+        case LocalDeOperacao:
+            codigo(v, QStringLiteral("tblocaloperacao"), row[IdLocal], QStringLiteral("Encontrei local de operação: "), false,
+                   QStringLiteral("Local de operação inválido: "));
+            break;
+        case Compartimento:
+            codigo(v, QStringLiteral("tbcompartimento"), row[IdCompartimento], {}, false, QStringLiteral("Compartimento inválido: "));
+            break;
+        case TipoDeAbastecimento:
+            codigo(v, QStringLiteral("tbtipoabastece"), row[IdTipoAbastece], QStringLiteral("Encontrei tipo de abastecimento: "), true,
+                   QStringLiteral("Tipo de abastecimento inválido: "));
+            break;
+        case Veiculo:
+            veiculo(v, doIdentificador, row[IdVeiculo], QStringLiteral("Encontrei veiculo: "), QStringLiteral("Código de veículo inválido: "));
+            break;
+        case Apontador:
+            pessoa(v, row[IdApontador], QStringLiteral("Encontrei apontador: "));
+            break;
+        case Operador:
+            pessoa(v, row[IdMotorista], QStringLiteral("Encontrei operador: "));
+            break;
+        case Motorista:
+            pessoa(v, row[IdMotorista], QStringLiteral("Encontrei motorista: "));
+            break;
+        case Lubrificador:
+            pessoa(v, row[IdApontador], QStringLiteral("Encontrei lubrificador: "));
+            break;
+        case Carreteiro:
+            pessoa(v, row[IdApontador], QStringLiteral("Encontrei carreteiro: "));
+            break;
+        case Mecanico:
+            pessoa(v, row[IdApontador], QStringLiteral("Encontrei mecânico: "));
+            break;
+        case TipoDeOleo:
+            codigo(v, QStringLiteral("tbtipooleo"), row[IdTipoOleo], QStringLiteral("Encontrei tipo de óleo: "), true,
+                   QStringLiteral("Tipo de óleo inválido: "));
+            break;
+        case Ocorrencia:
+            codigo(v, QStringLiteral("tbocorrencia"), row[IdOcorrencia], QStringLiteral("Encontrei ocorrência: "), true,
+                   QStringLiteral("Ocorrência inválida: "));
+            break;
         }
     }
 
@@ -58,8 +99,7 @@ private:
     // The code a person or vehicle identifier carries: the value's 4th to 8th characters.
     static QString codigo5(const QString& v) { return v.mid(3, 5); }
 
-    void codigo(const QString& v, const QString& tabela, QVariant& coluna, const QString& encontrei, bool comDescricao,
-                const QString& invalido) const
+    void codigo(const QString& v, const QString& tabela, QVariant& coluna, const QString& encontrei, bool comDescricao, const QString& invalido) const
     {
         const auto n = inteiro(v);
         if (!n) {
@@ -162,8 +202,8 @@ void lerApontamentos(LeitorDeLinhas& leitor, const QString& primeira, const Cada
         QString dr;
         for (qsizetype item = 0; leitor.temLinha() && !tipoDaLinha(leitor.espiar(), u'A'); ++item) {
             // Past the map's last item, the last one applies again.
-            const OrigemDados origem = itens.isEmpty() ? OrigemDados::Valor
-                                                       : OrigemDados(itens[std::min<qsizetype>(item, itens.size() - 1)].origemdados);
+            const OrigemDados origem =
+                itens.isEmpty() ? OrigemDados::Valor : OrigemDados(itens[std::min<qsizetype>(item, itens.size() - 1)].origemdados);
             importacao.aplicar(origem, leitor.tomar(), row, dr);
         }
         row[DataHoraColeta] = inicioIso;

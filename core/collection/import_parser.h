@@ -20,16 +20,38 @@ namespace quarvo {
 
 // The columns an import writes, in insert order.
 const QStringList Colunas = {
-    QStringLiteral("datahoracoleta"), QStringLiteral("idcoletor"), QStringLiteral("idmapa"), QStringLiteral("datahora"),
-    QStringLiteral("tipocoleta"), QStringLiteral("aprovado"), QStringLiteral("codarg"), QStringLiteral("valor"),
-    QStringLiteral("quantidade"), QStringLiteral("hodometro"), QStringLiteral("idveiculocarga"), QStringLiteral("idoperacao"),
-    QStringLiteral("idtipomaterial"), QStringLiteral("idlocal"), QStringLiteral("idcompartimento"),
-    QStringLiteral("idtipoabastece"), QStringLiteral("idveiculo"), QStringLiteral("idapontador"),
-    QStringLiteral("idmotorista"), QStringLiteral("idtipooleo"), QStringLiteral("idocorrencia"), QStringLiteral("idunidade"),
+    QStringLiteral("datahoracoleta"), QStringLiteral("idcoletor"),   QStringLiteral("idmapa"),          QStringLiteral("datahora"),
+    QStringLiteral("tipocoleta"),     QStringLiteral("aprovado"),    QStringLiteral("codarg"),          QStringLiteral("valor"),
+    QStringLiteral("quantidade"),     QStringLiteral("hodometro"),   QStringLiteral("idveiculocarga"),  QStringLiteral("idoperacao"),
+    QStringLiteral("idtipomaterial"), QStringLiteral("idlocal"),     QStringLiteral("idcompartimento"), QStringLiteral("idtipoabastece"),
+    QStringLiteral("idveiculo"),      QStringLiteral("idapontador"), QStringLiteral("idmotorista"),     QStringLiteral("idtipooleo"),
+    QStringLiteral("idocorrencia"),   QStringLiteral("idunidade"),
 };
-enum Coluna : int { DataHoraColeta, IdColetor, IdMapa, DataHora, TipoColeta, Aprovado, Codarg, Valor, Quantidade, Hodometro,
-              IdVeiculoCarga, IdOperacao, IdTipoMaterial, IdLocal, IdCompartimento, IdTipoAbastece, IdVeiculo,
-              IdApontador, IdMotorista, IdTipoOleo, IdOcorrencia, IdUnidade, TotalColunas };
+enum Coluna : int {
+    DataHoraColeta,
+    IdColetor,
+    IdMapa,
+    DataHora,
+    TipoColeta,
+    Aprovado,
+    Codarg,
+    Valor,
+    Quantidade,
+    Hodometro,
+    IdVeiculoCarga,
+    IdOperacao,
+    IdTipoMaterial,
+    IdLocal,
+    IdCompartimento,
+    IdTipoAbastece,
+    IdVeiculo,
+    IdApontador,
+    IdMotorista,
+    IdTipoOleo,
+    IdOcorrencia,
+    IdUnidade,
+    TotalColunas
+};
 
 using Linha = std::array<QVariant, TotalColunas>;
 

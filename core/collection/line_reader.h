@@ -26,8 +26,8 @@ private:
     static constexpr qint64 TamanhoDoBloco = 1 << 20;
     QIODevice& arquivo_;
     QByteArray bloco_;
-    qsizetype inicio_ = 0;     // where the next line starts in bloco_
-    qsizetype procurado_ = 0;  // bloco_ holds no line end before this
+    qsizetype inicio_ = 0; // where the next line starts in bloco_
+    qsizetype procurado_ = 0; // bloco_ holds no line end before this
     bool fim_ = false;
     std::optional<QString> proxima_;
 };

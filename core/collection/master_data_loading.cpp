@@ -20,15 +20,18 @@ CadastrosDaImportacao::CadastrosDaImportacao(Conexao& conexao, int idUnidade)
         [&](QSqlQuery& q) { tiposMapa_.insert(q.value(0).toInt(), q.value(1).toString()); });
     ler(QStringLiteral("select idmapa, ordem, origemdados from tbmapaaponta with (nolock) where idunidade = :pidunidade "
                        "order by idmapa, ordem"),
-        unidade, [&](QSqlQuery& q) { itens_[q.value(0).toInt()].append({q.value(1).toInt(), q.value(2).toInt()}); });
+        unidade, [&](QSqlQuery& q) {
+            itens_[q.value(0).toInt()].append({q.value(1).toInt(), q.value(2).toInt()});
+        });
 
-    const struct { const char* tabela; const char* chave; const char* descricao; } tabelas[] = {
-        {"tboperacao", "idoperacao", "descricao"},
-        {"tbtipomaterial", "idtipomaterial", "descricao"},
-        {"tblocaloperacao", "idlocal", "nomelocal"},
-        {"tbcompartimento", "idcompartimento", "nomecompartimento"},
-        {"tbtipoabastece", "idabastece", "descricao"},
-        {"tbtipooleo", "idtipooleo", "descricao"},
+    const struct {
+        const char* tabela;
+        const char* chave;
+        const char* descricao;
+    } tabelas[] = {
+        {"tboperacao", "idoperacao", "descricao"},     {"tbtipomaterial", "idtipomaterial", "descricao"},
+        {"tblocaloperacao", "idlocal", "nomelocal"},   {"tbcompartimento", "idcompartimento", "nomecompartimento"},
+        {"tbtipoabastece", "idabastece", "descricao"}, {"tbtipooleo", "idtipooleo", "descricao"},
         {"tbocorrencia", "idocorrencia", "descricao"},
     };
     for (const auto& t : tabelas) {
@@ -47,11 +50,10 @@ CadastrosDaImportacao::CadastrosDaImportacao(Conexao& conexao, int idUnidade)
             if (!veiculosPorCodigo_.contains(q.value(0).toLongLong()))
                 veiculosPorCodigo_.insert(q.value(0).toLongLong(), {q.value(1).toString().trimmed(), q.value(2).toString()});
         });
-    ler(QStringLiteral("select codkelv, codarg from tbdiagrama with (nolock) where codkelv is not null order by codarg"), {},
-        [&](QSqlQuery& q) {
-            if (!diagramas_.contains(q.value(0).toLongLong()))
-                diagramas_.insert(q.value(0).toLongLong(), q.value(1).toString());
-        });
+    ler(QStringLiteral("select codkelv, codarg from tbdiagrama with (nolock) where codkelv is not null order by codarg"), {}, [&](QSqlQuery& q) {
+        if (!diagramas_.contains(q.value(0).toLongLong()))
+            diagramas_.insert(q.value(0).toLongLong(), q.value(1).toString());
+    });
 }
 
 } // namespace quarvo

@@ -44,8 +44,8 @@ inline const QString ArquivoColeta = QStringLiteral("COLETA.txt");
 inline const QString MensagemColetorVazio = QStringLiteral("O coletor não tinha registros: nada foi gravado nem apagado.");
 
 // What both programs show for the outcomes of an exchange.
-inline const QString MensagemPortaNaoAbriu = QStringLiteral(
-    "Não foi possível abrir a porta de comunicação. Veja se o relógio está conectado na porta serial selecionada");
+inline const QString MensagemPortaNaoAbriu =
+    QStringLiteral("Não foi possível abrir a porta de comunicação. Veja se o relógio está conectado na porta serial selecionada");
 // The status lines for a port that did not open: that message, and the
 // reason when it is a missing permission.
 inline QStringList portaNaoAbriu(const Terminal& terminal, int porta)

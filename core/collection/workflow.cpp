@@ -15,8 +15,7 @@ namespace quarvo {
 
 FluxoColeta::FluxoColeta(Conexao& conexao, const SessaoAtual& sessao, Terminal& terminal, InterfaceColeta& interface)
     : conexao_(conexao), sessao_(sessao), terminal_(terminal), interface_(interface)
-{
-}
+{}
 
 QString FluxoColeta::arquivoPendente() const
 {
@@ -83,9 +82,9 @@ bool FluxoColeta::verificarColetor(const QString& arquivo)
         interface_.informar(QStringLiteral("Codigo do relógio inválido. \nCódigo lido: \"%1\"\nFavor verificar").arg(CodigoColetor));
         return false;
     }
-    QSqlQuery coletor = conexao_.executar(
-        conexao_.dialeto().ajustarNolock(QStringLiteral("select * from tbcoletor with (nolock) where idcoletor = :pidcoletor and idunidade =:pidunidade")),
-        {{QStringLiteral("pidcoletor"), *codigo}, {QStringLiteral("pidunidade"), sessao_.IdUnidade}});
+    QSqlQuery coletor = conexao_.executar(conexao_.dialeto().ajustarNolock(QStringLiteral(
+                                              "select * from tbcoletor with (nolock) where idcoletor = :pidcoletor and idunidade =:pidunidade")),
+                                          {{QStringLiteral("pidcoletor"), *codigo}, {QStringLiteral("pidunidade"), sessao_.IdUnidade}});
     if (!coletor.next()) {
         interface_.informar(QStringLiteral("Coletor não pertence a unidade. Favor verificar. \nCódigo do relógio: \"%1\"").arg(CodigoColetor));
         return false;
@@ -123,8 +122,8 @@ bool FluxoColeta::importar(const QString& arquivo, AreaDeTrabalho* area)
     try {
         ResultadoImportacao r;
         const auto trabalho = [&](Conexao& conexao) {
-            r = ImportarColeta(arquivo, conexao, sessao_, CodigoColetor, [this](const QString& l) { interface_.mostrarStatus(l); },
-                               forcarReimportacao);
+            r = ImportarColeta(
+                arquivo, conexao, sessao_, CodigoColetor, [this](const QString& l) { interface_.mostrarStatus(l); }, forcarReimportacao);
         };
         if (executarImportacao)
             executarImportacao(trabalho);
@@ -243,8 +242,8 @@ bool FluxoColeta::DataHora()
     interface_.limparStatus();
     fimDaColeta = FimDaColeta::Concluida;
     const auto porta = tomarPorta();
-    const int resultado = terminal_.acertarDataHora(
-        sessao_.PortaIButton, QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    const int resultado =
+        terminal_.acertarDataHora(sessao_.PortaIButton, QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     if (resultado == 0)
         interface_.mostrarStatus(QStringLiteral("Envio de data/hora realizado com sucesso!"));
     else

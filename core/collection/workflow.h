@@ -18,13 +18,13 @@ struct SessaoAtual;
 // How the last action ended, for callers that report it (quarvo-cli's exit
 // codes); an import of a chosen file ends Concluida or ImportacaoIndisponivel.
 enum class FimDaColeta {
-    Concluida,            // collected, erased and imported, or the terminal was empty
+    Concluida, // collected, erased and imported, or the terminal was empty
     SemResposta,
     PortaNaoAbriu,
-    ErroRecepcao,         // the records stay on the terminal
+    ErroRecepcao, // the records stay on the terminal
     ColetorNaoCadastrado, // the file was dropped; the terminal was not erased
-    ImportadaSemApagar,   // the records are stored; the terminal still holds them
-    FalhaImportacao,      // the terminal was erased; the backup copy holds the records
+    ImportadaSemApagar, // the records are stored; the terminal still holds them
+    FalhaImportacao, // the terminal was erased; the backup copy holds the records
     ImportacaoIndisponivel, // the database cannot take an import: nothing was erased
 };
 

@@ -66,9 +66,7 @@ qsizetype localizar(const QStringList& linhas, const QString& secao, const QStri
 
 } // namespace
 
-ArquivoIni::ArquivoIni(QString caminho, bool somenteDono) : caminho_(std::move(caminho)), somenteDono_(somenteDono)
-{
-}
+ArquivoIni::ArquivoIni(QString caminho, bool somenteDono) : caminho_(std::move(caminho)), somenteDono_(somenteDono) {}
 
 QStringList ArquivoIni::lerLinhas() const
 {

@@ -5,13 +5,12 @@
 #include "core/text/base64.h"
 #include "core/text/numbers.h"
 
-
 namespace quarvo {
 
 namespace {
 const QString Banco = QStringLiteral("BANCO");
 const QString Config = QStringLiteral("CONFIG");
-}
+} // namespace
 
 ArquivoIni abrirSistemaIni(const QString& pastaSistema)
 {
@@ -42,15 +41,16 @@ ConfiguracaoBanco lerConfiguracaoBanco(const ArquivoIni& ini)
 
 void gravarConfiguracaoBanco(ArquivoIni& ini, const ConfiguracaoBanco& c)
 {
-    ini.gravarVarios(Banco, {
-        {QStringLiteral("database"), c.banco},
-        {QStringLiteral("PORTA"), QString::number(c.porta)},
-        {QStringLiteral("hostname"), c.host},
-        {QStringLiteral("qualbanco"), QString::number(int(c.tipo))},
-        {QStringLiteral("user"), CodificarBase64(c.usuario)},
-        {QStringLiteral("senha"), CodificarBase64(c.senha)},
-        {QStringLiteral("mascarado"), c.mascarado ? QStringLiteral("1") : QStringLiteral("0")},
-    });
+    ini.gravarVarios(Banco,
+                     {
+                         {QStringLiteral("database"), c.banco},
+                         {QStringLiteral("PORTA"), QString::number(c.porta)},
+                         {QStringLiteral("hostname"), c.host},
+                         {QStringLiteral("qualbanco"), QString::number(int(c.tipo))},
+                         {QStringLiteral("user"), CodificarBase64(c.usuario)},
+                         {QStringLiteral("senha"), CodificarBase64(c.senha)},
+                         {QStringLiteral("mascarado"), c.mascarado ? QStringLiteral("1") : QStringLiteral("0")},
+                     });
 }
 
 void copiarParaSessao(const ConfiguracaoBanco& c, SessaoAtual& sessao)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/db/connection_parameters.h"
 #include "core/config/ini_file.h"
+#include "core/db/connection_parameters.h"
 
 namespace quarvo {
 

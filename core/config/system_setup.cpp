@@ -1,11 +1,11 @@
 #include "core/config/system_setup.h"
 
+#include "core/config/system_ini.h"
 #include "core/db/connection.h"
 #include "core/db/placeholders.h"
 #include "core/errors.h"
 #include "core/schema/creation_scripts.h"
 #include "core/session.h"
-#include "core/config/system_ini.h"
 #include "core/text/numbers.h"
 
 namespace quarvo {
@@ -61,8 +61,10 @@ void completarEsquema(Conexao& conexao, const QString& senhaInicial)
             if (!existentes.contains(tabela))
                 conexao.executarForaDeTransacao(comando);
         } else if (contarLinhas(conexao, tabela) == 0) {
-            conexao.executar(comando, marcadoresNomeados(comando).isEmpty() ? QVariantMap()
-                                                                            : QVariantMap{{QStringLiteral("senhainicial"), conexao.dialeto().digestDaSenha(senhaInicial)}});
+            conexao.executar(comando,
+                             marcadoresNomeados(comando).isEmpty()
+                                 ? QVariantMap()
+                                 : QVariantMap{{QStringLiteral("senhainicial"), conexao.dialeto().digestDaSenha(senhaInicial)}});
         }
     }
 }
@@ -80,8 +82,7 @@ std::optional<ProblemaDeConfiguracao> problemaNasOpcoes(const OpcoesConfiguracao
     return std::nullopt;
 }
 
-void ConfigurarSistema(const OpcoesConfiguracao& opcoes, Conexao& conexao, ArquivoIni& sistemaIni,
-                       SessaoAtual& sessao)
+void ConfigurarSistema(const OpcoesConfiguracao& opcoes, Conexao& conexao, ArquivoIni& sistemaIni, SessaoAtual& sessao)
 {
     if (const auto problema = problemaNasOpcoes(opcoes))
         throw Erro(problema->mensagem);

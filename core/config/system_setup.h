@@ -40,8 +40,7 @@ std::optional<ProblemaDeConfiguracao> problemaNasOpcoes(const OpcoesConfiguracao
 //
 // The creation script runs through completarEsquema, so a database left
 // half-created by an interrupted earlier run is completed here.
-void ConfigurarSistema(const OpcoesConfiguracao& opcoes, Conexao& conexao, ArquivoIni& sistemaIni,
-                       SessaoAtual& sessao);
+void ConfigurarSistema(const OpcoesConfiguracao& opcoes, Conexao& conexao, ArquivoIni& sistemaIni, SessaoAtual& sessao);
 
 // Runs the creation script on the connected database unless its schema is
 // complete (every table of the script there and at least one user). On an

@@ -140,8 +140,9 @@ void ValoresAdiados::aplicar()
     // verdicts, which may be of the same rows checked in another part.
     TabelaTemporaria vinculos(conexao_, QStringLiteral("vinculos_consistencia"), Definicao, soVinculos_.size());
     if (vinculos.carregar(Colunas, textoDaCarga(soVinculos_), soVinculos_.size())) {
-        conexao_.executarDireto(QStringLiteral("update tbcoleta c join ") + vinculos.nome()
-                                + QStringLiteral(" r on r.idcoleta = c.idcoleta set c.idit = coalesce(r.idit, c.idit), c.idft = coalesce(r.idft, c.idft)"));
+        conexao_.executarDireto(
+            QStringLiteral("update tbcoleta c join ") + vinculos.nome()
+            + QStringLiteral(" r on r.idcoleta = c.idcoleta set c.idit = coalesce(r.idit, c.idit), c.idft = coalesce(r.idft, c.idft)"));
     } else {
         QHash<int, int> its, fts;
         for (auto v = soVinculos_.cbegin(); v != soVinculos_.cend(); ++v) {

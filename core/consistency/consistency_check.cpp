@@ -1,5 +1,7 @@
 #include "core/consistency/consistency_check.h"
 
+#include "core/consistency/check_results.h"
+#include "core/consistency/rules.h"
 #include "core/db/connection.h"
 #include "core/db/exclusive_run.h"
 #include "core/db/server_lock.h"
@@ -7,8 +9,6 @@
 #include "core/db/transaction.h"
 #include "core/errors.h"
 #include "core/session.h"
-#include "core/consistency/check_results.h"
-#include "core/consistency/rules.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -326,13 +326,13 @@ ResultadoConsistencia ConsistirRegistros(Conexao& conexao, const SessaoAtual& se
 
 QList<int> registrosDoPeriodo(Conexao& conexao, const SessaoAtual& sessao, const QDate& de, const QDate& ate)
 {
-    QSqlQuery q = conexao.executar(
-        conexao.dialeto().ajustarNolock(QStringLiteral(
-            "select idcoleta from tbcoleta with (nolock) where idunidade = :pidunidade and (ignorado is null or ignorado <> 'S') "
-            "and datahora >= :pde and datahora < :pate order by datahora, idcoleta")),
-        {{QStringLiteral("pidunidade"), sessao.IdUnidade},
-         {QStringLiteral("pde"), QDateTime(de, QTime(0, 0))},
-         {QStringLiteral("pate"), QDateTime(ate.addDays(1), QTime(0, 0))}});
+    QSqlQuery q =
+        conexao.executar(conexao.dialeto().ajustarNolock(QStringLiteral(
+                             "select idcoleta from tbcoleta with (nolock) where idunidade = :pidunidade and (ignorado is null or ignorado <> 'S') "
+                             "and datahora >= :pde and datahora < :pate order by datahora, idcoleta")),
+                         {{QStringLiteral("pidunidade"), sessao.IdUnidade},
+                          {QStringLiteral("pde"), QDateTime(de, QTime(0, 0))},
+                          {QStringLiteral("pate"), QDateTime(ate.addDays(1), QTime(0, 0))}});
     QList<int> ids;
     while (q.next())
         ids.append(q.value(0).toInt());

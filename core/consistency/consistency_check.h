@@ -15,8 +15,8 @@ struct SessaoAtual;
 
 struct Constatacao {
     int idcoleta = 0;
-    QString texto;        // at most 100 characters
-    bool marca = true;    // false only for the odometer-change note
+    QString texto; // at most 100 characters
+    bool marca = true; // false only for the odometer-change note
 };
 
 struct ResultadoConsistencia {

@@ -1,8 +1,8 @@
 #include "core/consistency/preview.h"
 
+#include "core/consistency/rules.h"
 #include "core/db/connection.h"
 #include "core/session.h"
-#include "core/consistency/rules.h"
 
 namespace quarvo {
 
@@ -65,7 +65,8 @@ QList<LinhaPrevia> PreverConsistencia(Conexao& conexao, const SessaoAtual& sessa
                 const auto atual = inteiro(r.hodometro), anterior = inteiro(inicio->hodometro);
                 if (atual && anterior && *atual < *anterior)
                     constatar(QStringLiteral("Valor digitado no campo hodômetro é inferior ao ultimo valor informado. Atual: %1. Último: %2")
-                                  .arg(r.hodometro, inicio->hodometro), true);
+                                  .arg(r.hodometro, inicio->hodometro),
+                              true);
             }
         } else if (tipo == QLatin1String("AB") && r.idcompartimento > 0 && d.compartimentos.contains(r.idcompartimento)) {
             // One row for the fuelling; the problem, if any, goes on that same row.

@@ -13,7 +13,7 @@ struct SessaoAtual;
 struct LinhaPrevia {
     enum Icone { Nenhum = -1, Ok = 0, Inconsistencia = 1, TrocaHodometro = 2 };
     int idcoleta = 0;
-    QString tipo;     // "Início de turno", "Fim de turno", ..., "Outros"
+    QString tipo; // "Início de turno", "Fim de turno", ..., "Outros"
     QString problema;
     Icone icone = Nenhum;
 };

@@ -1,8 +1,8 @@
 #include "core/consistency/rules.h"
 
 #include "core/db/connection.h"
-#include "core/text/dates.h"
 #include "core/session.h"
+#include "core/text/dates.h"
 
 #include <algorithm>
 
@@ -14,7 +14,10 @@ Dados::Dados(Conexao& c, const SessaoAtual& sessao) : hint_(sessao.HintNolock)
     const QVariantMap unidade{{QStringLiteral("pidunidade"), sessao.IdUnidade}};
     c.percorrer(QStringLiteral("select idmapa, tipomapa from tbmapa %1 where idunidade = :pidunidade").arg(hint), unidade,
                 [&](QSqlQuery& q) { tiposMapa.insert(q.value(0).toInt(), q.value(1).toString().trimmed()); });
-    const struct { const char* sql; QSet<qint64>* destino; } codigos[] = {
+    const struct {
+        const char* sql;
+        QSet<qint64>* destino;
+    } codigos[] = {
         {"select idtipomaterial from tbtipomaterial %1 where idunidade = :pidunidade", &tiposMaterial},
         {"select idlocal from tblocaloperacao %1 where idunidade = :pidunidade", &locais},
         {"select idoperacao from tboperacao %1 where idunidade = :pidunidade", &operacoes},
@@ -28,8 +31,9 @@ Dados::Dados(Conexao& c, const SessaoAtual& sessao) : hint_(sessao.HintNolock)
                 [&](QSqlQuery& q) { apontadores.insert(chaveCodigo(q.value(0).toString())); });
     c.percorrer(QStringLiteral("select idveiculo from tbveiculo %1 where idunidade = :pidunidade").arg(hint), unidade,
                 [&](QSqlQuery& q) { veiculos.insert(chaveCodigo(q.value(0).toString())); });
-    c.percorrer(QStringLiteral("select idcoletor, idapontador from tbresponsavel %1").arg(hint), {},
-                [&](QSqlQuery& q) { responsaveis.insert(QString::number(q.value(0).toInt()) + QLatin1Char('|') + chaveCodigo(q.value(1).toString())); });
+    c.percorrer(QStringLiteral("select idcoletor, idapontador from tbresponsavel %1").arg(hint), {}, [&](QSqlQuery& q) {
+        responsaveis.insert(QString::number(q.value(0).toInt()) + QLatin1Char('|') + chaveCodigo(q.value(1).toString()));
+    });
 }
 
 Dados::Dados(Conexao& c, const SessaoAtual& sessao, const QList<int>& ids) : Dados(c, sessao)
@@ -50,13 +54,27 @@ void Dados::lerRegistros(Conexao& c, const QList<int>& ids, const QString& selec
     // Statements whose "%1" takes the list of placeholders of one part.
     auto comLista = [&](const QString& sql) { return sql.arg(hint, QStringLiteral("%1")); };
 
-    const QString leitura = QStringLiteral("select idcoleta, idmapa, tipocoleta, idveiculo, ") + c.dialeto().dataHoraEmDigitos(QStringLiteral("datahora"))
+    const QString leitura = QStringLiteral("select idcoleta, idmapa, tipocoleta, idveiculo, ")
+        + c.dialeto().dataHoraEmDigitos(QStringLiteral("datahora"))
         + QStringLiteral(", hodometro, quantidade, codarg, idapontador, idcoletor, idtipomaterial, idlocal, idoperacao, idtipoabastece, "
                          "idcompartimento, idit, idft from tbcoleta %1 where idcoleta in (%2)");
     const auto lerRegistro = [&](const LinhaLida& l) {
         const auto n = [&](int coluna) { return int(l.inteiro(coluna)); };
-        Registro r{n(0), n(1), l.texto(2).trimmed(), l.texto(3).trimmed(), momentoDosDigitos(l.inteiro(4)), l.texto(5), l.texto(6), l.texto(7),
-                   l.texto(8).trimmed(), n(9), n(10), n(11), n(12), n(13), n(14)};
+        Registro r{n(0),
+                   n(1),
+                   l.texto(2).trimmed(),
+                   l.texto(3).trimmed(),
+                   momentoDosDigitos(l.inteiro(4)),
+                   l.texto(5),
+                   l.texto(6),
+                   l.texto(7),
+                   l.texto(8).trimmed(),
+                   n(9),
+                   n(10),
+                   n(11),
+                   n(12),
+                   n(13),
+                   n(14)};
         idit.insert(r.idcoleta, n(15));
         idft.insert(r.idcoleta, n(16));
         if (n(15) == 0 && !l.nulo(15))
@@ -111,8 +129,7 @@ void verificarReferencias(const Dados& d, const Registro& r, const Constatar& co
         constatar(ObjetoDeCusto, true);
     const bool temApontador = !r.idapontador.isEmpty();
     const bool apontadorExiste = temApontador && d.apontadores.contains(chaveCodigo(r.idapontador));
-    if (apontadorExiste && r.idcoletor > 0
-        && !d.responsaveis.contains(QString::number(r.idcoletor) + QLatin1Char('|') + chaveCodigo(r.idapontador)))
+    if (apontadorExiste && r.idcoletor > 0 && !d.responsaveis.contains(QString::number(r.idcoletor) + QLatin1Char('|') + chaveCodigo(r.idapontador)))
         constatar(QStringLiteral("Apontador informado não é responsável pelo coletor."), true);
     if (temApontador && !apontadorExiste)
         constatar(QStringLiteral("Não encontrado apontador. "), true);

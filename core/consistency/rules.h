@@ -70,12 +70,10 @@ private:
     QString hint_;
 };
 
-
 // Reports one finding: its text and whether it marks the record.
 using Constatar = std::function<void(const QString& texto, bool marca)>;
 
-inline const QString Diferente =
-    QStringLiteral("Valor digitado no campo hodômetro é DIFERENTE ao ultimo valor informado. Atual: %1. Último: %2");
+inline const QString Diferente = QStringLiteral("Valor digitado no campo hodômetro é DIFERENTE ao ultimo valor informado. Atual: %1. Último: %2");
 inline const QString TrocaHodometro = QStringLiteral("Troca do hodômetro. Valor anterior: %1. Valor atual: %2");
 inline const QString ObjetoDeCusto = QStringLiteral("Não foi informado objeto de custo. ");
 

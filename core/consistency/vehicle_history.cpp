@@ -111,9 +111,8 @@ void HistoricoVeiculos::carregar(Conexao& c, const QString& hint, const Momentos
                             trocas[chaveCodigo(l.texto(0))].append({momentoDosDigitos(l.inteiro(1)), int(l.inteiro(2)), int(l.inteiro(3))});
                         });
     for (QList<Turno>& lista : turnos)
-        std::sort(lista.begin(), lista.end(), [](const Turno& a, const Turno& b) {
-            return a.datahora != b.datahora ? a.datahora < b.datahora : a.idcoleta < b.idcoleta;
-        });
+        std::sort(lista.begin(), lista.end(),
+                  [](const Turno& a, const Turno& b) { return a.datahora != b.datahora ? a.datahora < b.datahora : a.idcoleta < b.idcoleta; });
 }
 
 } // namespace quarvo

@@ -79,7 +79,7 @@ public:
     const Turno* proximoTurno(const QString& veiculo, const QDateTime& t, const QString& tipo = {}) const
     {
         const QList<Turno>& lista = turnos.value(chaveCodigo(veiculo));
-        for (auto it = std::upper_bound(lista.cbegin(), lista.cend(), t, [](const QDateTime& v, const Turno& x) { return v < x.datahora; });
+        for (auto it = std::upper_bound(lista.cbegin(), lista.cend(), t, [](const QDateTime&v, const Turno&x) { return v < x.datahora; });
              it != lista.cend(); ++it)
             if (tipo.isEmpty() || it->tipomapa == tipo)
                 return &*it;
@@ -111,8 +111,8 @@ public:
         return std::nullopt;
     }
 
-    QHash<QString, QList<Turno>> turnos;   // per vehicle, by datahora then idcoleta
-    QHash<QString, QList<Troca>> trocas;   // per vehicle, in change order
+    QHash<QString, QList<Turno>> turnos; // per vehicle, by datahora then idcoleta
+    QHash<QString, QList<Troca>> trocas; // per vehicle, in change order
 };
 
 } // namespace quarvo

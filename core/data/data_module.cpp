@@ -22,9 +22,9 @@ DefinicaoDataset porCodigoNaUnidade(const QString& nome, const QString& tabela, 
 
 int contarPorIdentificador(Dados& dados, const QString& tabela, const QString& coluna, const QVariant& valor)
 {
-    QSqlQuery q = dados.conexao().executar(QStringLiteral("select count(*) as total from %1 %2 where %3 = :identificador")
-                                               .arg(tabela, dados.sessao().HintNolock, coluna),
-                                           {{QStringLiteral("identificador"), valor}});
+    QSqlQuery q = dados.conexao().executar(
+        QStringLiteral("select count(*) as total from %1 %2 where %3 = :identificador").arg(tabela, dados.sessao().HintNolock, coluna),
+        {{QStringLiteral("identificador"), valor}});
     return q.next() ? q.value(0).toInt() : 0;
 }
 

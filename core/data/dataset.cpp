@@ -22,8 +22,7 @@ bool vazioOuNulo(const QVariant& valor)
 
 } // namespace
 
-Dataset::Dataset(DefinicaoDataset definicao, Conexao& conexao)
-    : definicao_(std::move(definicao)), conexao_(conexao)
+Dataset::Dataset(DefinicaoDataset definicao, Conexao& conexao) : definicao_(std::move(definicao)), conexao_(conexao)
 {
     comandos_.select = definicao_.select;
 }
@@ -53,8 +52,8 @@ void Dataset::prepararComandos()
             condicoes.append(QStringLiteral("%1 = :OLD_%1").arg(c));
     }
     const QString onde = condicoes.join(QStringLiteral(" AND "));
-    comandos_.insercao = QStringLiteral("insert into %1 (%2) values (%3)")
-                             .arg(t, colunasGravadas_.join(QStringLiteral(", ")), marcadores.join(QStringLiteral(", ")));
+    comandos_.insercao =
+        QStringLiteral("insert into %1 (%2) values (%3)").arg(t, colunasGravadas_.join(QStringLiteral(", ")), marcadores.join(QStringLiteral(", ")));
     comandos_.alteracao = QStringLiteral("update %1 set %2 where %3").arg(t, atribuicoes.join(QStringLiteral(", ")), onde);
     comandos_.exclusao = QStringLiteral("delete from %1 where %2").arg(t, onde);
     comandos_.existe = QStringLiteral("select count(*) from %1 where %2").arg(t, onde);

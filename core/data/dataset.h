@@ -20,15 +20,15 @@ enum class OperacaoRegistro { Incluir, Alterar, Excluir };
 // the key its modify and delete compare with the values as read, and its
 // field rules.
 struct DefinicaoDataset {
-    QString nome;             // "tbColetor"
-    QString tabela;           // "tbcoletor"
+    QString nome; // "tbColetor"
+    QString tabela; // "tbcoletor"
     QString select;
-    QStringList chave;        // update key columns
-    QStringList chaveNula;    // key columns compared null-safe
-    QStringList gravaveis;    // written columns; empty: every table column but the automatic and excluded ones
-    QStringList excluidos;    // table columns that are not fields at all
-    QString chaveAutomatica;  // server-generated key, never written
-    bool porUnidade = false;  // opens filtered by the session's unit; new rows take it
+    QStringList chave; // update key columns
+    QStringList chaveNula; // key columns compared null-safe
+    QStringList gravaveis; // written columns; empty: every table column but the automatic and excluded ones
+    QStringList excluidos; // table columns that are not fields at all
+    QString chaveAutomatica; // server-generated key, never written
+    bool porUnidade = false; // opens filtered by the session's unit; new rows take it
     bool verificaCampos = false;
     QList<QPair<QString, QString>> obrigatorios; // required field and its display label ("" = column name)
 };

@@ -25,19 +25,15 @@ AcoesRegistro acoesHabilitadas(const PermissoesOperacao& p, Dataset::Estado esta
     const bool navegando = estado == Dataset::Estado::Navegando;
     const bool editando = estado == Dataset::Estado::Inserindo || estado == Dataset::Estado::Editando;
     return {
-        p.incluir && navegando,
-        p.alterar && navegando && temRegistros,
-        p.excluir && navegando && temRegistros,
-        editando,
-        editando,
-        navegando,
+        p.incluir && navegando, p.alterar && navegando && temRegistros, p.excluir && navegando && temRegistros, editando, editando, navegando,
     };
 }
 
 PermissoesOperacao lerPermissoes(Conexao& conexao, const QString& login, int idempresa)
 {
-    QSqlQuery q = conexao.executar(QStringLiteral("select opincluir, opalterar, opexcluir from tbusuario where login = :login and idempresa = :idempresa"),
-                                   {{QStringLiteral("login"), login}, {QStringLiteral("idempresa"), idempresa}});
+    QSqlQuery q =
+        conexao.executar(QStringLiteral("select opincluir, opalterar, opexcluir from tbusuario where login = :login and idempresa = :idempresa"),
+                         {{QStringLiteral("login"), login}, {QStringLiteral("idempresa"), idempresa}});
     PermissoesOperacao p;
     if (q.next()) {
         const auto sim = [&](int coluna) { return q.value(coluna).toString().trimmed() == QLatin1String("S"); };
@@ -56,7 +52,7 @@ void exigirOperacao(const PermissoesOperacao& permissoes, OperacaoRegistro opera
     static const char* const direitos[] = {"Incluir", "Alterar", "Excluir"};
     const int i = int(operacao);
     throw SemDireito(QStringLiteral("O usuário %1 não tem permissão para %2 registros (direito \"%3\" das Operações).")
-                     .arg(login, QString::fromLatin1(verbos[i]), QString::fromLatin1(direitos[i])));
+                         .arg(login, QString::fromLatin1(verbos[i]), QString::fromLatin1(direitos[i])));
 }
 
 } // namespace quarvo

@@ -10,7 +10,8 @@ namespace quarvo {
 
 GravadorEmLotes::GravadorEmLotes(Conexao& conexao, const QString& tabela, const QStringList& colunas, CargaLocal carga)
     : conexao_(conexao), tabela_(tabela), colunas_(colunas), emMassa_(conexao.envioEmMassa()), carga_(carga),
-      linhasPorLote_(std::max<qsizetype>(1, std::min<qsizetype>(LinhasPorLote, conexao.dialeto().maximoParametros() / std::max<qsizetype>(1, colunas.size()))))
+      linhasPorLote_(
+          std::max<qsizetype>(1, std::min<qsizetype>(LinhasPorLote, conexao.dialeto().maximoParametros() / std::max<qsizetype>(1, colunas.size()))))
 {
     if (colunas_.isEmpty())
         throw Erro(QStringLiteral("Gravação em lotes em %1 sem colunas.").arg(tabela_));

@@ -1,14 +1,14 @@
 #include "core/db/connection.h"
 
-#include "core/errors.h"
 #include "core/db/mariadb_bulk.h"
 #include "core/db/mariadb_rows.h"
 #include "core/db/placeholders.h"
 #include "core/db/server_certificate.h"
+#include "core/errors.h"
 
 #include <QRegularExpression>
-#include <QStringList>
 #include <QSqlError>
+#include <QStringList>
 
 namespace quarvo {
 
@@ -29,9 +29,7 @@ QString entreChaves(const QString& valor)
 
 } // namespace
 
-Conexao::Conexao(const QString& nome) : nome_(nome)
-{
-}
+Conexao::Conexao(const QString& nome) : nome_(nome) {}
 
 Conexao::~Conexao()
 {
@@ -170,7 +168,8 @@ void Conexao::encerrarTransacao(bool confirmar)
     if (emTransacao_) {
         emTransacao_ = false;
         if (!(confirmar ? db.commit() : db.rollback()))
-            throw ErroBanco(textoErro(db.lastError()), confirmar ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"), db.lastError().nativeErrorCode());
+            throw ErroBanco(textoErro(db.lastError()), confirmar ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"),
+                            db.lastError().nativeErrorCode());
     }
     if (!autoCommit_)
         iniciar();
@@ -341,8 +340,7 @@ void Conexao::executarForaDeTransacao(const QString& sql)
 
 QString textoConexaoOdbc(const ParametrosConexao& p)
 {
-    QString texto = QStringLiteral("DRIVER={FreeTDS};SERVER=") + entreChaves(p.host)
-        + QStringLiteral(";PORT=1433");
+    QString texto = QStringLiteral("DRIVER={FreeTDS};SERVER=") + entreChaves(p.host) + QStringLiteral(";PORT=1433");
     if (!p.banco.isEmpty())
         texto += QStringLiteral(";DATABASE=") + entreChaves(p.banco);
     if (p.cifrada())

@@ -82,7 +82,7 @@ public:
     // most 1000 values, with prefixo bound before each part; each row of a
     // select goes to cadaLinha. Returns the rows a modifying statement changed.
     qsizetype executarEmPartes(const QString& modelo, const QVariantList& valores, const QVariantList& prefixo = {},
-                          const std::function<void(QSqlQuery&)>& cadaLinha = {});
+                               const std::function<void(QSqlQuery&)>& cadaLinha = {});
     // Runs the one-row statement sql for every row of linhas: a batch per
     // execution through MariaDB's array binding where envioEmMassa(),
     // otherwise prepared once and run per row. Rows for many-row inserts go

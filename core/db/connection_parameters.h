@@ -12,7 +12,7 @@ struct ParametrosConexao {
     TipoBanco tipo = TipoBanco::MySQL;
     QString host = QStringLiteral("localhost");
     int porta = 3306;
-    QString banco;      // empty: the server itself, no database
+    QString banco; // empty: the server itself, no database
     QString usuario;
     QString senha;
     // Seconds a read or write may wait on the server (MySQL/MariaDB): a

@@ -62,14 +62,8 @@ public:
         return QStringLiteral("select schema_name, @@lower_case_table_names <> 0 from information_schema.schemata where schema_name = :nome");
     }
     QString citar(const QString& nome) const override { return QLatin1Char('`') + nome + QLatin1Char('`'); }
-    QString comandoIsolamento() const override
-    {
-        return QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
-    }
-    QString primeirasLinhas(const QString& resto, int limite) const override
-    {
-        return QStringLiteral("select %1 limit %2").arg(resto).arg(limite);
-    }
+    QString comandoIsolamento() const override { return QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"); }
+    QString primeirasLinhas(const QString& resto, int limite) const override { return QStringLiteral("select %1 limit %2").arg(resto).arg(limite); }
     QString selectDistintoLimitado(const QString& colunas, const QString& resto, int limite) const override
     {
         QString sql = QStringLiteral("SELECT distinct ") + colunas + resto;
@@ -92,9 +86,7 @@ public:
         db.setPort(p.porta);
         db.setDatabaseName(p.banco);
         const int t = qMax(p.tempoLimite, 1);
-        QString opcoes = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
-                             .arg(qMin(t, 10))
-                             .arg(t);
+        QString opcoes = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2").arg(qMin(t, 10)).arg(t);
         const std::pair<const char*, QString> ssl[] = {{"SSL_CA", p.sslCa}, {"SSL_CERT", p.sslCert}, {"SSL_KEY", p.sslKey}};
         for (const auto& [chave, arquivo] : ssl) {
             if (arquivo.isEmpty())
@@ -106,7 +98,10 @@ public:
         }
         db.setConnectOptions(opcoes);
     }
-    QString consultaCifraDaConexao() const override { return QStringLiteral("select variable_value from information_schema.session_status where variable_name = 'SSL_CIPHER'"); }
+    QString consultaCifraDaConexao() const override
+    {
+        return QStringLiteral("select variable_value from information_schema.session_status where variable_name = 'SSL_CIPHER'");
+    }
     // mysql_native_password: SHA-1 of the SHA-1 of the password's bytes.
     QString senhaDaConta(const QString& senha) const override
     {
@@ -164,8 +159,14 @@ public:
     }
     QStringList contasDoServidor() const override
     {
-        return {QStringLiteral("root"), QStringLiteral("mysql"), QStringLiteral("mariadb.sys"), QStringLiteral("mysql.sys"),
-                QStringLiteral("mysql.session"), QStringLiteral("mysql.infoschema"), QStringLiteral("debian-sys-maint"), QStringLiteral("PUBLIC")};
+        return {QStringLiteral("root"),
+                QStringLiteral("mysql"),
+                QStringLiteral("mariadb.sys"),
+                QStringLiteral("mysql.sys"),
+                QStringLiteral("mysql.session"),
+                QStringLiteral("mysql.infoschema"),
+                QStringLiteral("debian-sys-maint"),
+                QStringLiteral("PUBLIC")};
     }
     // 1396: CREATE/DROP USER refused for an account that exists / does not;
     // 1133: no such account to grant to; 1141, 1147, 1269: no such grant.
@@ -176,14 +177,8 @@ public:
     {
         return QStringLiteral("GRANT CREATE, INDEX, DELETE ON `") + banco + QStringLiteral("`.* TO '") + usuario + QStringLiteral("'@'%';");
     }
-    bool contaNaoExiste(const QString& codigo) const override
-    {
-        return algumDosCodigos(codigo, {"1396", "1133"});
-    }
-    bool direitoInexistente(const QString& codigo) const override
-    {
-        return algumDosCodigos(codigo, {"1141", "1147", "1269"});
-    }
+    bool contaNaoExiste(const QString& codigo) const override { return algumDosCodigos(codigo, {"1396", "1133"}); }
+    bool direitoInexistente(const QString& codigo) const override { return algumDosCodigos(codigo, {"1141", "1147", "1269"}); }
     QString consultaContaExiste() const override
     {
         return QStringLiteral("select count(*) from mysql.user where user = :login and host in ('%', 'localhost')");
@@ -198,8 +193,8 @@ public:
     QString comandoLiberarPonto(const QString& nome) const override { return QStringLiteral("RELEASE SAVEPOINT ") + nome; }
     // MySQL has no "every table but": the rights go table by table, and
     // column by column on tbusuario.
-    QStringList comandosConcederDireitos(const QString& login, const QString& banco, const TabelasDaConta& tabelas, bool gereUsuarios,
-                                         bool incluir, bool alterar, bool excluir) const override
+    QStringList comandosConcederDireitos(const QString& login, const QString& banco, const TabelasDaConta& tabelas, bool gereUsuarios, bool incluir,
+                                         bool alterar, bool excluir) const override
     {
         const QString b = exigirBanco(banco);
         // In a database-wide grant "_" and "%" match any character: escaped,
@@ -220,8 +215,8 @@ public:
             for (const QString& t : tabelas.dados) {
                 if (TabelasDosUsuarios.contains(t, Qt::CaseInsensitive))
                     continue;
-                const QString direitos = TabelasDoPrograma.contains(t, Qt::CaseInsensitive) ? QStringLiteral("select")
-                                                                                             : direitosDeDados(incluir, alterar, excluir);
+                const QString direitos =
+                    TabelasDoPrograma.contains(t, Qt::CaseInsensitive) ? QStringLiteral("select") : direitosDeDados(incluir, alterar, excluir);
                 comandos << QStringLiteral("GRANT %1 on %2.%3 to %4").arg(direitos, b, citar(exigirIdentificador(t)), conta);
             }
             comandos << QStringLiteral("GRANT select on %1.tbusuarioempresa to %2").arg(b, conta)
@@ -231,10 +226,7 @@ public:
         }
         return comandos;
     }
-    QString dataHoraEmDigitos(const QString& coluna) const override
-    {
-        return QStringLiteral("date_format(%1, '%Y%m%d%H%i%s')").arg(coluna);
-    }
+    QString dataHoraEmDigitos(const QString& coluna) const override { return QStringLiteral("date_format(%1, '%Y%m%d%H%i%s')").arg(coluna); }
     QString inteiroDoTexto(const QString& coluna) const override
     {
         return QStringLiteral("(case when trim(%1) regexp '^[0-9]{1,9}$' then cast(trim(%1) as signed) else 0 end)").arg(coluna);
@@ -287,17 +279,11 @@ public:
     QString hintNolock() const override { return QStringLiteral(" with (nolock) "); }
     QString ajustarNolock(const QString& sql) const override { return sql; }
     QString converterMinusculas(const QString& sql) const override { return sql; }
-    QVariant digestDaSenha(const QString& senha) const override
-    {
-        return QCryptographicHash::hash(paraWindows1252(senha), QCryptographicHash::Md5);
-    }
+    QVariant digestDaSenha(const QString& senha) const override { return QCryptographicHash::hash(paraWindows1252(senha), QCryptographicHash::Md5); }
     QString consultaExistenciaBanco() const override { return QStringLiteral("select name, 1 from sys.databases where name = :nome"); }
     QString citar(const QString& nome) const override { return QLatin1Char('[') + nome + QLatin1Char(']'); }
     QString comandoIsolamento() const override { return QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"); }
-    QString primeirasLinhas(const QString& resto, int limite) const override
-    {
-        return QStringLiteral("select top %2 %1").arg(resto).arg(limite);
-    }
+    QString primeirasLinhas(const QString& resto, int limite) const override { return QStringLiteral("select top %2 %1").arg(resto).arg(limite); }
     QString selectDistintoLimitado(const QString& colunas, const QString& resto, int limite) const override
     {
         QString sql = QStringLiteral("SELECT distinct ");
@@ -310,10 +296,7 @@ public:
         return QStringLiteral("select TABLE_NAME from INFORMATION_SCHEMA.TABLES where TABLE_TYPE = 'BASE TABLE'");
     }
     QStringList colunasStatusSapRestritas() const override { return {}; }
-    void configurar(QSqlDatabase& db, const ParametrosConexao& p) const override
-    {
-        db.setDatabaseName(textoConexaoOdbc(p));
-    }
+    void configurar(QSqlDatabase& db, const ParametrosConexao& p) const override { db.setDatabaseName(textoConexaoOdbc(p)); }
     QString senhaDaConta(const QString& senha) const override { return senha; }
     QStringList comandosCriarConta(const QString& login, const QString& senha, const QString& banco) const override
     {
@@ -348,28 +331,19 @@ public:
     QString consultaContasComDireitosAmplos() const override { return {}; }
     QStringList contasDoServidor() const override
     {
-        return {QStringLiteral("sa"), QStringLiteral("dbo"), QStringLiteral("guest"), QStringLiteral("sys"), QStringLiteral("INFORMATION_SCHEMA"),
+        return {QStringLiteral("sa"),    QStringLiteral("dbo"), QStringLiteral("guest"), QStringLiteral("sys"), QStringLiteral("INFORMATION_SCHEMA"),
                 QStringLiteral("public")};
     }
     // 15025/15023: login/user exists; 15151, 15007, 15401: no such principal.
-    bool contaJaExiste(const QString& codigo) const override
-    {
-        return algumDosCodigos(codigo, {"15025", "15023"});
-    }
-    bool chaveDuplicada(const QString& codigo) const override
-    {
-        return algumDosCodigos(codigo, {"2627", "2601", "1505"});
-    }
+    bool contaJaExiste(const QString& codigo) const override { return algumDosCodigos(codigo, {"15025", "15023"}); }
+    bool chaveDuplicada(const QString& codigo) const override { return algumDosCodigos(codigo, {"2627", "2601", "1505"}); }
     bool esperaPorTravaEsgotada(const QString& codigo) const override { return algumDosCodigos(codigo, {"1222"}); }
     QString concessaoParaCriarTabelas(const QString& banco, const QString& usuario) const override
     {
-        return QStringLiteral("USE [") + banco + QStringLiteral("]; GRANT CREATE TABLE TO [") + usuario + QStringLiteral("]; GRANT ALTER, DELETE ON SCHEMA::dbo TO [")
-            + usuario + QStringLiteral("];");
+        return QStringLiteral("USE [") + banco + QStringLiteral("]; GRANT CREATE TABLE TO [") + usuario
+            + QStringLiteral("]; GRANT ALTER, DELETE ON SCHEMA::dbo TO [") + usuario + QStringLiteral("];");
     }
-    bool contaNaoExiste(const QString& codigo) const override
-    {
-        return algumDosCodigos(codigo, {"15151", "15007", "15401"});
-    }
+    bool contaNaoExiste(const QString& codigo) const override { return algumDosCodigos(codigo, {"15151", "15007", "15401"}); }
     bool direitoInexistente(const QString&) const override { return false; }
     QString consultaContaExiste() const override
     {
@@ -393,8 +367,8 @@ public:
     // The database-wide rights of the flags; for anyone but a user who
     // manages users, DENY, which overrides them, on the users' own tables
     // and on the password digest.
-    QStringList comandosConcederDireitos(const QString& login, const QString&, const TabelasDaConta&, bool gereUsuarios, bool incluir,
-                                         bool alterar, bool excluir) const override
+    QStringList comandosConcederDireitos(const QString& login, const QString&, const TabelasDaConta&, bool gereUsuarios, bool incluir, bool alterar,
+                                         bool excluir) const override
     {
         const QString l = citar(exigirLogin(login));
         QStringList comandos = {QStringLiteral("GRANT execute, %1 to %2").arg(direitosDeDados(incluir, alterar, excluir), l)};

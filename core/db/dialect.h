@@ -157,7 +157,6 @@ public:
     // "select count(*) …" of the accounts named :login (0 when there is none).
     virtual QString consultaContaExiste() const = 0;
 
-
     // A datetime column as the fourteen digits yyyymmddhhnnss: read as text,
     // a season of moments costs no time-zone work on the client.
     virtual QString dataHoraEmDigitos(const QString& coluna) const = 0;
@@ -178,7 +177,6 @@ protected:
     virtual QString citar(const QString& identificador) const = 0;
 
 public:
-
     // Whether a database name is safe to place in statements (it cannot be bound).
     static bool nomeValido(const QString& nome);
     // A login that can name a database account: 1 to 20 of A-Z, a-z, 0-9, "_", ".", "-".

@@ -75,9 +75,7 @@ int lerParaOServidor(void* estado, char* destino, unsigned int tamanho)
     return int(n);
 }
 
-void encerrarLeitura(void*)
-{
-}
+void encerrarLeitura(void*) {}
 
 int erroDeLeitura(void*, char* mensagem, unsigned int tamanho)
 {
@@ -119,12 +117,23 @@ void acrescentarTexto(QByteArray& destino, const QString& valor)
     destino.truncate(inicio);
     for (const char c : texto) {
         switch (c) {
-        case '\\': destino += "\\\\"; break;
-        case '\t': destino += "\\t"; break;
-        case '\n': destino += "\\n"; break;
-        case '\r': destino += "\\r"; break;
-        case '\0': destino += "\\0"; break;
-        default: destino += c;
+        case '\\':
+            destino += "\\\\";
+            break;
+        case '\t':
+            destino += "\\t";
+            break;
+        case '\n':
+            destino += "\\n";
+            break;
+        case '\r':
+            destino += "\\r";
+            break;
+        case '\0':
+            destino += "\\0";
+            break;
+        default:
+            destino += c;
         }
     }
 }
@@ -189,11 +198,10 @@ QByteArray textoDeCargaLocal(const QList<QVariantList>& linhas, qsizetype coluna
     return texto;
 }
 
-ResultadoCarga carregarLocal(const QSqlDatabase& banco, const QString& tabela, const QStringList& colunas, const QByteArray& texto,
-                             qsizetype linhas)
+ResultadoCarga carregarLocal(const QSqlDatabase& banco, const QString& tabela, const QStringList& colunas, const QByteArray& texto, qsizetype linhas)
 {
-    const QString sql = QStringLiteral("load data local infile 'linhas' into table %1 character set utf8mb4 (%2)")
-                            .arg(tabela, colunas.join(QStringLiteral(", ")));
+    const QString sql =
+        QStringLiteral("load data local infile 'linhas' into table %1 character set utf8mb4 (%2)").arg(tabela, colunas.join(QStringLiteral(", ")));
     MYSQL* mysql = manipuladorMariaDb(banco);
     if (!mysql)
         throw ErroBanco(QStringLiteral("A conexão não permite carga local."), sql);
@@ -277,9 +285,7 @@ void executarEmMassa(const QSqlDatabase& banco, const QString& sql, const QList<
         mysql_stmt_close(stmt);
         throw ErroBanco(QStringLiteral("O comando espera %1 valores e recebeu %2.").arg(esperados).arg(colunas), sql);
     }
-    const bool ok = preparado
-        && mysql_stmt_attr_set(stmt, STMT_ATTR_ARRAY_SIZE, &quantidade) == 0
-        && mysql_stmt_bind_param(stmt, binds.data()) == 0
+    const bool ok = preparado && mysql_stmt_attr_set(stmt, STMT_ATTR_ARRAY_SIZE, &quantidade) == 0 && mysql_stmt_bind_param(stmt, binds.data()) == 0
         && mysql_stmt_execute(stmt) == 0;
     const QString erro = ok ? QString() : QString::fromUtf8(mysql_stmt_error(stmt));
     mysql_stmt_close(stmt);

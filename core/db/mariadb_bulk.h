@@ -48,7 +48,6 @@ QByteArray textoDeCargaLocal(const QList<QVariantList>& linhas, qsizetype coluna
 // error here (ErroBanco with the server's first warning); the caller's
 // transaction rolls back what was loaded. Recusada when the server does
 // not allow local loads.
-ResultadoCarga carregarLocal(const QSqlDatabase& banco, const QString& tabela, const QStringList& colunas, const QByteArray& texto,
-                             qsizetype linhas);
+ResultadoCarga carregarLocal(const QSqlDatabase& banco, const QString& tabela, const QStringList& colunas, const QByteArray& texto, qsizetype linhas);
 
 } // namespace quarvo

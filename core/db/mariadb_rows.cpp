@@ -148,9 +148,7 @@ bool lerLinhasMariaDb(const QSqlDatabase& banco, const QString& sql, const QVari
     const std::unique_ptr<MYSQL_STMT, FecharComando> stmt(mysql_stmt_init(mysql));
     if (!stmt)
         throw ErroBanco(QString::fromUtf8(mysql_error(mysql)), sql);
-    const auto falha = [&] {
-        return ErroBanco(QString::fromUtf8(mysql_stmt_error(stmt.get())), sql, QString::number(mysql_stmt_errno(stmt.get())));
-    };
+    const auto falha = [&] { return ErroBanco(QString::fromUtf8(mysql_stmt_error(stmt.get())), sql, QString::number(mysql_stmt_errno(stmt.get()))); };
     const QByteArray texto = sql.toUtf8();
     if (mysql_stmt_prepare(stmt.get(), texto.constData(), static_cast<unsigned long>(texto.size())) != 0)
         throw falha();

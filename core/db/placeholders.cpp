@@ -6,8 +6,7 @@ namespace {
 
 // Hands the index of every character outside quoted literals to visitar,
 // which returns the index to continue after (to skip a name it consumed).
-template <typename Visitante>
-void foraDeAspas(const QString& sql, Visitante&& visitar)
+template <typename Visitante> void foraDeAspas(const QString& sql, Visitante&& visitar)
 {
     QChar aspas;
     for (qsizetype i = 0; i < sql.size(); ++i) {

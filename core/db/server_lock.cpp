@@ -61,8 +61,7 @@ void TravaDoServidor::obter(const std::function<void()>& aoEsperar)
 
 bool TravaDoServidor::tentar(int espera)
 {
-    QSqlQuery q = conexao_.executar(conexao_.dialeto().consultaObterTrava(),
-                                    {{QStringLiteral("nome"), nome_}, {QStringLiteral("espera"), espera}});
+    QSqlQuery q = conexao_.executar(conexao_.dialeto().consultaObterTrava(), {{QStringLiteral("nome"), nome_}, {QStringLiteral("espera"), espera}});
     if (!q.next() || q.value(0).isNull())
         throw Erro(QStringLiteral("O servidor recusou a trava %1.").arg(nome_));
     return q.value(0).toInt() == 1;

@@ -8,8 +8,7 @@
 
 namespace quarvo {
 
-TabelaTemporaria::TabelaTemporaria(Conexao& conexao, const QString& nome, const QString& definicao, qsizetype linhas)
-    : conexao_(conexao), nome_(nome)
+TabelaTemporaria::TabelaTemporaria(Conexao& conexao, const QString& nome, const QString& definicao, qsizetype linhas) : conexao_(conexao), nome_(nome)
 {
     if (!conexao_.cargaLocalPossivel())
         return;

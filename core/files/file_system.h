@@ -14,9 +14,9 @@ bool sincronizarArquivo(QFileDevice& arquivo);
 
 enum class Renomeado {
     Sim,
-    DestinoExiste,  // nothing was moved: another file has that name
-    OrigemAusente,  // nothing was moved: origem is gone (another program took it)
-    Falhou,         // nothing was moved, for the reason given
+    DestinoExiste, // nothing was moved: another file has that name
+    OrigemAusente, // nothing was moved: origem is gone (another program took it)
+    Falhou, // nothing was moved, for the reason given
 };
 // Gives origem the name destino, in one step that never replaces a file
 // named destino. Of several programs moving the same origem at once exactly

@@ -48,8 +48,8 @@ AreaDeTrabalho::AreaDeTrabalho(const QString& pastaPrograma, const QString& tipo
     for (int tentativa = 0; tentativa < 3 && !trava_; ++tentativa) {
         QTemporaryDir nova(QDir(areas).filePath(prefixo() + QStringLiteral("XXXXXX")));
         if (!nova.isValid())
-            throw Erro(QStringLiteral("Não foi possível criar uma pasta de trabalho em %1: %2")
-                           .arg(QDir::toNativeSeparators(areas), nova.errorString()));
+            throw Erro(
+                QStringLiteral("Não foi possível criar uma pasta de trabalho em %1: %2").arg(QDir::toNativeSeparators(areas), nova.errorString()));
         nova.setAutoRemove(false);
         copiarPermissoes(pastaPrograma, nova.path());
         auto trava = novaTrava(QDir(nova.path()).filePath(NomeDaTrava));
@@ -134,8 +134,8 @@ QString mensagemAguardandoPorta(int porta)
     return QStringLiteral("A porta COM%1 está em uso por outra coleta ou formatação neste computador. Aguardando que ela termine...").arg(porta);
 }
 
-TravaDaPorta::TravaDaPorta(const QString& dispositivo, int porta, const std::function<void()>& aoEsperar,
-                           const std::function<void(int ms)>& aguardar, int esperaSegundos)
+TravaDaPorta::TravaDaPorta(const QString& dispositivo, int porta, const std::function<void()>& aoEsperar, const std::function<void(int ms)>& aguardar,
+                           int esperaSegundos)
 {
     // Two names of one device (a link under /dev/serial/by-id) are one lock.
     const QFileInfo real(dispositivo);

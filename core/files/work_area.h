@@ -79,8 +79,8 @@ private:
 // esperaSegundos.
 class TravaDaPorta {
 public:
-    TravaDaPorta(const QString& dispositivo, int porta, const std::function<void()>& aoEsperar,
-                 const std::function<void(int ms)>& aguardar, int esperaSegundos = 600);
+    TravaDaPorta(const QString& dispositivo, int porta, const std::function<void()>& aoEsperar, const std::function<void(int ms)>& aguardar,
+                 int esperaSegundos = 600);
     ~TravaDaPorta();
     TravaDaPorta(const TravaDaPorta&) = delete;
     TravaDaPorta& operator=(const TravaDaPorta&) = delete;

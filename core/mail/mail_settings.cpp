@@ -59,10 +59,10 @@ void gravarCfgMail(const QString& pasta, const ConfiguracaoEmail& c)
 {
     exigirRemetenteValido(c.email);
     ArquivoIni ini = cfgMail(pasta);
-    ini.gravarVarios(Config, {codificado("NOMEAMIGAVEL", c.nomeAmigavel), codificado("EMAIL", c.email),
-                              codificado("SERVSMTP", c.servidor), codificado("USER", c.usuario),
-                              codificado("PASSWORD", c.senha), marcado("AUTH", c.autenticar),
-                              marcado("VERIFICARCERT", c.verificarCertificado), marcado("PERMITIRSEMTLS", c.permitirSemTls)});
+    ini.gravarVarios(Config,
+                     {codificado("NOMEAMIGAVEL", c.nomeAmigavel), codificado("EMAIL", c.email), codificado("SERVSMTP", c.servidor),
+                      codificado("USER", c.usuario), codificado("PASSWORD", c.senha), marcado("AUTH", c.autenticar),
+                      marcado("VERIFICARCERT", c.verificarCertificado), marcado("PERMITIRSEMTLS", c.permitirSemTls)});
 }
 
 MensagemEmail mensagemDaConfiguracao(const ConfiguracaoEmail& c)
@@ -96,10 +96,10 @@ ConfiguracaoEmailCampo lerMailDoCampo(const ArquivoIni& ini)
 
 void gravarMailDoCampo(ArquivoIni& ini, const ConfiguracaoEmailCampo& c)
 {
-    ini.gravarVarios(Mail, {codificado("HOST", c.servidor), codificado("USUARIO", c.usuario), codificado("SENHA", c.senha),
-                            codificado("EMAIL", c.email), codificado("NOME", c.nome), codificado("PARA", c.para),
-                            marcado("AUTH", c.autenticar), marcado("VERIFICARCERT", c.verificarCertificado),
-                            marcado("PERMITIRSEMTLS", c.permitirSemTls)});
+    ini.gravarVarios(Mail,
+                     {codificado("HOST", c.servidor), codificado("USUARIO", c.usuario), codificado("SENHA", c.senha), codificado("EMAIL", c.email),
+                      codificado("NOME", c.nome), codificado("PARA", c.para), marcado("AUTH", c.autenticar),
+                      marcado("VERIFICARCERT", c.verificarCertificado), marcado("PERMITIRSEMTLS", c.permitirSemTls)});
 }
 
 } // namespace quarvo

@@ -48,7 +48,7 @@ struct ConfiguracaoEmailCampo {
     QString para; // several lines, one recipient or more each
     bool autenticar = false;
     bool verificarCertificado = true; // VERIFICARCERT, as in cfgmail.cfg
-    bool permitirSemTls = false;      // PERMITIRSEMTLS, as in cfgmail.cfg
+    bool permitirSemTls = false; // PERMITIRSEMTLS, as in cfgmail.cfg
 };
 
 ConfiguracaoEmailCampo lerMailDoCampo(const ArquivoIni& ini);

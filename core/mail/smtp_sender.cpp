@@ -28,7 +28,6 @@ void exigirUmaLinha(const QString& texto, const QString& oQue)
         throw Erro(QStringLiteral("%1 não pode ter quebras de linha.").arg(oQue));
 }
 
-
 // RFC 2047 encoded words for a header text that is not plain ASCII, cut on
 // character boundaries so that each word stays short.
 QByteArray textoDeCabecalho(const QString& texto)

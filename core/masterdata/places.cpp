@@ -111,8 +111,9 @@ int CadastroDeLugares::gravarCidade(const Cidade& cidade)
     Transacao transacao(conexao_);
     int id = cidade.idcidade;
     if (id == 0) {
-        QSqlQuery q = conexao_.executar(u"insert into tbcidade (idestado, idpais, nomecidade) values (:idestado, :idpais, :nomecidade)"_s,
-                                        {{u"idestado"_s, cidade.idestado}, {u"idpais"_s, cidade.idpais}, {u"nomecidade"_s, cidade.nomecidade.trimmed()}});
+        QSqlQuery q =
+            conexao_.executar(u"insert into tbcidade (idestado, idpais, nomecidade) values (:idestado, :idpais, :nomecidade)"_s,
+                              {{u"idestado"_s, cidade.idestado}, {u"idpais"_s, cidade.idpais}, {u"nomecidade"_s, cidade.nomecidade.trimmed()}});
         id = q.lastInsertId().toInt();
     } else {
         conexao_.executar(u"update tbcidade set nomecidade = :nomecidade where idcidade = :idcidade"_s,

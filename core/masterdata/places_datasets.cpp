@@ -6,7 +6,6 @@
 
 #include <functional>
 
-
 namespace quarvo {
 
 using namespace Qt::StringLiterals;
@@ -42,15 +41,16 @@ void declararDatasetsLocais(Dados& dados)
         d.tabela = u"tbempresa"_s;
         d.select = u"Select e.*, c.nomecidade, c.idestado, c.idpais from tbempresa e  with (nolock) left join tbcidade c  "
                    "with (nolock) on c.idcidade = e.idcidade where e.idempresa = :pidempresa"_s;
-        d.gravaveis = {u"nome"_s, u"endereco"_s, u"bairro"_s, u"cep"_s, u"ie"_s, u"telefone1"_s, u"cnpj"_s, u"telefone2"_s,
-                       u"idcidade"_s, u"homepage"_s, u"email"_s};
+        d.gravaveis = {u"nome"_s, u"endereco"_s,  u"bairro"_s,   u"cep"_s,      u"ie"_s,   u"telefone1"_s,
+                       u"cnpj"_s, u"telefone2"_s, u"idcidade"_s, u"homepage"_s, u"email"_s};
         d.chave = {u"idempresa"_s};
         d.chaveNula = d.chave;
         d.chaveAutomatica = u"idempresa"_s;
         d.verificaCampos = true;
         d.obrigatorios = {{u"ie"_s, u"Inscrição Estadual"_s}, {u"cnpj"_s, u"CNPJ"_s}, {u"idcidade"_s, u"Cidade"_s}};
-        regrasDaChaveGerada(dados.adicionar(d), u"idempresa"_s, [&dados] { return dados.sessao().IdEmpresa; },
-                            u"A empresa em uso nesta sessão não pode ser excluída."_s);
+        regrasDaChaveGerada(
+            dados.adicionar(d), u"idempresa"_s, [&dados] { return dados.sessao().IdEmpresa; },
+            u"A empresa em uso nesta sessão não pode ser excluída."_s);
     }
     {
         DefinicaoDataset d;
@@ -71,9 +71,7 @@ void declararDatasetsLocais(Dados& dados)
         d.verificaCampos = true;
         d.obrigatorios = {{u"Idpais"_s, u"País"_s}, {u"idestado"_s, u"Estado"_s}, {u"nome"_s, u"Nome do Estado"_s}};
         Dataset& estado = dados.adicionar(d);
-        estado.aoNovoRegistro = [&dados](Dataset& ds) {
-            ds.definirValor(u"Idpais"_s, dados.dataset(u"tbPais"_s).valor(u"Idpais"_s));
-        };
+        estado.aoNovoRegistro = [&dados](Dataset& ds) { ds.definirValor(u"Idpais"_s, dados.dataset(u"tbPais"_s).valor(u"Idpais"_s)); };
         // The cities follow the current state.
         estado.aoMudarLinha = [&dados](Dataset& e) {
             Dataset& cidades = dados.dataset(u"tbCidade"_s);
@@ -109,8 +107,8 @@ void declararDatasetsLocais(Dados& dados)
         d.obrigatorios = {{u"idempresa"_s, {}}, {u"nomeunidade"_s, u"Descrição"_s}};
         Dataset& unidade = dados.adicionar(d);
         unidade.aoNovoRegistro = [&dados](Dataset& ds) { ds.definirValor(u"idempresa"_s, dados.sessao().IdEmpresa); };
-        regrasDaChaveGerada(unidade, u"idunidade"_s, [&dados] { return dados.sessao().IdUnidade; },
-                            u"A unidade em uso nesta sessão não pode ser excluída."_s);
+        regrasDaChaveGerada(
+            unidade, u"idunidade"_s, [&dados] { return dados.sessao().IdUnidade; }, u"A unidade em uso nesta sessão não pode ser excluída."_s);
     }
     dados.adicionarConsulta(u"tbVerEmpresa"_s,
                             u"Select u.idunidade,  d.nomeunidade, e.*, c.nomecidade, c.idestado, c.idpais from tbempresa e "

@@ -44,8 +44,8 @@ CampoCadastro identificador(const QString& coluna, bool aparar)
     return c;
 }
 
-DefinicaoCadastro cadastro(const QString& classe, const QString& titulo, const QString& acao, const QString& dataset,
-                           const QString& tabela, const QString& chave)
+DefinicaoCadastro cadastro(const QString& classe, const QString& titulo, const QString& acao, const QString& dataset, const QString& tabela,
+                           const QString& chave)
 {
     DefinicaoCadastro d;
     d.classe = classe;
@@ -73,12 +73,20 @@ QList<DefinicaoCadastro> montar()
         d.chaveTexto = true;
         d.campos = {identificador(u"idapontador"_s, false),
                     lista(u"Tipo de apontador"_s, u"tipo"_s,
-                          {{u"Apontador"_s, u"APONTADOR"_s}, {u"Motorista"_s, u"MOTORISTA"_s}, {u"Operador"_s, u"OPERADOR"_s},
-                           {u"Lubrificador"_s, u"LUBRIFICADOR"_s}, {u"Carreteiro"_s, u"CARRETEIRO"_s}, {u"Mecânico"_s, u"MECANICO"_s}}),
+                          {{u"Apontador"_s, u"APONTADOR"_s},
+                           {u"Motorista"_s, u"MOTORISTA"_s},
+                           {u"Operador"_s, u"OPERADOR"_s},
+                           {u"Lubrificador"_s, u"LUBRIFICADOR"_s},
+                           {u"Carreteiro"_s, u"CARRETEIRO"_s},
+                           {u"Mecânico"_s, u"MECANICO"_s}}),
                     texto(u"Nome"_s, u"nome"_s, 50, true)};
         pesquisa(d, {u"Identificador"_s, u"Nome"_s, u"Tipo"_s}, {u"idapontador"_s, u"nome"_s, u"tipo"_s}, 0, 0);
-        d.usos = {{u"tbcoleta"_s, u"idapontador"_s},    {u"tbcoleta"_s, u"idmotorista"_s},  {u"tbcoleta"_s, u"idoperador"_s},
-                  {u"tbcoleta"_s, u"idlubrificador"_s}, {u"tbcoleta"_s, u"idcarreteiro"_s}, {u"tbcoleta"_s, u"idmecanico"_s},
+        d.usos = {{u"tbcoleta"_s, u"idapontador"_s},
+                  {u"tbcoleta"_s, u"idmotorista"_s},
+                  {u"tbcoleta"_s, u"idoperador"_s},
+                  {u"tbcoleta"_s, u"idlubrificador"_s},
+                  {u"tbcoleta"_s, u"idcarreteiro"_s},
+                  {u"tbcoleta"_s, u"idmecanico"_s},
                   {u"tbresponsavel"_s, u"idapontador"_s, false}};
         todos.append(d);
     }
@@ -91,8 +99,8 @@ QList<DefinicaoCadastro> montar()
         todos.append(d);
     }
     {
-        auto d = cadastro(u"TfTipoAbastecimento"_s, u"Abastecimentos"_s, u"acCadTiposAbastecimentos"_s, u"tbTipoAbastece"_s,
-                          u"tbtipoabastece"_s, u"idabastece"_s);
+        auto d = cadastro(u"TfTipoAbastecimento"_s, u"Abastecimentos"_s, u"acCadTiposAbastecimentos"_s, u"tbTipoAbastece"_s, u"tbtipoabastece"_s,
+                          u"idabastece"_s);
         d.campos = {deTipo(u"Código de abastecimento"_s, u"idabastece"_s, Tipo::Inteiro), texto(u"Descrição"_s, u"descricao"_s, 35)};
         pesquisa(d, {u"Descrição"_s, u"Código"_s}, {u"descricao"_s, u"idabastece"_s}, 1, 0);
         d.usos = {{u"tbcoleta"_s, u"idtipoabastece"_s}};
@@ -146,8 +154,8 @@ QList<DefinicaoCadastro> montar()
         todos.append(d);
     }
     {
-        auto d = cadastro(u"TfTipoVeiculo"_s, u"Tipos de veículos"_s, u"acCadTiposVeiculos"_s, u"tbTipoVeiculo"_s, u"tbtipoveiculo"_s,
-                          u"idtipoveiculo"_s);
+        auto d =
+            cadastro(u"TfTipoVeiculo"_s, u"Tipos de veículos"_s, u"acCadTiposVeiculos"_s, u"tbTipoVeiculo"_s, u"tbtipoveiculo"_s, u"idtipoveiculo"_s);
         d.campos = {deTipo(u"Código"_s, u"idtipoveiculo"_s, Tipo::Inteiro), texto(u"Descrição"_s, u"descricao"_s, 35)};
         pesquisa(d, {u"Código tipo de veículo"_s, u"Descrição"_s}, {u"idtipoveiculo"_s, u"descricao"_s}, 0, 1);
         d.usos = {{u"tbveiculo"_s, u"idtipoveiculo"_s}};
@@ -207,9 +215,16 @@ const DefinicaoCadastro& cadastroEmpresa()
         pagina.minusculas = true;
         CampoCadastro email = texto(u"E-&mail"_s, u"email"_s, 40);
         email.minusculas = true;
-        d.campos = {texto(u"N&ome da Empresa"_s, u"nome"_s, 60, true), texto(u"Ende&reço"_s, u"endereco"_s, 40, true),
-                    texto(u"&Bairro"_s, u"bairro"_s, 35, true), cep, cnpj, texto(u"Inscrição E&stadual"_s, u"ie"_s, 20, true),
-                    telefone, fax, pagina, email};
+        d.campos = {texto(u"N&ome da Empresa"_s, u"nome"_s, 60, true),
+                    texto(u"Ende&reço"_s, u"endereco"_s, 40, true),
+                    texto(u"&Bairro"_s, u"bairro"_s, 35, true),
+                    cep,
+                    cnpj,
+                    texto(u"Inscrição E&stadual"_s, u"ie"_s, 20, true),
+                    telefone,
+                    fax,
+                    pagina,
+                    email};
         pesquisa(d, {u"Descrição"_s, u"CNPJ"_s}, {u"nome"_s, u"cnpj"_s, u"idempresa"_s}, 2, 0);
         return d;
     }();
@@ -232,8 +247,8 @@ int usosDoCodigo(Conexao& conexao, const DefinicaoCadastro& definicao, const QVa
         QVariantMap parametros = {{u"codigo"_s, codigo}};
         if (uso.porUnidade)
             parametros.insert(u"idunidade"_s, idunidade);
-        QSqlQuery q = conexao.executar(u"select count(*) from %1 where %2 = :codigo%3"_s.arg(uso.tabela, uso.coluna,
-                                                                                            uso.porUnidade ? u" and idunidade = :idunidade"_s : QString()),
+        QSqlQuery q = conexao.executar(u"select count(*) from %1 where %2 = :codigo%3"_s.arg(
+                                           uso.tabela, uso.coluna, uso.porUnidade ? u" and idunidade = :idunidade"_s : QString()),
                                        parametros);
         if (q.next())
             total += q.value(0).toInt();

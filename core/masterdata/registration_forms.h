@@ -12,11 +12,11 @@ namespace quarvo {
 struct CampoCadastro {
     enum class Tipo {
         Texto,
-        Inteiro,     // digits and a sign
-        Digitos,     // digits only
+        Inteiro, // digits and a sign
+        Digitos, // digits only
         Hexadecimal, // 0-9 and A-F, upper case (iButton codes)
-        Lista,       // fixed items: shown text, stored value
-        Consulta,    // a lookup of the unit's rows: value, shown text
+        Lista, // fixed items: shown text, stored value
+        Consulta, // a lookup of the unit's rows: value, shown text
     };
     QString rotulo;
     QString coluna;
@@ -29,7 +29,7 @@ struct CampoCadastro {
     QString mascara;
     QList<QPair<QString, QString>> itens;
     QString consulta; // for Consulta: select value, shown text ... where idunidade = :pidunidade
-    bool aparar = false;       // the column pads with blanks: shown and compared trimmed
+    bool aparar = false; // the column pads with blanks: shown and compared trimmed
     bool leitorIButton = false; // a reader button fills this field and ibutton12
 };
 
@@ -45,7 +45,7 @@ struct UsoDoCodigo {
 struct DefinicaoCadastro {
     QString classe; // "TfApontador"
     QString titulo;
-    QString acao;   // the main window's action
+    QString acao; // the main window's action
     QString dataset;
     QString tabela;
     QString chave;
@@ -54,8 +54,8 @@ struct DefinicaoCadastro {
     QList<CampoCadastro> campos;
     QStringList titulosPesquisa;
     QStringList colunasPesquisa;
-    int valorDaChave = 0;    // which search value is the key (0 = first)
-    int valorDoNome = 1;     // the value that must not be empty for a choice to count
+    int valorDaChave = 0; // which search value is the key (0 = first)
+    int valorDoNome = 1; // the value that must not be empty for a choice to count
     bool filtroEmpresa = false; // the search lists the current company's rows only
     QString nota;
     // Where else the key is written: collected records and other

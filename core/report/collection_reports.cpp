@@ -66,8 +66,9 @@ Relatorio relatorioListaColetas(const ListaResumo& lista, const QString& versaoP
 {
     DefinicaoRelatorio d;
     d.titulo = QStringLiteral("Coletas");
-    d.colunas = {coluna("Tipo de coleta", "tipodecoleta", 25), coluna("Data/Hora", "datahora", 29), coluna("Motorista", "nomemotorista", 21),
-                 coluna("Operação", "nomeoperacao", 19), coluna("Veículo", "nomeveiculo", 19), coluna("Veículo de carga", "nomeveiculocarga", 29),
+    d.colunas = {coluna("Tipo de coleta", "tipodecoleta", 25),   coluna("Data/Hora", "datahora", 29),
+                 coluna("Motorista", "nomemotorista", 21),       coluna("Operação", "nomeoperacao", 19),
+                 coluna("Veículo", "nomeveiculo", 19),           coluna("Veículo de carga", "nomeveiculocarga", 29),
                  coluna("Tipo de material", "tipomaterial", 29), coluna("Diagrama", "nomediagrama", 19)};
     SubDetalheRelatorio rotulos;
     rotulos.colunas = {coluna("", "", 60), coluna("", "", 60), coluna("", "", 60)};

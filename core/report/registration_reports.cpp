@@ -21,8 +21,8 @@ DefinicaoRelatorio apontadores(const SessaoAtual& s)
 {
     DefinicaoRelatorio d;
     d.titulo = QStringLiteral("Relatório de Apontadores");
-    d.consulta = QStringLiteral("select idapontador, nome, tipo from tbapontador %1 where idunidade = :idunidade order by tipo, nome")
-                     .arg(s.HintNolock);
+    d.consulta =
+        QStringLiteral("select idapontador, nome, tipo from tbapontador %1 where idunidade = :idunidade order by tipo, nome").arg(s.HintNolock);
     d.parametros = daUnidade(s);
     d.colunas = {coluna("Código", "idapontador", 40), coluna("Nome", "nome", 150)};
     d.grupo = GrupoRelatorio{QStringLiteral("tipo"), 12};
@@ -153,8 +153,7 @@ const QList<RelatorioDeCadastro>& relatoriosDeCadastro()
             {QStringLiteral("coletores"), QStringLiteral("acRelCadColetores"), false, coletores},
         };
         for (const CodigoEDescricao& c : CodigosEDescricoes)
-            r.append({QString::fromLatin1(c.nome), QString::fromLatin1(c.acao), true,
-                      [&c](const SessaoAtual& s) { return codigoEDescricao(c, s); }});
+            r.append({QString::fromLatin1(c.nome), QString::fromLatin1(c.acao), true, [&c](const SessaoAtual& s) { return codigoEDescricao(c, s); }});
         r.append({QStringLiteral("veiculos"), QStringLiteral("acRelCadVeiculos"), false, veiculos});
         r.append({QStringLiteral("mapas"), QStringLiteral("acRelCadMapasMapeamento"), false, mapas});
         return r;

@@ -50,8 +50,7 @@ void escrever(QPainter& pintor, const QRectF& area, const QString& texto, Qt::Al
     pintor.drawText(area, int(alinhamento | Qt::AlignVCenter), cabe);
 }
 
-void celulas(QPainter& pintor, const Escala& e, const QList<ColunaRelatorio>& colunas, const QStringList& textos, double x, double y,
-             double altura)
+void celulas(QPainter& pintor, const Escala& e, const QList<ColunaRelatorio>& colunas, const QStringList& textos, double x, double y, double altura)
 {
     for (qsizetype i = 0; i < colunas.size() && i < textos.size(); ++i) {
         const ColunaRelatorio& c = colunas[i];
@@ -99,10 +98,9 @@ QStringList titulos(const QList<ColunaRelatorio>& colunas)
 } // namespace
 
 Relatorio::Relatorio(const DefinicaoRelatorio& definicao, const QString& versaoPrograma, const QDateTime& emissao)
-    : titulo_(definicao.titulo), colunas_(definicao.colunas), grupo_(definicao.grupo), subDetalhe_(definicao.subDetalhe),
-      resumo_(definicao.resumo), alternarFundo_(definicao.alternarFundo), versao_(versaoPrograma), emissao_(emissao)
-{
-}
+    : titulo_(definicao.titulo), colunas_(definicao.colunas), grupo_(definicao.grupo), subDetalhe_(definicao.subDetalhe), resumo_(definicao.resumo),
+      alternarFundo_(definicao.alternarFundo), versao_(versaoPrograma), emissao_(emissao)
+{}
 
 double Relatorio::altura(TipoBloco tipo)
 {
@@ -192,8 +190,8 @@ void Relatorio::desenharCabecalho(QPainter& pintor) const
     pintor.setFont(fonte(14));
     escrever(pintor, e.ret(Margem, Margem, LarguraUtil * 0.7, 8), titulo_, Qt::AlignLeft);
     pintor.setFont(fonte(8));
-    escrever(pintor, e.ret(Margem, Margem, LarguraUtil, 8),
-             QStringLiteral("Emissão: ") + emissao_.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")), Qt::AlignRight);
+    escrever(pintor, e.ret(Margem, Margem, LarguraUtil, 8), QStringLiteral("Emissão: ") + emissao_.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")),
+             Qt::AlignRight);
     regua(pintor, e, Margem + 9);
     pintor.setFont(fonte(8, true));
     celulas(pintor, e, colunas_, titulos(colunas_), Margem, Margem + 10, 5);
@@ -205,8 +203,8 @@ void Relatorio::desenharRodape(QPainter& pintor, int pagina) const
     regua(pintor, e, InicioDoRodape);
     pintor.setPen(Qt::black);
     pintor.setFont(fonte(8));
-    escrever(pintor, e.ret(Margem, InicioDoRodape + 1, LarguraUtil / 2, 6),
-             QStringLiteral("Kelvaram Apontamento - Versão: ") + versao_, Qt::AlignLeft);
+    escrever(pintor, e.ret(Margem, InicioDoRodape + 1, LarguraUtil / 2, 6), QStringLiteral("Kelvaram Apontamento - Versão: ") + versao_,
+             Qt::AlignLeft);
     escrever(pintor, e.ret(Margem + LarguraUtil / 2, InicioDoRodape + 1, LarguraUtil / 2, 6),
              QStringLiteral("Página: ") + QString::number(pagina + 1), Qt::AlignRight);
 }

@@ -39,7 +39,7 @@ struct SubDetalheRelatorio {
     QString consulta;
     QString chave;
     QString chaveSub;
-    QString rotulo;                // bold line before the rows; empty for none
+    QString rotulo; // bold line before the rows; empty for none
     bool titulosEmNegrito = false; // the columns' titles in bold before the rows
     QList<ColunaRelatorio> colunas;
 };
@@ -114,7 +114,6 @@ Relatorio carregarRelatorio(Conexao& conexao, const DefinicaoRelatorio& definica
 // Writes every page to a PDF file. progresso(pagina, total) is called before
 // each page; returning false cancels, and the file is removed. Throws Erro
 // when the file cannot be written.
-bool exportarPdf(const Relatorio& relatorio, const QString& caminho,
-                 const std::function<bool(int pagina, int total)>& progresso = {});
+bool exportarPdf(const Relatorio& relatorio, const QString& caminho, const std::function<bool(int pagina, int total)>& progresso = {});
 
 } // namespace quarvo

@@ -21,7 +21,6 @@ struct ColetaRealizada {
 
 // The collections of the session unit from the first day to the end of the
 // last, of one collector when idcoletor > 0, in time order.
-QList<ColetaRealizada> coletasRealizadas(Conexao& conexao, const SessaoAtual& sessao, const QDate& inicio, const QDate& fim,
-                                         int idcoletor);
+QList<ColetaRealizada> coletasRealizadas(Conexao& conexao, const SessaoAtual& sessao, const QDate& inicio, const QDate& fim, int idcoletor);
 
 } // namespace quarvo

@@ -2,9 +2,9 @@
 
 #include <QFile>
 
-#include <algorithm>
 #include <QSaveFile>
 #include <QTextStream>
+#include <algorithm>
 
 namespace quarvo {
 
@@ -48,7 +48,9 @@ QList<ColunaGrade> colunasPadraoGradeSimples()
     // Wide enough for the title; names get room for their text, and the
     // moment fits on one line.
     for (ColunaGrade& coluna : c)
-        coluna.largura = std::max(coluna.campo == QLatin1String("datahora") ? 130 : coluna.campo.startsWith(QLatin1String("nome")) ? 110 : 60,
+        coluna.largura = std::max(coluna.campo == QLatin1String("datahora")            ? 130
+                                      : coluna.campo.startsWith(QLatin1String("nome")) ? 110
+                                                                                       : 60,
                                   int(7 * coluna.titulo.size() + 18));
     return c;
 }

@@ -18,8 +18,7 @@ namespace quarvo {
 namespace {
 
 CampoPesquisado campo(const char* rotulo, const char* coluna, bool inteiro, const char* cabecalho, const char* tabela,
-                      QList<std::pair<const char*, const char*>> colunas, const char* filtro, int mostrado, int guardado,
-                      const char* nome)
+                      QList<std::pair<const char*, const char*>> colunas, const char* filtro, int mostrado, int guardado, const char* nome)
 {
     CampoPesquisado c;
     c.rotulo = QString::fromUtf8(rotulo);
@@ -86,9 +85,9 @@ void registrarAlteracao(Conexao& conexao, const SessaoAtual& sessao, int idcolet
 
 QVariant tipoDoMapa(Conexao& conexao, const SessaoAtual& sessao, const QVariant& idmapa)
 {
-    QSqlQuery q = conexao.executar(QStringLiteral("select tipomapa from tbmapa%1 where idmapa = :idmapa and idunidade = :idunidade")
-                                       .arg(conexao.dialeto().hintNolock()),
-                                   {{QStringLiteral("idmapa"), idmapa.toInt()}, {QStringLiteral("idunidade"), sessao.IdUnidade}});
+    QSqlQuery q = conexao.executar(
+        QStringLiteral("select tipomapa from tbmapa%1 where idmapa = :idmapa and idunidade = :idunidade").arg(conexao.dialeto().hintNolock()),
+        {{QStringLiteral("idmapa"), idmapa.toInt()}, {QStringLiteral("idunidade"), sessao.IdUnidade}});
     return q.next() ? QVariant(q.value(0).toString().trimmed()) : QVariant();
 }
 
@@ -113,17 +112,15 @@ const QList<CampoPesquisado>& camposPesquisados()
         campo("Apontador:", "idapontador", false, "Apontadores", "tbapontador",
               {{"idapontador", "Identificador"}, {"nome", "Nome"}, {"tipo", "Tipo"}}, "tipo='APONTADOR'", 1, 0, "nome"),
         campo("Motorista/Operador:", "idmotorista", false, "Apontadores", "tbapontador",
-              {{"idapontador", "Identificador"}, {"nome", "Nome"}, {"tipo", "Tipo"}}, "((tipo='MOTORISTA') or (tipo = 'OPERADOR'))", 1, 0,
-              "nome"),
+              {{"idapontador", "Identificador"}, {"nome", "Nome"}, {"tipo", "Tipo"}}, "((tipo='MOTORISTA') or (tipo = 'OPERADOR'))", 1, 0, "nome"),
         campo("Tipo de material:", "idtipomaterial", true, "Tipos de materiais", "tbtipomaterial",
               {{"idtipomaterial", "Código material"}, {"descricao", "Descrição"}}, "", 1, 0, "descricao"),
         // Its heading is the editing window's own title, set by the window.
-        campo("Tipo de óleo:", "idtipooleo", true, "", "tbtipooleo", {{"descricao", "Descrição"}, {"idtipooleo", "Código"}}, "", 0, 1,
-              "descricao"),
+        campo("Tipo de óleo:", "idtipooleo", true, "", "tbtipooleo", {{"descricao", "Descrição"}, {"idtipooleo", "Código"}}, "", 0, 1, "descricao"),
         campo("Local de operação:", "idlocal", true, "Locais de operação", "tblocaloperacao",
               {{"idlocal", "Código local"}, {"nomelocal", "Descrição"}}, "", 1, 0, "nomelocal"),
-        campo("Operação:", "idoperacao", true, "Operações", "tboperacao", {{"idoperacao", "Código operação"}, {"descricao", "Descrição"}},
-              "", 1, 0, "descricao"),
+        campo("Operação:", "idoperacao", true, "Operações", "tboperacao", {{"idoperacao", "Código operação"}, {"descricao", "Descrição"}}, "", 1, 0,
+              "descricao"),
         campo("Objeto de custo:", "codarg", false, "Objetos de custo", "tbdiagrama",
               {{"codarg", "Código"}, {"codkelv", "Código relógio"}, {"descricao", "Descrição"}}, "", 2, 0, "descricao"),
         campo("Compartimento:", "idcompartimento", true, "Compartimentos", "tbcompartimento",
@@ -150,8 +147,8 @@ bool referenciaInteira(const QString& coluna)
 RegistroColeta lerRegistroColeta(Conexao& conexao, const SessaoAtual& sessao, int idcoleta)
 {
     const QString nl = conexao.dialeto().hintNolock();
-    QSqlQuery q = conexao.executar(QStringLiteral("select * from tbcoleta%1 where idcoleta = :idcoleta").arg(nl),
-                                   {{QStringLiteral("idcoleta"), idcoleta}});
+    QSqlQuery q =
+        conexao.executar(QStringLiteral("select * from tbcoleta%1 where idcoleta = :idcoleta").arg(nl), {{QStringLiteral("idcoleta"), idcoleta}});
     if (!q.next())
         throw Erro(QStringLiteral("O apontamento %1 não existe mais.").arg(idcoleta));
     RegistroColeta r;
@@ -167,16 +164,16 @@ RegistroColeta lerRegistroColeta(Conexao& conexao, const SessaoAtual& sessao, in
         const QVariant valor = r.valores.value(c.coluna);
         if (valor.isNull() || comoTexto(valor).isEmpty())
             continue;
-        QSqlQuery nome = conexao.executar(QStringLiteral("select %1 from %2%3 where %4 = :valor and idunidade = :idunidade")
-                                              .arg(c.nome, c.tabela, nl, c.chave),
-                                          {{QStringLiteral("valor"), valor}, {QStringLiteral("idunidade"), sessao.IdUnidade}});
+        QSqlQuery nome =
+            conexao.executar(QStringLiteral("select %1 from %2%3 where %4 = :valor and idunidade = :idunidade").arg(c.nome, c.tabela, nl, c.chave),
+                             {{QStringLiteral("valor"), valor}, {QStringLiteral("idunidade"), sessao.IdUnidade}});
         if (nome.next())
             r.nomes.insert(c.coluna, nome.value(0).toString().trimmed());
     }
     if (!idcoletor.isNull()) {
-        QSqlQuery coletor = conexao.executar(
-            QStringLiteral("select descricao from tbcoletor%1 where idcoletor = :idcoletor and idunidade = :idunidade").arg(nl),
-            {{QStringLiteral("idcoletor"), idcoletor}, {QStringLiteral("idunidade"), sessao.IdUnidade}});
+        QSqlQuery coletor =
+            conexao.executar(QStringLiteral("select descricao from tbcoletor%1 where idcoletor = :idcoletor and idunidade = :idunidade").arg(nl),
+                             {{QStringLiteral("idcoletor"), idcoletor}, {QStringLiteral("idunidade"), sessao.IdUnidade}});
         if (coletor.next())
             r.coletor = coletor.value(0).toString().trimmed();
     }
@@ -214,8 +211,7 @@ QStringList faltasDoNovoRegistro(const ValoresRegistro& editados)
     return faltas;
 }
 
-int gravarRegistroColeta(Conexao& conexao, const SessaoAtual& sessao, const RegistroColeta& original, const ValoresRegistro& editados,
-                         bool insercao)
+int gravarRegistroColeta(Conexao& conexao, const SessaoAtual& sessao, const RegistroColeta& original, const ValoresRegistro& editados, bool insercao)
 {
     exigirOperacao(conexao, sessao, insercao ? OperacaoRegistro::Incluir : OperacaoRegistro::Alterar);
     if (insercao && nadaPreenchido(editados))
@@ -267,8 +263,9 @@ int gravarRegistroColeta(Conexao& conexao, const SessaoAtual& sessao, const Regi
             }
         }
         parametros.insert(QStringLiteral("idcoleta"), idcoleta);
-        conexao.executar(QStringLiteral("update tbcoleta set aprovado = 'N', %1 where idcoleta = :idcoleta").arg(atribuicoes.join(QStringLiteral(", "))),
-                         parametros);
+        conexao.executar(
+            QStringLiteral("update tbcoleta set aprovado = 'N', %1 where idcoleta = :idcoleta").arg(atribuicoes.join(QStringLiteral(", "))),
+            parametros);
     }
 
     // The history: every column whose value changed, the insert as changes
@@ -294,8 +291,8 @@ void ignorarApontamento(Conexao& conexao, const SessaoAtual& sessao, int idcolet
 {
     exigirOperacao(conexao, sessao, OperacaoRegistro::Alterar);
     Transacao transacao(conexao);
-    QSqlQuery antes = conexao.executar(QStringLiteral("select ignorado from tbcoleta where idcoleta = :idcoleta"),
-                                       {{QStringLiteral("idcoleta"), idcoleta}});
+    QSqlQuery antes =
+        conexao.executar(QStringLiteral("select ignorado from tbcoleta where idcoleta = :idcoleta"), {{QStringLiteral("idcoleta"), idcoleta}});
     if (!antes.next())
         throw Erro(QStringLiteral("O apontamento %1 não existe mais.").arg(idcoleta));
     const QString anterior = antes.value(0).toString().trimmed();
@@ -315,13 +312,13 @@ QStringList constatacoesDoRegistro(Conexao& conexao, int idcoleta)
 QList<AlteracaoRegistro> historicoDoRegistro(Conexao& conexao, int idcoleta)
 {
     QList<AlteracaoRegistro> historico;
-    conexao.percorrer(QStringLiteral("select datahora, login, coluna, valoranterior, valornovo from tbcoletaalteracao%1 "
-                                     "where idcoleta = :idcoleta order by datahora, idalteracao")
-                          .arg(conexao.dialeto().hintNolock()),
-                      {{QStringLiteral("idcoleta"), idcoleta}}, [&](QSqlQuery& q) {
-                          historico.append({q.value(0).toDateTime(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                                            q.value(4).toString()});
-                      });
+    conexao.percorrer(
+        QStringLiteral("select datahora, login, coluna, valoranterior, valornovo from tbcoletaalteracao%1 "
+                       "where idcoleta = :idcoleta order by datahora, idalteracao")
+            .arg(conexao.dialeto().hintNolock()),
+        {{QStringLiteral("idcoleta"), idcoleta}}, [&](QSqlQuery& q) {
+            historico.append({q.value(0).toDateTime(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString()});
+        });
     return historico;
 }
 

@@ -18,11 +18,11 @@ struct SessaoAtual;
 // column, how the search is asked, which returned value is shown and which is
 // kept, and where the name of a stored value is looked up.
 struct CampoPesquisado {
-    QString rotulo;           // "Apontador:"
-    QString coluna;           // the tbcoleta column that keeps the value
-    bool inteiro;             // integer column: an empty value is written as 0
+    QString rotulo; // "Apontador:"
+    QString coluna; // the tbcoleta column that keeps the value
+    bool inteiro; // integer column: an empty value is written as 0
     PedidoPesquisa pedido;
-    int indiceMostrado;       // of pedido.campos
+    int indiceMostrado; // of pedido.campos
     int indiceGuardado;
     QString tabela, chave, nome; // the name of a stored value: nome of tabela by chave in the unit
 };
@@ -36,8 +36,8 @@ using ValoresRegistro = QHash<QString, QVariant>;
 struct RegistroColeta {
     int idcoleta = 0;
     ValoresRegistro valores;
-    QHash<QString, QString> nomes;  // shown text per searched column
-    QString coletor;                // descricao of the record's collector
+    QHash<QString, QString> nomes; // shown text per searched column
+    QString coletor; // descricao of the record's collector
     QString aprovado, statussap;
 };
 
@@ -65,8 +65,7 @@ QStringList faltasDoNovoRegistro(const ValoresRegistro& editados);
 // tbcoletaalteracao with the signed-in login. Returns the record's idcoleta.
 // Recusa when datahora is not a valid moment, a new record has nothing
 // filled, or the record was exported meanwhile; ErroBanco rolls everything back.
-int gravarRegistroColeta(Conexao& conexao, const SessaoAtual& sessao, const RegistroColeta& original,
-                         const ValoresRegistro& editados, bool insercao);
+int gravarRegistroColeta(Conexao& conexao, const SessaoAtual& sessao, const RegistroColeta& original, const ValoresRegistro& editados, bool insercao);
 
 // Marks the record ignored (and says so in its history), committed.
 void ignorarApontamento(Conexao& conexao, const SessaoAtual& sessao, int idcoleta);
@@ -86,9 +85,9 @@ QList<AlteracaoRegistro> historicoDoRegistro(Conexao& conexao, int idcoleta);
 // An odometer or hour-meter change of a vehicle.
 struct TrocaHodometro {
     QString idveiculo;
-    QString dataTroca;       // as typed, dd/mm/aaaa
+    QString dataTroca; // as typed, dd/mm/aaaa
     QString motivo;
-    QString valorAnterior;   // as typed
+    QString valorAnterior; // as typed
     QString valorAtual;
 };
 
@@ -101,8 +100,7 @@ struct RecusaTroca {
 };
 RecusaTroca validarTroca(const TrocaHodometro& troca);
 
-inline const QString MensagemTrocaSemVeiculo =
-    QStringLiteral("Escolha o veículo do apontamento antes de registrar a troca de hodômetro.");
+inline const QString MensagemTrocaSemVeiculo = QStringLiteral("Escolha o veículo do apontamento antes de registrar a troca de hodômetro.");
 inline const QString MensagemFalhaTroca = QStringLiteral("Falha na gravação dos dados! ");
 
 // Stores the change at once, committed, with the signed-in login. Recusa

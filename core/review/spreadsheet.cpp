@@ -19,12 +19,25 @@ namespace quarvo {
 
 namespace {
 
-const char* const Titulos[] = {"TIPO DE COLETA", "DATA/HORA", "APONTADOR", "MOTORISTA/OPERADOR", "OPERAÇÃO", "VEÍCULO",
-                               "EQUIPAMENTO DE CARGA", "OBJETO DE CUSTO", "LOCAL", "TIPO DE ABASTECIMENTO", "COMPARTIMENTO", "QTDE",
-                               "HODÔMETRO", "TIPO DE MATERIAL", "COLETOR", "TIPO DE ÓLEO"};
-const char* const Campos[] = {"tipodecoleta", "datahora", "apontador", "nomemotorista", "nomeoperacao", "nomeveiculo",
-                              "nomeveiculocarga", "nomediagrama", "nomelocal", "nometipoabastece", "nomecompartimento", "quantidade",
-                              "hodometro", "tipomaterial", "nomecoletor", "nometipooleo"};
+const char* const Titulos[] = {"TIPO DE COLETA",
+                               "DATA/HORA",
+                               "APONTADOR",
+                               "MOTORISTA/OPERADOR",
+                               "OPERAÇÃO",
+                               "VEÍCULO",
+                               "EQUIPAMENTO DE CARGA",
+                               "OBJETO DE CUSTO",
+                               "LOCAL",
+                               "TIPO DE ABASTECIMENTO",
+                               "COMPARTIMENTO",
+                               "QTDE",
+                               "HODÔMETRO",
+                               "TIPO DE MATERIAL",
+                               "COLETOR",
+                               "TIPO DE ÓLEO"};
+const char* const Campos[] = {"tipodecoleta",     "datahora",     "apontador",   "nomemotorista",    "nomeoperacao",      "nomeveiculo",
+                              "nomeveiculocarga", "nomediagrama", "nomelocal",   "nometipoabastece", "nomecompartimento", "quantidade",
+                              "hodometro",        "tipomaterial", "nomecoletor", "nometipooleo"};
 constexpr int Colunas = 16;
 
 lxw_format* formato(lxw_workbook* livro, bool negrito, bool centro, lxw_color_t fundo)
@@ -127,8 +140,8 @@ void gravarPlanilhaColetas(const ListaResumo& lista, const QString& caminho)
     const lxw_error erro = workbook_close(guarda.release());
     if (erro != LXW_NO_ERROR) {
         QFile::remove(temporario);
-        throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                       .arg(QDir::toNativeSeparators(caminho), QString::fromUtf8(lxw_strerror(erro))));
+        throw Erro(
+            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(QDir::toNativeSeparators(caminho), QString::fromUtf8(lxw_strerror(erro))));
     }
     if (!substituirArquivo(temporario, caminho)) {
         QFile::remove(temporario);

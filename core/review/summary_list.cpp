@@ -33,8 +33,8 @@ const int ColunaDataHora = int(colunasDoResumo().indexOf(QStringLiteral("datahor
 // Columns whose values seldom repeat: stored without looking for a twin.
 bool quaseUnica(const QString& campo)
 {
-    return campo == QLatin1String("idcoleta") || campo == QLatin1String("hodometro") || campo == QLatin1String("hodoinicial") ||
-        campo == QLatin1String("diferenca") || campo == QLatin1String("quantidade");
+    return campo == QLatin1String("idcoleta") || campo == QLatin1String("hodometro") || campo == QLatin1String("hodoinicial")
+        || campo == QLatin1String("diferenca") || campo == QLatin1String("quantidade");
 }
 
 } // namespace

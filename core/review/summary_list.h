@@ -16,11 +16,11 @@ struct ConsultaResumo;
 
 // What a listed record's row colour says.
 enum class EstadoRegistro {
-    NaoVerificado,  // never checked: lavender
-    Inconsistente,  // light red
-    Consistente,    // white
-    Exportado,      // light blue
-    ReprovadoSap,   // yellow, whatever else holds
+    NaoVerificado, // never checked: lavender
+    Inconsistente, // light red
+    Consistente, // white
+    Exportado, // light blue
+    ReprovadoSap, // yellow, whatever else holds
 };
 EstadoRegistro estadoDoRegistro(const QString& aprovado, const QString& consistenciaok, const QString& statussap);
 

@@ -7,31 +7,103 @@ namespace quarvo {
 namespace {
 
 const DescricaoDimensao Dimensoes[QuantidadeDimensoes] = {
-    {QStringLiteral("Veículo"), QStringLiteral("tbveiculo"), QStringLiteral("idveiculo"), QStringLiteral("nomeveiculo"), {},
-     QStringLiteral("idveiculo"), QStringLiteral(" Veículo"), false},
-    {QStringLiteral("Apontador"), QStringLiteral("tbapontador"), QStringLiteral("idapontador"), QStringLiteral("nome"),
-     {QStringLiteral("APONTADOR")}, QStringLiteral("idapontador"), QStringLiteral(" Apontador"), false},
+    {QStringLiteral("Veículo"),
+     QStringLiteral("tbveiculo"),
+     QStringLiteral("idveiculo"),
+     QStringLiteral("nomeveiculo"),
+     {},
+     QStringLiteral("idveiculo"),
+     QStringLiteral(" Veículo"),
+     false},
+    {QStringLiteral("Apontador"),
+     QStringLiteral("tbapontador"),
+     QStringLiteral("idapontador"),
+     QStringLiteral("nome"),
+     {QStringLiteral("APONTADOR")},
+     QStringLiteral("idapontador"),
+     QStringLiteral(" Apontador"),
+     false},
     // The column holds drivers and operators alike.
-    {QStringLiteral("Motorista/Operador"), QStringLiteral("tbapontador"), QStringLiteral("idapontador"), QStringLiteral("nome"),
-     {QStringLiteral("MOTORISTA"), QStringLiteral("OPERADOR")}, QStringLiteral("idmotorista"), QStringLiteral(" Motorista"), false},
-    {QStringLiteral("Operação"), QStringLiteral("tboperacao"), QStringLiteral("idoperacao"), QStringLiteral("descricao"), {},
-     QStringLiteral("idoperacao"), QStringLiteral(" Operação"), true},
-    {QStringLiteral("Objeto de custo"), QStringLiteral("tbdiagrama"), QStringLiteral("codarg"), QStringLiteral("codarg"), {},
-     QStringLiteral("codarg"), QStringLiteral(" Objeto de custo"), false},
-    {QStringLiteral("Local"), QStringLiteral("tblocaloperacao"), QStringLiteral("idlocal"), QStringLiteral("nomelocal"), {},
-     QStringLiteral("idlocal"), QStringLiteral(" Local de operação"), true},
-    {QStringLiteral("Equipamento de carga"), QStringLiteral("tbveiculo"), QStringLiteral("idveiculo"), QStringLiteral("nomeveiculo"), {},
-     QStringLiteral("idveiculocarga"), QStringLiteral(" Veículo de carga"), false},
-    {QStringLiteral("Tipo de abastecimento"), QStringLiteral("tbtipoabastece"), QStringLiteral("idabastece"), QStringLiteral("descricao"), {},
-     QStringLiteral("idtipoabastece"), QStringLiteral(" Tipo de abastecimento"), true},
-    {QStringLiteral("Tipo de material"), QStringLiteral("tbtipomaterial"), QStringLiteral("idtipomaterial"), QStringLiteral("descricao"), {},
-     QStringLiteral("idtipomaterial"), QStringLiteral(" Tipo de material"), true},
-    {QStringLiteral("Tipo de óleo"), QStringLiteral("tbtipooleo"), QStringLiteral("idtipooleo"), QStringLiteral("descricao"), {},
-     QStringLiteral("idtipooleo"), QStringLiteral(" Tipo de óleo"), true},
-    {QStringLiteral("Tipo de mapa"), QStringLiteral("tbmapa"), QStringLiteral("idmapa"), QStringLiteral("descricao"), {},
-     QStringLiteral("idmapa"), QStringLiteral(" Mapa"), true},
-    {QStringLiteral("Compartimento"), QStringLiteral("tbcompartimento"), QStringLiteral("idcompartimento"), QStringLiteral("nomecompartimento"), {},
-     QStringLiteral("idcompartimento"), QStringLiteral(" Compartimento"), true},
+    {QStringLiteral("Motorista/Operador"),
+     QStringLiteral("tbapontador"),
+     QStringLiteral("idapontador"),
+     QStringLiteral("nome"),
+     {QStringLiteral("MOTORISTA"), QStringLiteral("OPERADOR")},
+     QStringLiteral("idmotorista"),
+     QStringLiteral(" Motorista"),
+     false},
+    {QStringLiteral("Operação"),
+     QStringLiteral("tboperacao"),
+     QStringLiteral("idoperacao"),
+     QStringLiteral("descricao"),
+     {},
+     QStringLiteral("idoperacao"),
+     QStringLiteral(" Operação"),
+     true},
+    {QStringLiteral("Objeto de custo"),
+     QStringLiteral("tbdiagrama"),
+     QStringLiteral("codarg"),
+     QStringLiteral("codarg"),
+     {},
+     QStringLiteral("codarg"),
+     QStringLiteral(" Objeto de custo"),
+     false},
+    {QStringLiteral("Local"),
+     QStringLiteral("tblocaloperacao"),
+     QStringLiteral("idlocal"),
+     QStringLiteral("nomelocal"),
+     {},
+     QStringLiteral("idlocal"),
+     QStringLiteral(" Local de operação"),
+     true},
+    {QStringLiteral("Equipamento de carga"),
+     QStringLiteral("tbveiculo"),
+     QStringLiteral("idveiculo"),
+     QStringLiteral("nomeveiculo"),
+     {},
+     QStringLiteral("idveiculocarga"),
+     QStringLiteral(" Veículo de carga"),
+     false},
+    {QStringLiteral("Tipo de abastecimento"),
+     QStringLiteral("tbtipoabastece"),
+     QStringLiteral("idabastece"),
+     QStringLiteral("descricao"),
+     {},
+     QStringLiteral("idtipoabastece"),
+     QStringLiteral(" Tipo de abastecimento"),
+     true},
+    {QStringLiteral("Tipo de material"),
+     QStringLiteral("tbtipomaterial"),
+     QStringLiteral("idtipomaterial"),
+     QStringLiteral("descricao"),
+     {},
+     QStringLiteral("idtipomaterial"),
+     QStringLiteral(" Tipo de material"),
+     true},
+    {QStringLiteral("Tipo de óleo"),
+     QStringLiteral("tbtipooleo"),
+     QStringLiteral("idtipooleo"),
+     QStringLiteral("descricao"),
+     {},
+     QStringLiteral("idtipooleo"),
+     QStringLiteral(" Tipo de óleo"),
+     true},
+    {QStringLiteral("Tipo de mapa"),
+     QStringLiteral("tbmapa"),
+     QStringLiteral("idmapa"),
+     QStringLiteral("descricao"),
+     {},
+     QStringLiteral("idmapa"),
+     QStringLiteral(" Mapa"),
+     true},
+    {QStringLiteral("Compartimento"),
+     QStringLiteral("tbcompartimento"),
+     QStringLiteral("idcompartimento"),
+     QStringLiteral("nomecompartimento"),
+     {},
+     QStringLiteral("idcompartimento"),
+     QStringLiteral(" Compartimento"),
+     true},
 };
 
 // The SAP status of a record's staging rows of one table, and the reason of
@@ -102,15 +174,21 @@ void condicoesDoPeriodo(const SelecaoResumo& s, Condicoes& internas, Condicoes& 
     if (s.opcao != OpcaoExibicao::RegistrosIgnorados)
         externas.adicionar(NaoIgnorado.arg(QString()));
     const FiltrosPeriodo& f = s.filtrosPeriodo;
-    const std::pair<const char*, int> numericos[] = {
-        {"idcoletor", f.idcoletor}, {"idmapa", f.idmapa}, {"idlocal", f.idlocal}, {"idoperacao", f.idoperacao},
-        {"idtipoabastece", f.idtipoabastece}, {"idcompartimento", f.idcompartimento}, {"idtipomaterial", f.idtipomaterial}};
+    const std::pair<const char*, int> numericos[] = {{"idcoletor", f.idcoletor},
+                                                     {"idmapa", f.idmapa},
+                                                     {"idlocal", f.idlocal},
+                                                     {"idoperacao", f.idoperacao},
+                                                     {"idtipoabastece", f.idtipoabastece},
+                                                     {"idcompartimento", f.idcompartimento},
+                                                     {"idtipomaterial", f.idtipomaterial}};
     for (const auto& [coluna, codigo] : numericos)
         if (codigo > 0)
             externas.valor(QLatin1String(coluna), QLatin1String("f") + QLatin1String(coluna), codigo);
-    const std::pair<const char*, QString> textos[] = {
-        {"idapontador", f.idapontador}, {"codarg", f.codarg}, {"idmotorista", f.idmotorista}, {"idveiculo", f.idveiculo},
-        {"idveiculocarga", f.idveiculocarga}};
+    const std::pair<const char*, QString> textos[] = {{"idapontador", f.idapontador},
+                                                      {"codarg", f.codarg},
+                                                      {"idmotorista", f.idmotorista},
+                                                      {"idveiculo", f.idveiculo},
+                                                      {"idveiculocarga", f.idveiculocarga}};
     for (const auto& [coluna, texto] : textos)
         if (!texto.isEmpty())
             externas.valor(QLatin1String(coluna), QLatin1String("f") + QLatin1String(coluna), texto);
@@ -177,13 +255,13 @@ QString expressaoEstadoSap()
 const QStringList& colunasDoResumo()
 {
     static const QStringList colunas = {
-        QStringLiteral("idcoleta"), QStringLiteral("tipodecoleta"), QStringLiteral("aprovado"), QStringLiteral("datahora"),
-        QStringLiteral("apontador"), QStringLiteral("nomemotorista"), QStringLiteral("nomeoperacao"), QStringLiteral("nomeveiculo"),
-        QStringLiteral("nomeveiculocarga"), QStringLiteral("nomediagrama"), QStringLiteral("nomelocal"), QStringLiteral("nometipoabastece"),
-        QStringLiteral("nomecompartimento"), QStringLiteral("quantidade"), QStringLiteral("hodometro"), QStringLiteral("hodoinicial"),
-        QStringLiteral("diferenca"), QStringLiteral("tipomaterial"), QStringLiteral("nometipooleo"), QStringLiteral("motivosap"),
-        QStringLiteral("nomecoletor"), QStringLiteral("consistenciaok"), QStringLiteral("statussap"), QStringLiteral("ignorado"),
-        QStringLiteral("tipocoleta"), QStringLiteral("idveiculo"), QStringLiteral("idmapa")};
+        QStringLiteral("idcoleta"),          QStringLiteral("tipodecoleta"),   QStringLiteral("aprovado"),     QStringLiteral("datahora"),
+        QStringLiteral("apontador"),         QStringLiteral("nomemotorista"),  QStringLiteral("nomeoperacao"), QStringLiteral("nomeveiculo"),
+        QStringLiteral("nomeveiculocarga"),  QStringLiteral("nomediagrama"),   QStringLiteral("nomelocal"),    QStringLiteral("nometipoabastece"),
+        QStringLiteral("nomecompartimento"), QStringLiteral("quantidade"),     QStringLiteral("hodometro"),    QStringLiteral("hodoinicial"),
+        QStringLiteral("diferenca"),         QStringLiteral("tipomaterial"),   QStringLiteral("nometipooleo"), QStringLiteral("motivosap"),
+        QStringLiteral("nomecoletor"),       QStringLiteral("consistenciaok"), QStringLiteral("statussap"),    QStringLiteral("ignorado"),
+        QStringLiteral("tipocoleta"),        QStringLiteral("idveiculo"),      QStringLiteral("idmapa")};
     return colunas;
 }
 
@@ -264,20 +342,22 @@ ConsultaResumo montarConsultaResumo(const SelecaoResumo& s, const Dialeto& d, in
         saida << (coluna == QLatin1String("datahora") ? QStringLiteral("resumo.datahoradigitos as datahora") : QStringLiteral("resumo.") + coluna);
     if (comOcorrencia)
         saida << QStringLiteral("resumo.nomeocorrencia");
-    QString sql = QStringLiteral("select %5, coalesce(achados.quantidade, 0) as qtdeinconsistencias from (\n"
-                      "select tbcoleta.*,\n"
-                      " case tbcoleta.tipocoleta when 'FT' then hp.statussap when 'AB' then cc.statussap when 'HM' then hm.statussap end as statussap,\n"
-                      " case tbcoleta.tipocoleta when 'FT' then hp.motivo when 'AB' then cc.motivo when 'HM' then hm.motivo end as motivosap,\n"
-                      " ap.nome as apontador, ap.tipo as tipo, tbmapa.descricao as tipodecoleta, tm.descricao as tipomaterial,\n"
-                      " lo.nomelocal, op.descricao as nomeoperacao, dg.codarg as nomediagrama, cp.nomecompartimento,\n"
-                      " ta.descricao as nometipoabastece, tol.descricao as nometipooleo, co.descricao as nomecoletor,\n"
-                      " ve.nomeveiculo, vc.nomeveiculo as nomeveiculocarga, mo.nome as nomemotorista, ini.hodometro as hodoinicial,\n"
-                      " case when tbcoleta.tipocoleta = 'FT' then %1 - %2 end as diferenca%3,\n"
-                      " %6 as datahoradigitos\n"
-                      "from tbcoleta%4\n")
-                      .arg(d.inteiroDoTexto(QStringLiteral("tbcoleta.hodometro")), d.inteiroDoTexto(QStringLiteral("ini.hodometro")),
-                           comOcorrencia ? QStringLiteral(",\n tbocorrencia.descricao as nomeocorrencia") : QString(), nl,
-                           saida.join(QStringLiteral(", ")), d.dataHoraEmDigitos(QStringLiteral("tbcoleta.datahora")));
+    QString sql =
+        QStringLiteral(
+            "select %5, coalesce(achados.quantidade, 0) as qtdeinconsistencias from (\n"
+            "select tbcoleta.*,\n"
+            " case tbcoleta.tipocoleta when 'FT' then hp.statussap when 'AB' then cc.statussap when 'HM' then hm.statussap end as statussap,\n"
+            " case tbcoleta.tipocoleta when 'FT' then hp.motivo when 'AB' then cc.motivo when 'HM' then hm.motivo end as motivosap,\n"
+            " ap.nome as apontador, ap.tipo as tipo, tbmapa.descricao as tipodecoleta, tm.descricao as tipomaterial,\n"
+            " lo.nomelocal, op.descricao as nomeoperacao, dg.codarg as nomediagrama, cp.nomecompartimento,\n"
+            " ta.descricao as nometipoabastece, tol.descricao as nometipooleo, co.descricao as nomecoletor,\n"
+            " ve.nomeveiculo, vc.nomeveiculo as nomeveiculocarga, mo.nome as nomemotorista, ini.hodometro as hodoinicial,\n"
+            " case when tbcoleta.tipocoleta = 'FT' then %1 - %2 end as diferenca%3,\n"
+            " %6 as datahoradigitos\n"
+            "from tbcoleta%4\n")
+            .arg(d.inteiroDoTexto(QStringLiteral("tbcoleta.hodometro")), d.inteiroDoTexto(QStringLiteral("ini.hodometro")),
+                 comOcorrencia ? QStringLiteral(",\n tbocorrencia.descricao as nomeocorrencia") : QString(), nl, saida.join(QStringLiteral(", ")),
+                 d.dataHoraEmDigitos(QStringLiteral("tbcoleta.datahora")));
     sql += QStringLiteral("left join tbapontador ap%1 on ap.idapontador = tbcoleta.idapontador\n").arg(nl);
     sql += QStringLiteral("left join tbapontador mo%1 on mo.idapontador = tbcoleta.idmotorista\n").arg(nl);
     sql += porUnidade("tbmapa", "tbmapa", "idmapa", "idmapa");
@@ -297,11 +377,13 @@ ConsultaResumo montarConsultaResumo(const SelecaoResumo& s, const Dialeto& d, in
     sql += estadoDaPreparacao(QStringLiteral("tbhmecanica"), QStringLiteral("hm"), QStringLiteral("HM"), nl);
     if (comOcorrencia)
         sql += QStringLiteral("left join tbocorrencia%1 on tbocorrencia.idocorrencia = tbcoleta.idocorrencia"
-                              " and tbocorrencia.idunidade = tbcoleta.idunidade\n").arg(nl);
+                              " and tbocorrencia.idunidade = tbcoleta.idunidade\n")
+                   .arg(nl);
     sql += internas.where();
     sql += QStringLiteral(") resumo\n"
                           "left join (select idcoleta, count(*) as quantidade from tbconsistencia%1 group by idcoleta) achados"
-                          " on achados.idcoleta = resumo.idcoleta\n").arg(nl);
+                          " on achados.idcoleta = resumo.idcoleta\n")
+               .arg(nl);
     sql += externas.where();
     sql += QStringLiteral("order by resumo.datahora, resumo.idcoleta");
     consulta.sql = sql;

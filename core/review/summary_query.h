@@ -18,19 +18,29 @@ class Dialeto;
 // The twelve value filters of the review screen, in the order of its filter
 // area.
 enum class DimensaoFiltro {
-    Veiculo, Apontador, Motorista, Operacao, ObjetoDeCusto, Local, EquipamentoDeCarga,
-    TipoDeAbastecimento, TipoDeMaterial, TipoDeOleo, Mapa, Compartimento
+    Veiculo,
+    Apontador,
+    Motorista,
+    Operacao,
+    ObjetoDeCusto,
+    Local,
+    EquipamentoDeCarga,
+    TipoDeAbastecimento,
+    TipoDeMaterial,
+    TipoDeOleo,
+    Mapa,
+    Compartimento
 };
 inline constexpr int QuantidadeDimensoes = 12;
 
 struct DescricaoDimensao {
-    QString rotulo;         // "Motorista/Operador"
-    QString tabela;         // where the choices come from
+    QString rotulo; // "Motorista/Operador"
+    QString tabela; // where the choices come from
     QString chave;
     QString textoMostrado;
-    QStringList tipos;      // tbapontador.tipo values offered; empty: no condition
-    QString colunaResumo;   // the summary column the keys are compared with
-    QString nomeNoResumo;   // " Motorista" in "Filtrando: …"
+    QStringList tipos; // tbapontador.tipo values offered; empty: no condition
+    QString colunaResumo; // the summary column the keys are compared with
+    QString nomeNoResumo; // " Motorista" in "Filtrando: …"
     bool chaveNumerica;
 };
 const DescricaoDimensao& descricaoDimensao(DimensaoFiltro dimensao);
@@ -53,11 +63,11 @@ struct FiltrosPeriodo {
 struct SelecaoResumo {
     enum class Forma { Importacao, Coleta, Periodo, Filtros };
     Forma forma = Forma::Importacao;
-    int idMaximoAnterior = 0;           // Importacao: only records above it
-    int idMaximoGravado = -1;           // Importacao: and up to it, when not negative
-    int idColetor = 0;                  // Importacao: of this collector only, when above 0
-    QDateTime datahoracoleta;           // Coleta; Importacao: of this import only, when valid
-    QDate primeiroDia, diaFinal;        // Periodo and Filtros (diaFinal excluded)
+    int idMaximoAnterior = 0; // Importacao: only records above it
+    int idMaximoGravado = -1; // Importacao: and up to it, when not negative
+    int idColetor = 0; // Importacao: of this collector only, when above 0
+    QDateTime datahoracoleta; // Coleta; Importacao: of this import only, when valid
+    QDate primeiroDia, diaFinal; // Periodo and Filtros (diaFinal excluded)
     OpcaoExibicao opcao = OpcaoExibicao::AExportar;
     FiltrosPeriodo filtrosPeriodo;
     FiltrosRevisao filtros;

@@ -2,10 +2,10 @@
 
 #include "core/db/connection.h"
 #include "core/db/exclusive_run.h"
-#include "core/text/dates.h"
 #include "core/errors.h"
-#include "core/session.h"
 #include "core/sapexport/unit_records.h"
+#include "core/session.h"
+#include "core/text/dates.h"
 
 #include <QSqlQuery>
 
@@ -172,11 +172,10 @@ QString nomeTipoExportacao(TipoExportacao tipo)
 
 PermissoesExportacao lerPermissoesExportacao(Conexao& conexao, const SessaoAtual& sessao)
 {
-    QSqlQuery q = conexao.executar(
-        QStringLiteral("select exportaproducao, exportahoramecanica, exportaabastecimento from tbusuario %1 "
-                       "where login = :plogin and idempresa = :pidempresa")
-            .arg(sessao.HintNolock),
-        {{QStringLiteral("plogin"), sessao.Login}, {QStringLiteral("pidempresa"), sessao.IdEmpresa}});
+    QSqlQuery q = conexao.executar(QStringLiteral("select exportaproducao, exportahoramecanica, exportaabastecimento from tbusuario %1 "
+                                                  "where login = :plogin and idempresa = :pidempresa")
+                                       .arg(sessao.HintNolock),
+                                   {{QStringLiteral("plogin"), sessao.Login}, {QStringLiteral("pidempresa"), sessao.IdEmpresa}});
     PermissoesExportacao p;
     if (q.next()) {
         auto permite = [&](int coluna) { return q.value(coluna).toString().trimmed() == QLatin1String("S"); };
@@ -193,8 +192,8 @@ QString Preparacao::mensagem() const
                          : QStringLiteral("Dados prontos para serem exportados!");
 }
 
-Preparacao PrepararExportacao(Conexao& conexao, const SessaoAtual& sessao, const PermissoesExportacao& permissoes,
-                              const SelecaoExportacao& selecao, const Acompanhamento& daJanela)
+Preparacao PrepararExportacao(Conexao& conexao, const SessaoAtual& sessao, const PermissoesExportacao& permissoes, const SelecaoExportacao& selecao,
+                              const Acompanhamento& daJanela)
 {
     Preparacao resultado;
     int atual = 0;

@@ -62,7 +62,7 @@ struct LinhaExportacao {
 struct Preparacao {
     QList<LinhaExportacao> linhas;
     bool inconsistente = false; // some row failed
-    QString erro;               // the preparation stopped: the message to show
+    QString erro; // the preparation stopped: the message to show
 
     // The closing information of a preparation that did not stop.
     QString mensagem() const;
@@ -70,8 +70,8 @@ struct Preparacao {
 
 // Lists the candidate records with their status; ready rows come checked,
 // failed ones unchecked. Reads in a few queries and writes nothing.
-Preparacao PrepararExportacao(Conexao& conexao, const SessaoAtual& sessao, const PermissoesExportacao& permissoes,
-                              const SelecaoExportacao& selecao, const Acompanhamento& acompanhamento = {});
+Preparacao PrepararExportacao(Conexao& conexao, const SessaoAtual& sessao, const PermissoesExportacao& permissoes, const SelecaoExportacao& selecao,
+                              const Acompanhamento& acompanhamento = {});
 
 // Whether "Exportar" may be pressed: not while preparing nor with an empty
 // list, and never with a failed row checked.
@@ -83,8 +83,7 @@ void aplicarSelecao(QList<LinhaExportacao>& linhas, ComandoSelecao comando, std:
 
 // An empty list, from the review or from a period without records.
 inline const QString MensagemSemDados = QStringLiteral("Não é possível exportar, pois não existem dados!");
-inline const QString MensagemAguardandoExportacao =
-    QStringLiteral("Aguardando o fim de outra exportação para o SAP desta unidade...");
+inline const QString MensagemAguardandoExportacao = QStringLiteral("Aguardando o fim de outra exportação para o SAP desta unidade...");
 inline const QString MensagemExportadoPorOutro =
     QStringLiteral("Outro programa exportou parte destes apontamentos ao mesmo tempo. Nada foi exportado; prepare os dados novamente.");
 

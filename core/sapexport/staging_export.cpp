@@ -4,14 +4,14 @@
 #include "core/db/connection.h"
 #include "core/db/exclusive_run.h"
 #include "core/db/mariadb_bulk.h"
-#include "core/text/dates.h"
 #include "core/db/server_lock.h"
 #include "core/db/temporary_table.h"
 #include "core/db/transaction.h"
-#include "core/text/numbers.h"
 #include "core/errors.h"
-#include "core/session.h"
 #include "core/sapexport/unit_records.h"
+#include "core/session.h"
+#include "core/text/dates.h"
+#include "core/text/numbers.h"
 
 #include <QSqlQuery>
 
@@ -29,17 +29,23 @@ const struct {
     const char* nome;
     QStringList colunas;
 } Tabelas[] = {
-    {"tbhproducao", {QStringLiteral("idequipamento"), QStringLiteral("dtapontamento"), QStringLiteral("posicao"), QStringLiteral("valorKMhora"),
-                     QStringLiteral("diagrama"), QStringLiteral("statusaprovado"), QStringLiteral("statusSap"), QStringLiteral("usuario"),
-                     QStringLiteral("idapontamento")}},
-    {"tbhmecanica", {QStringLiteral("idcentro"), QStringLiteral("dtapontamento"), QStringLiteral("idequipamento"), QStringLiteral("horaapurada"),
-                     QStringLiteral("statusaprovado"), QStringLiteral("statussap"), QStringLiteral("usuario"), QStringLiteral("idapontamento")}},
-    {"tbccombustivel", {QStringLiteral("idequipamento"), QStringLiteral("dtapontamento"), QStringLiteral("iddeposito"), QStringLiteral("compartimento"),
-                        QStringLiteral("valorabastecido"), QStringLiteral("tipooperacao"), QStringLiteral("diagrama"), QStringLiteral("statusaprovado"),
-                        QStringLiteral("statussap"), QStringLiteral("tipooleo"), QStringLiteral("usuario"), QStringLiteral("idapontamento")}},
+    {"tbhproducao",
+     {QStringLiteral("idequipamento"), QStringLiteral("dtapontamento"), QStringLiteral("posicao"), QStringLiteral("valorKMhora"),
+      QStringLiteral("diagrama"), QStringLiteral("statusaprovado"), QStringLiteral("statusSap"), QStringLiteral("usuario"),
+      QStringLiteral("idapontamento")}},
+    {"tbhmecanica",
+     {QStringLiteral("idcentro"), QStringLiteral("dtapontamento"), QStringLiteral("idequipamento"), QStringLiteral("horaapurada"),
+      QStringLiteral("statusaprovado"), QStringLiteral("statussap"), QStringLiteral("usuario"), QStringLiteral("idapontamento")}},
+    {"tbccombustivel",
+     {QStringLiteral("idequipamento"), QStringLiteral("dtapontamento"), QStringLiteral("iddeposito"), QStringLiteral("compartimento"),
+      QStringLiteral("valorabastecido"), QStringLiteral("tipooperacao"), QStringLiteral("diagrama"), QStringLiteral("statusaprovado"),
+      QStringLiteral("statussap"), QStringLiteral("tipooleo"), QStringLiteral("usuario"), QStringLiteral("idapontamento")}},
 };
 
-const char* nomeTabela(Tabela t) { return Tabelas[int(t)].nome; }
+const char* nomeTabela(Tabela t)
+{
+    return Tabelas[int(t)].nome;
+}
 
 // A record as the export re-reads it.
 struct Registro {
@@ -63,7 +69,7 @@ struct Escrita {
     int idcoleta = 0;
     Tabela tabela = Tabela::Producao;
     QVariantList valores;
-    QString falha;          // "Falha ao inserir ..." of a guarded block; empty for production, which is not guarded
+    QString falha; // "Falha ao inserir ..." of a guarded block; empty for production, which is not guarded
     QString erroAntecipado; // the guarded block's error found before anything is written
 };
 
@@ -133,8 +139,9 @@ struct Leitura {
         const QString dataHora = c.dialeto().dataHoraEmDigitos(QStringLiteral("datahora"));
         const auto lerRegistro = [&](const LinhaLida& l) {
             const auto n = [&](int coluna) { return int(l.inteiro(coluna)); };
-            registros.insert(n(0), {n(0), n(1), l.texto(2), momentoDosDigitos(l.inteiro(3)), l.texto(4), l.texto(5), n(6), l.texto(7), n(8),
-                                    n(9), n(10), l.nulo(11) ? QString(QLatin1String("")) : l.texto(11)});
+            registros.insert(n(0),
+                             {n(0), n(1), l.texto(2), momentoDosDigitos(l.inteiro(3)), l.texto(4), l.texto(5), n(6), l.texto(7), n(8), n(9), n(10),
+                              l.nulo(11) ? QString(QLatin1String("")) : l.texto(11)});
         };
         registros.reserve(ids.size());
         if (tabelaDeIds.isEmpty())
@@ -157,8 +164,9 @@ struct Leitura {
             turnosIniciados.insert(int(l.inteiro(0)), {l.texto(1), l.nulo(2) ? QString(QLatin1String("")) : l.texto(2)});
         };
         if (tabelaDeIds.isEmpty())
-            c.lerLinhasEmPartes(QStringLiteral("select idcoleta, hodometro, codarg from tbcoleta %1 where idcoleta in (%2)").arg(hint, QStringLiteral("%1")),
-                                inicios, {}, lerInicio);
+            c.lerLinhasEmPartes(
+                QStringLiteral("select idcoleta, hodometro, codarg from tbcoleta %1 where idcoleta in (%2)").arg(hint, QStringLiteral("%1")), inicios,
+                {}, lerInicio);
         else // the shift starts any listed record links to; only those of shift ends are looked up
             c.lerLinhas(QStringLiteral("select i.idcoleta, i.hodometro, i.codarg from %1 t join tbcoleta f on f.idcoleta = t.idcoleta "
                                        "join tbcoleta i on i.idcoleta = f.idit")
@@ -191,8 +199,7 @@ class Exportacao {
 public:
     Exportacao(Conexao& c, const SessaoAtual& sessao, QList<LinhaExportacao>& linhas, qsizetype linhasPorParte)
         : c_(c), sessao_(sessao), linhas_(linhas), linhasPorParte_(std::max<qsizetype>(1, linhasPorParte))
-    {
-    }
+    {}
 
     ResultadoExportacao executar(const Acompanhamento& daJanela)
     {
@@ -327,9 +334,15 @@ private:
             const auto inicio = d.turnosIniciados.constFind(r.idit);
             const bool temInicio = r.idit != 0 && inicio != d.turnosIniciados.constEnd();
             e.tabela = Tabela::Producao;
-            e.valores = {texto(*veiculo), momento(r.datahora), temInicio ? leitura(inicio->first) : 0.0, leitura(r.hodometro),
-                         temInicio ? texto(inicio->second) : QString(QLatin1String("")), Aprovado, NaoEnviado,
-                         usuario(d, Tabela::Producao), r.idcoleta};
+            e.valores = {texto(*veiculo),
+                         momento(r.datahora),
+                         temInicio ? leitura(inicio->first) : 0.0,
+                         leitura(r.hodometro),
+                         temInicio ? texto(inicio->second) : QString(QLatin1String("")),
+                         Aprovado,
+                         NaoEnviado,
+                         usuario(d, Tabela::Producao),
+                         r.idcoleta};
         } else if (tipo == QLatin1String("HM")) {
             if (trocaDesdeUltimoInicio(d.historico, r.idveiculo, r.datahora))
                 return;
@@ -337,8 +350,14 @@ private:
             const double horas = horaApurada(r.datahora, fim ? std::optional(fim->datahora) : std::nullopt);
             e.tabela = Tabela::Mecanica;
             e.falha = FalhaMecanica;
-            e.valores = {d.idcentro.isNull() ? QVariant(QString(QLatin1String(""))) : d.idcentro, momento(r.datahora), texto(*veiculo),
-                         QString::number(horas, 'f', 2), Aprovado, NaoEnviado, usuario(d, Tabela::Mecanica), r.idcoleta};
+            e.valores = {d.idcentro.isNull() ? QVariant(QString(QLatin1String(""))) : d.idcentro,
+                         momento(r.datahora),
+                         texto(*veiculo),
+                         QString::number(horas, 'f', 2),
+                         Aprovado,
+                         NaoEnviado,
+                         usuario(d, Tabela::Mecanica),
+                         r.idcoleta};
         } else {
             const auto compartimento = d.cadastros.compartimentos.constFind(r.idcompartimento.toLongLong());
             if (r.idcompartimento.isEmpty() || compartimento == d.cadastros.compartimentos.constEnd()) {
@@ -357,11 +376,18 @@ private:
             const qint64 fator = fatorLido.toLongLong() == 0 ? 1 : fatorLido.toLongLong();
             const Turno* inicio = d.historico.turnoAnterior(r.idveiculo, r.datahora, QStringLiteral("IT"));
             const auto oleo = d.oleos.constFind(r.idtipooleo);
-            e.valores = {texto(*veiculo), momento(r.datahora), d.depositos.value(r.idcoletor), texto(*compartimento),
-                         QString::number(double(quantidade) / double(fator), 'g', 17), r.idtipoabastece,
+            e.valores = {texto(*veiculo),
+                         momento(r.datahora),
+                         d.depositos.value(r.idcoletor),
+                         texto(*compartimento),
+                         QString::number(double(quantidade) / double(fator), 'g', 17),
+                         r.idtipoabastece,
                          inicio && !inicio->codarg.isNull() ? QVariant(inicio->codarg) : QVariant(),
-                         Aprovado, NaoEnviado, oleo == d.oleos.constEnd() ? QString(QLatin1String("")) : texto(*oleo),
-                         usuario(d, Tabela::Combustivel), r.idcoleta};
+                         Aprovado,
+                         NaoEnviado,
+                         oleo == d.oleos.constEnd() ? QString(QLatin1String("")) : texto(*oleo),
+                         usuario(d, Tabela::Combustivel),
+                         r.idcoleta};
         }
         if (!e.erroAntecipado.isEmpty())
             falhar(i, e.falha + e.erroAntecipado);
@@ -410,8 +436,8 @@ private:
             }
             linhas += porTabela[t].size();
         }
-        TabelaTemporaria apagar(c_, QStringLiteral("apagar_staging"), QStringLiteral("(tabela int not null, idcoleta int not null, primary key (tabela, idcoleta))"),
-                                linhas);
+        TabelaTemporaria apagar(c_, QStringLiteral("apagar_staging"),
+                                QStringLiteral("(tabela int not null, idcoleta int not null, primary key (tabela, idcoleta))"), linhas);
         const bool naTabela = apagar.carregar({QStringLiteral("tabela"), QStringLiteral("idcoleta")}, texto, linhas);
         for (const Tabela t : {Tabela::Producao, Tabela::Mecanica, Tabela::Combustivel}) {
             const QString tabela = QString::fromLatin1(nomeTabela(t));

@@ -15,8 +15,8 @@ CadastrosDaUnidade::CadastrosDaUnidade(Conexao& c, const SessaoAtual& sessao)
                 [&](QSqlQuery& q) { tiposMapa.insert(q.value(0).toInt(), q.value(1).toString().trimmed()); });
     c.percorrer(QStringLiteral("select idveiculo, nomeveiculo from tbveiculo %1 where idunidade = :pidunidade").arg(hint), unidade,
                 [&](QSqlQuery& q) { veiculos.insert(chaveCodigo(q.value(0).toString()), q.value(1).toString()); });
-    c.percorrer(QStringLiteral("select idcompartimento, nomecompartimento from tbcompartimento %1 where idunidade = :pidunidade").arg(hint),
-                unidade, [&](QSqlQuery& q) { compartimentos.insert(q.value(0).toLongLong(), q.value(1).toString()); });
+    c.percorrer(QStringLiteral("select idcompartimento, nomecompartimento from tbcompartimento %1 where idunidade = :pidunidade").arg(hint), unidade,
+                [&](QSqlQuery& q) { compartimentos.insert(q.value(0).toLongLong(), q.value(1).toString()); });
 }
 
 int larguraDaColuna(Conexao& c, const char* tabela, const char* coluna)
@@ -31,18 +31,20 @@ LargurasDoSap::LargurasDoSap(Conexao& c)
       equipamentoMecanica(larguraDaColuna(c, "tbhmecanica", "idequipamento")),
       equipamentoCombustivel(larguraDaColuna(c, "tbccombustivel", "idequipamento")),
       tipoOperacao(larguraDaColuna(c, "tbccombustivel", "tipooperacao"))
-{
-}
+{}
 
 QString valorMaiorQueOSap(const LargurasDoSap& larguras, const QString& tipoMapa, const QString& nomeVeiculo, const QString& tipoAbastecimento)
 {
-    const int equipamento = tipoMapa == QLatin1String("FT")   ? larguras.equipamentoProducao
-                          : tipoMapa == QLatin1String("HM") ? larguras.equipamentoMecanica
+    const int equipamento = tipoMapa == QLatin1String("FT") ? larguras.equipamentoProducao
+        : tipoMapa == QLatin1String("HM")                   ? larguras.equipamentoMecanica
                                                             : larguras.equipamentoCombustivel;
     // Trailing blanks are dropped by the server, not refused.
     const QString nome = nomeVeiculo.trimmed();
     if (equipamento > 0 && nome.size() > equipamento)
-        return QStringLiteral("Nome do veículo %1 com %2 caracteres: o campo idequipamento do SAP aceita %3").arg(nome).arg(nome.size()).arg(equipamento);
+        return QStringLiteral("Nome do veículo %1 com %2 caracteres: o campo idequipamento do SAP aceita %3")
+            .arg(nome)
+            .arg(nome.size())
+            .arg(equipamento);
     if (tipoMapa == QLatin1String("AB") && larguras.tipoOperacao > 0 && tipoAbastecimento.size() > larguras.tipoOperacao)
         return QStringLiteral("Tipo de abastecimento %1 com %2 caracteres: o campo tipooperacao do SAP aceita %3")
             .arg(tipoAbastecimento)

@@ -21,8 +21,8 @@ struct CadastrosDaUnidade {
         return it == veiculos.constEnd() ? nullptr : &*it;
     }
 
-    QHash<int, QString> tiposMapa;         // idmapa -> tipomapa
-    QHash<QString, QString> veiculos;      // code -> nomeveiculo
+    QHash<int, QString> tiposMapa; // idmapa -> tipomapa
+    QHash<QString, QString> veiculos; // code -> nomeveiculo
     QHash<qint64, QString> compartimentos; // idcompartimento -> nomecompartimento
 };
 

@@ -625,7 +625,8 @@ QString tabelasSqlServer()
 QString scriptCriacao(TipoBanco tipo)
 {
     // The initial password's digest is bound as :senhainicial.
-    return (tipo == TipoBanco::SqlServer ? tabelasSqlServer() : tabelasMySQL()) + QString::fromLatin1(LinhasIniciais).arg(QStringLiteral(":senhainicial"));
+    return (tipo == TipoBanco::SqlServer ? tabelasSqlServer() : tabelasMySQL())
+        + QString::fromLatin1(LinhasIniciais).arg(QStringLiteral(":senhainicial"));
 }
 
 QStringList dividirScript(const QString& script)
@@ -642,12 +643,9 @@ QStringList dividirScript(const QString& script)
 QStringList comandosVersao1()
 {
     return {
-        QStringLiteral("alter table tbhproducao add  motivo varchar(100)"),
-        QStringLiteral("alter table tbccombustivel add  motivo varchar(100)"),
-        QStringLiteral("alter table tbhmecanica add  motivo varchar(100)"),
-        QStringLiteral("alter table tbhproducao add  idapontamento int"),
-        QStringLiteral("alter table tbccombustivel add  idapontamento int"),
-        QStringLiteral("alter table tbhmecanica add  idapontamento int"),
+        QStringLiteral("alter table tbhproducao add  motivo varchar(100)"),  QStringLiteral("alter table tbccombustivel add  motivo varchar(100)"),
+        QStringLiteral("alter table tbhmecanica add  motivo varchar(100)"),  QStringLiteral("alter table tbhproducao add  idapontamento int"),
+        QStringLiteral("alter table tbccombustivel add  idapontamento int"), QStringLiteral("alter table tbhmecanica add  idapontamento int"),
         QStringLiteral("alter table tbcoleta add  ignorado char(1)"),
     };
 }

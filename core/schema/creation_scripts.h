@@ -22,7 +22,6 @@ QStringList dividirScript(const QString& script);
 // The statements of schema version 1, in order; each may fail on its own.
 QStringList comandosVersao1();
 
-inline constexpr char ComandoCriarTbversao[] =
-    "CREATE TABLE tbversao(idversao  int NOT NULL, datahora datetime, PRIMARY KEY (idversao))";
+inline constexpr char ComandoCriarTbversao[] = "CREATE TABLE tbversao(idversao  int NOT NULL, datahora datetime, PRIMARY KEY (idversao))";
 
 } // namespace quarvo

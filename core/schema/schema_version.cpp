@@ -1,8 +1,8 @@
 #include "core/schema/schema_version.h"
 
 #include "core/db/connection.h"
-#include "core/errors.h"
 #include "core/db/transaction.h"
+#include "core/errors.h"
 #include "core/schema/creation_scripts.h"
 
 #include <QDateTime>
@@ -23,8 +23,9 @@ void permitirRejeicaoSap(Conexao& conexao)
     const Dialeto& dialeto = conexao.dialeto();
     for (const QString& coluna : dialeto.colunasStatusSapRestritas()) {
         try {
-            QSqlQuery tipo = conexao.executar(dialeto.consultaTipoColuna(), {{QStringLiteral("tabela"), coluna.section(QLatin1Char('.'), 0, 0)},
-                                                                          {QStringLiteral("coluna"), coluna.section(QLatin1Char('.'), 1)}});
+            QSqlQuery tipo = conexao.executar(dialeto.consultaTipoColuna(),
+                                              {{QStringLiteral("tabela"), coluna.section(QLatin1Char('.'), 0, 0)},
+                                               {QStringLiteral("coluna"), coluna.section(QLatin1Char('.'), 1)}});
             if (tipo.next() && !tipo.value(0).toString().contains(QLatin1String("'E'")))
                 conexao.executarForaDeTransacao(dialeto.comandoPermitirRejeicaoSap(coluna));
         } catch (const ErroBanco&) {
@@ -44,8 +45,8 @@ QString mensagemDoServidor(const ErroBanco& erro)
 bool chaveDosArquivosExiste(Conexao& conexao)
 {
     return conexao
-        .executar(conexao.dialeto().consultaIndiceExiste(), {{QStringLiteral("tabela"), QStringLiteral("tbcoletaarquivo")},
-                                                              {QStringLiteral("indice"), ChaveDosArquivos}})
+        .executar(conexao.dialeto().consultaIndiceExiste(),
+                  {{QStringLiteral("tabela"), QStringLiteral("tbcoletaarquivo")}, {QStringLiteral("indice"), ChaveDosArquivos}})
         .next();
 }
 
@@ -73,8 +74,7 @@ void criarChaveDosArquivos(Conexao& conexao, QStringList& avisos)
                 removidos += std::max(0, q.numRowsAffected());
                 transacao.confirmar();
             }
-            conexao.executarForaDeTransacao(
-                QStringLiteral("create unique index %1 on tbcoletaarquivo (idunidade, digest)").arg(ChaveDosArquivos));
+            conexao.executarForaDeTransacao(QStringLiteral("create unique index %1 on tbcoletaarquivo (idunidade, digest)").arg(ChaveDosArquivos));
             break;
         } catch (const ErroBanco& erro) {
             if (tentativa < 3 && dialeto.chaveDuplicada(erro.codigo()))
@@ -138,7 +138,8 @@ void criarObjetosAdicionais(Conexao& conexao, QStringList& avisos, QStringList& 
     }
     for (const IndiceAdicional& indice : indicesAdicionais()) {
         try {
-            if (!conexao.executar(dialeto.consultaIndiceExiste(), {{QStringLiteral("tabela"), indice.tabela}, {QStringLiteral("indice"), indice.nome}})
+            if (!conexao
+                     .executar(dialeto.consultaIndiceExiste(), {{QStringLiteral("tabela"), indice.tabela}, {QStringLiteral("indice"), indice.nome}})
                      .next())
                 conexao.executarForaDeTransacao(QStringLiteral("create index %1 on %2 (%3)").arg(indice.nome, indice.tabela, indice.colunas));
         } catch (const ErroBanco&) {
@@ -203,8 +204,7 @@ QStringList AtualizarVersaoBanco(Conexao& conexao, QStringList* tabelasCriadas)
             }
         }
         conexao.executar(QStringLiteral("insert into tbversao (idversao, datahora) values (:idversao, :datahora)"),
-                         {{QStringLiteral("idversao"), VersaoEsquema},
-                          {QStringLiteral("datahora"), QDateTime::currentDateTime()}});
+                         {{QStringLiteral("idversao"), VersaoEsquema}, {QStringLiteral("datahora"), QDateTime::currentDateTime()}});
         if (!conexao.autoCommit())
             conexao.commit();
         ultima = VersaoEsquema;

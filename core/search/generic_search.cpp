@@ -4,7 +4,6 @@
 #include "core/db/dialect.h"
 #include "core/errors.h"
 
-
 namespace quarvo {
 
 namespace {
@@ -20,18 +19,29 @@ void exigirIdentificador(const QString& nome)
 bool tabelaPorUnidade(const QString& tabela)
 {
     static const QStringList tabelas = {
-        QStringLiteral("tbapontador"), QStringLiteral("tbcoletor"), QStringLiteral("tbcompartimento"),
-        QStringLiteral("tbdiagrama"), QStringLiteral("tbgrupomapa"), QStringLiteral("tbgrupomapaitens"),
-        QStringLiteral("tblocaloperacao"), QStringLiteral("tbmapa"), QStringLiteral("tbmapaaponta"),
-        QStringLiteral("tboperacao"), QStringLiteral("tbtipoabastece"), QStringLiteral("tbtipomaterial"),
-        QStringLiteral("tbtipomaterialabastece"), QStringLiteral("tbtipooleo"), QStringLiteral("tbtipoveiculo"),
-        QStringLiteral("tbocorrencia"), QStringLiteral("tbveiculo"),
+        QStringLiteral("tbapontador"),
+        QStringLiteral("tbcoletor"),
+        QStringLiteral("tbcompartimento"),
+        QStringLiteral("tbdiagrama"),
+        QStringLiteral("tbgrupomapa"),
+        QStringLiteral("tbgrupomapaitens"),
+        QStringLiteral("tblocaloperacao"),
+        QStringLiteral("tbmapa"),
+        QStringLiteral("tbmapaaponta"),
+        QStringLiteral("tboperacao"),
+        QStringLiteral("tbtipoabastece"),
+        QStringLiteral("tbtipomaterial"),
+        QStringLiteral("tbtipomaterialabastece"),
+        QStringLiteral("tbtipooleo"),
+        QStringLiteral("tbtipoveiculo"),
+        QStringLiteral("tbocorrencia"),
+        QStringLiteral("tbveiculo"),
     };
     return tabelas.contains(tabela, Qt::CaseInsensitive);
 }
 
-ConsultaPesquisa montarConsultaPesquisa(const PedidoPesquisa& pedido, const Dialeto& dialeto, int idUnidade,
-                                        const QString& textoDigitado, const QString& limite, int ordem)
+ConsultaPesquisa montarConsultaPesquisa(const PedidoPesquisa& pedido, const Dialeto& dialeto, int idUnidade, const QString& textoDigitado,
+                                        const QString& limite, int ordem)
 {
     const QString tabela = pedido.tabela.toLower();
     exigirIdentificador(tabela);

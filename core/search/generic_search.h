@@ -17,8 +17,8 @@ struct PedidoPesquisa {
     QStringList campos;
     QString tabela;
     QString cabecalho;
-    QString filtroExtra;   // SQL written by the program, never typed by the user
-    QString limitePadrao;  // "" for no limit
+    QString filtroExtra; // SQL written by the program, never typed by the user
+    QString limitePadrao; // "" for no limit
     QString textoInicial;
 };
 
@@ -30,8 +30,8 @@ struct ConsultaPesquisa {
 // The statement of one search run. The typed text is bound as a parameter
 // (quotes still dropped, as users expect); table and column names come from
 // the program and are checked to be plain identifiers.
-ConsultaPesquisa montarConsultaPesquisa(const PedidoPesquisa& pedido, const Dialeto& dialeto, int idUnidade,
-                                        const QString& textoDigitado, const QString& limite, int ordem);
+ConsultaPesquisa montarConsultaPesquisa(const PedidoPesquisa& pedido, const Dialeto& dialeto, int idUnidade, const QString& textoDigitado,
+                                        const QString& limite, int ordem);
 
 // The limit after the user edits the limit box: a number above 0 replaces
 // it, 0 keeps the current one, anything else means no limit.

@@ -44,9 +44,9 @@ void abrirConexaoDeTrabalho(Conexao& conexao, SessaoAtual& sessao, const Arquivo
 // accounts and the records go by the stored spelling).
 QList<int> empresasQueAceitam(Conexao& conexao, const SessaoAtual& sessao, const QString& login, const QString& senha, QString& guardado)
 {
-    QSqlQuery usuario = conexao.executar(
-        QStringLiteral("select idempresa, senha, login from tbusuario %1 where login =:Plogin").arg(sessao.HintNolock),
-        {{QStringLiteral("Plogin"), login}});
+    QSqlQuery usuario =
+        conexao.executar(QStringLiteral("select idempresa, senha, login from tbusuario %1 where login =:Plogin").arg(sessao.HintNolock),
+                         {{QStringLiteral("Plogin"), login}});
     const QByteArray digest = digestSenha(conexao, senha);
     QList<int> empresas;
     while (usuario.next())

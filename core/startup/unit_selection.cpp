@@ -24,11 +24,10 @@ int contarUnidades(Conexao& conexao)
 
 QList<ParEmpresaUnidade> paresDoUsuario(Conexao& conexao, const QString& login, const std::optional<QString>& filtro)
 {
-    QString sql = QStringLiteral(
-        "Select u.idunidade,  d.nomeunidade, e.*, c.nomecidade, c.idestado, c.idpais from tbempresa e with (nolock) "
-        "inner join tbcidade c  with (nolock) on c.idcidade = e.idcidade inner join tbusuarioempresa u  with (nolock) "
-        "on u.idempresa = e.idempresa inner join tbunidade d  with (nolock) on d.idunidade = u.idunidade and "
-        "d.idempresa = e.idempresa ");
+    QString sql = QStringLiteral("Select u.idunidade,  d.nomeunidade, e.*, c.nomecidade, c.idestado, c.idpais from tbempresa e with (nolock) "
+                                 "inner join tbcidade c  with (nolock) on c.idcidade = e.idcidade inner join tbusuarioempresa u  with (nolock) "
+                                 "on u.idempresa = e.idempresa inner join tbunidade d  with (nolock) on d.idunidade = u.idunidade and "
+                                 "d.idempresa = e.idempresa ");
     QVariantMap parametros{{QStringLiteral("plogin"), login}};
     if (!filtro) {
         sql += QStringLiteral("where u.login = :plogin ");
@@ -56,22 +55,21 @@ QList<ParEmpresaUnidade> paresParaEntrar(Conexao& conexao, const SessaoAtual& se
 
 void concederParPadrao(Conexao& conexao, SessaoAtual& sessao)
 {
-    QSqlQuery empresas = conexao.executar(
-        QStringLiteral("select idempresa from tbempresa %1 order by idempresa ").arg(sessao.HintNolock));
+    QSqlQuery empresas = conexao.executar(QStringLiteral("select idempresa from tbempresa %1 order by idempresa ").arg(sessao.HintNolock));
     if (empresas.next())
         sessao.IdEmpresa = empresas.value(0).toInt();
     if (sessao.IdUnidade == 0)
         sessao.IdUnidade = 1;
 
-    const QVariantMap par{{QStringLiteral("pidunidade"), sessao.IdUnidade},
-                          {QStringLiteral("pidempresa"), sessao.IdEmpresa},
-                          {QStringLiteral("plogin"), sessao.Login}};
-    QSqlQuery existe = conexao.executar(
-        adaptar(conexao, QStringLiteral("select count(*) from tbusuarioempresa u with (nolock) inner join tbempresa e with (nolock) "
-                                        "on e.idempresa = u.idempresa inner join tbunidade d with (nolock) on d.idunidade = "
-                                        "u.idunidade and d.idempresa = u.idempresa where u.login = :plogin and u.idunidade = "
-                                        ":pidunidade and u.idempresa = :pidempresa")),
-        par);
+    const QVariantMap par{
+        {QStringLiteral("pidunidade"), sessao.IdUnidade}, {QStringLiteral("pidempresa"), sessao.IdEmpresa}, {QStringLiteral("plogin"), sessao.Login}};
+    QSqlQuery existe =
+        conexao.executar(adaptar(conexao,
+                                 QStringLiteral("select count(*) from tbusuarioempresa u with (nolock) inner join tbempresa e with (nolock) "
+                                                "on e.idempresa = u.idempresa inner join tbunidade d with (nolock) on d.idunidade = "
+                                                "u.idunidade and d.idempresa = u.idempresa where u.login = :plogin and u.idunidade = "
+                                                ":pidunidade and u.idempresa = :pidempresa")),
+                         par);
     if (existe.next() && existe.value(0).toInt() > 0)
         return;
     conexao.iniciarTransacao();
@@ -85,10 +83,11 @@ void carregarNomes(Conexao& conexao, SessaoAtual& sessao)
                                          {{QStringLiteral("pidunidade"), sessao.IdUnidade}});
     if (unidade.next())
         sessao.NomeUnidade = unidade.value(QStringLiteral("nomeunidade")).toString();
-    QSqlQuery empresa = conexao.executar(
-        adaptar(conexao, QStringLiteral("Select e.*, c.nomecidade, c.idestado, c.idpais from tbempresa e  with (nolock) left join "
-                                        "tbcidade c  with (nolock) on c.idcidade = e.idcidade where e.idempresa = :pidempresa")),
-        {{QStringLiteral("pidempresa"), sessao.IdEmpresa}});
+    QSqlQuery empresa =
+        conexao.executar(adaptar(conexao,
+                                 QStringLiteral("Select e.*, c.nomecidade, c.idestado, c.idpais from tbempresa e  with (nolock) left join "
+                                                "tbcidade c  with (nolock) on c.idcidade = e.idcidade where e.idempresa = :pidempresa")),
+                         {{QStringLiteral("pidempresa"), sessao.IdEmpresa}});
     if (empresa.next())
         sessao.NomeEmpresa = empresa.value(QStringLiteral("nome")).toString();
 }

@@ -22,8 +22,7 @@ int contarUnidades(Conexao& conexao);
 // The company/unit pairs the login may work in (company, its city and the
 // unit must exist), ordered by company and unit name; with a filter, only the
 // pairs whose unit or company name contains it.
-QList<ParEmpresaUnidade> paresDoUsuario(Conexao& conexao, const QString& login,
-                                       const std::optional<QString>& filtro = std::nullopt);
+QList<ParEmpresaUnidade> paresDoUsuario(Conexao& conexao, const QString& login, const std::optional<QString>& filtro = std::nullopt);
 
 // The pairs the signed-in user may enter now: those of paresDoUsuario in
 // the companies whose row took the password (SessaoAtual::EmpresasDoLogin).

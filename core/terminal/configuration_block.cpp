@@ -68,8 +68,7 @@ BlocoConfiguracao montarBloco(const QList<ItemConfiguracao>& itens)
         bloco.avisos.append(u"O coletor guarda os mapas de 1 a 20: os mapas %1 não serão enviados."_s.arg(numeros.join(u", "_s)));
     }
     if (!itensFora.isEmpty())
-        bloco.avisos.append(u"Cada mapa do coletor guarda os apontamentos de ordem 1 a 10: não serão enviados %1."_s
-                                .arg(itensFora.join(u", "_s)));
+        bloco.avisos.append(u"Cada mapa do coletor guarda os apontamentos de ordem 1 a 10: não serão enviados %1."_s.arg(itensFora.join(u", "_s)));
     return bloco;
 }
 

@@ -6,7 +6,6 @@
 #include "core/session.h"
 #include "core/terminal/collectors.h"
 
-
 namespace quarvo {
 
 using namespace Qt::StringLiterals;
@@ -47,9 +46,7 @@ void declararDatasetsTerminal(Dados& dados)
             if ((lido.isNull() || numero.toInt() != lido.toInt()) && coletoresComNumero(dados.conexao(), numero.toInt()) > 0)
                 throw Recusa(u"Já existe coletor cadastrado com o código informado. Favor cadastrar outro número"_s);
         };
-        coletor.depoisDeGravar = [&dados](Dataset& ds) {
-            moverAoRenumerar(dados, ds, u"idcoletor"_s, {u"tbresponsavel"_s});
-        };
+        coletor.depoisDeGravar = [&dados](Dataset& ds) { moverAoRenumerar(dados, ds, u"idcoletor"_s, {u"tbresponsavel"_s}); };
     }
     {
         DefinicaoDataset d;
@@ -71,9 +68,7 @@ void declararDatasetsTerminal(Dados& dados)
             dados.conexao().executar(u"delete from tbmapaaponta where idmapa = :idmapa"_s, {{u"idmapa"_s, ds.valor(u"idmapa"_s)}});
         };
         // A renumbered map takes its steps and group memberships along.
-        mapa.depoisDeGravar = [&dados](Dataset& ds) {
-            moverAoRenumerar(dados, ds, u"idmapa"_s, {u"tbmapaaponta"_s, u"tbgrupomapaitens"_s});
-        };
+        mapa.depoisDeGravar = [&dados](Dataset& ds) { moverAoRenumerar(dados, ds, u"idmapa"_s, {u"tbmapaaponta"_s, u"tbgrupomapaitens"_s}); };
     }
     {
         auto d = porCodigoNaUnidade(u"tbGrupomapa"_s, u"tbgrupomapa"_s, u"idgrupomapa"_s);

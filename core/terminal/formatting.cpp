@@ -23,8 +23,7 @@ const QString ArquivoFormatar = u"formatar.txt"_s;
 
 Formatacao::Formatacao(Terminal& terminal, InterfaceFormatacao& interface, QString pastaSistema)
     : terminal_(terminal), interface_(interface), pastaSistema_(std::move(pastaSistema))
-{
-}
+{}
 
 Formatacao::~Formatacao() = default;
 
@@ -67,15 +66,14 @@ bool Formatacao::resultadoOk(int resultado, int operacao)
 bool Formatacao::guardarCopia(const QString& arquivo, const QString& base)
 {
     QString destino;
-    const QString erro = QDir().mkpath(pastaDasCopias())
-                             ? copiarParaNomeLivre(arquivo, QDir(pastaDasCopias()), base, u".txt"_s, destino)
-                             : u"não foi possível criar a pasta %1"_s.arg(QDir::toNativeSeparators(pastaDasCopias()));
+    const QString erro = QDir().mkpath(pastaDasCopias()) ? copiarParaNomeLivre(arquivo, QDir(pastaDasCopias()), base, u".txt"_s, destino)
+                                                         : u"não foi possível criar a pasta %1"_s.arg(QDir::toNativeSeparators(pastaDasCopias()));
     if (erro.isEmpty()) {
         ultimaCopia_ = destino;
         return true;
     }
-    interface_.mostrarErro(u"Não foi possível guardar a cópia dos registros do coletor em %1 (%2). O coletor não foi apagado."_s
-                               .arg(QDir::toNativeSeparators(pastaDasCopias()), erro));
+    interface_.mostrarErro(u"Não foi possível guardar a cópia dos registros do coletor em %1 (%2). O coletor não foi apagado."_s.arg(
+        QDir::toNativeSeparators(pastaDasCopias()), erro));
     return false;
 }
 
@@ -109,8 +107,8 @@ bool Formatacao::apagar(int porta, const QDateTime& inicio)
         return false; // an empty terminal, or a collection refused: nothing is erased
     if (!guardarCopia(area.arquivo(), carimbo))
         return false;
-    interface_.etapa(u"Cópia de segurança gravada em %1. Apagando o coletor na porta COM%2..."_s
-                         .arg(QDir::toNativeSeparators(ultimaCopia_)).arg(porta));
+    interface_.etapa(
+        u"Cópia de segurança gravada em %1. Apagando o coletor na porta COM%2..."_s.arg(QDir::toNativeSeparators(ultimaCopia_)).arg(porta));
     interface_.aguardar(pausa);
     if (!resultadoOk(terminal_.apagar(porta), 2))
         return false;

@@ -1,7 +1,7 @@
 #include "core/terminal/ibutton.h"
 
-#include <sys/types.h>
 #include <owcapi.h>
+#include <sys/types.h>
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -91,8 +91,7 @@ bool servidorResponde(const QString& servidor)
 QString mensagemSemServidorOw(const QString& servidor)
 {
     return u"O leitor não responde: nenhum owserver em %1. Inicie-o com \"sudo systemctl start owserver\" "
-           u"(pacote owserver, com o leitor configurado em /etc/owfs.conf) ou corrija o endereço do leitor em Opções."_s
-        .arg(servidor);
+           u"(pacote owserver, com o leitor configurado em /etc/owfs.conf) ou corrija o endereço do leitor em Opções."_s.arg(servidor);
 }
 
 LeitorIButton::LeitorIButton(QString servidor, QObject* pai) : QThread(pai), servidor_(std::move(servidor)) {}

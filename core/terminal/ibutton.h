@@ -13,7 +13,7 @@ namespace quarvo {
 // digits, most significant byte first, and the part the terminal reports.
 struct IdentificadorIButton {
     QString completo; // "0F1E2D3C4B5A"
-    QString curto;    // characters 8 to 12: "C4B5A"
+    QString curto; // characters 8 to 12: "C4B5A"
 };
 
 // The Dallas/Maxim CRC-8 of 1-Wire ROMs.

@@ -38,8 +38,8 @@ QList<ApontamentoMapa> ApontamentosDoMapa::listar(int idmapa) const
                                     {{u"pidmapa"_s, idmapa}, {u"pidunidade"_s, idunidade_}});
     QList<ApontamentoMapa> itens;
     while (q.next())
-        itens.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(),
-                      q.value(4).isNull() ? -1 : q.value(4).toInt()});
+        itens.append(
+            {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), q.value(4).isNull() ? -1 : q.value(4).toInt()});
     return itens;
 }
 
@@ -68,10 +68,8 @@ QVariantMap parametrosDosDados(const DadosApontamento& dados)
 
 } // namespace
 
-ApontamentosDoMapa::ApontamentosDoMapa(Conexao& conexao, const SessaoAtual& sessao)
-    : conexao_(conexao), sessao_(sessao), idunidade_(sessao.IdUnidade)
-{
-}
+ApontamentosDoMapa::ApontamentosDoMapa(Conexao& conexao, const SessaoAtual& sessao) : conexao_(conexao), sessao_(sessao), idunidade_(sessao.IdUnidade)
+{}
 
 int ApontamentosDoMapa::incluir(int idmapa, const DadosApontamento& dados)
 {
@@ -175,9 +173,7 @@ void MapasDoGrupo::verificarInclusao(const QVariant& idgrupomapa) const
         throw Recusa(u"Número máximo de mapas atingido!"_s);
 }
 
-MapasDoGrupo::MapasDoGrupo(Conexao& conexao, const SessaoAtual& sessao) : conexao_(conexao), sessao_(sessao), idunidade_(sessao.IdUnidade)
-{
-}
+MapasDoGrupo::MapasDoGrupo(Conexao& conexao, const SessaoAtual& sessao) : conexao_(conexao), sessao_(sessao), idunidade_(sessao.IdUnidade) {}
 
 bool MapasDoGrupo::incluir(int idgrupomapa, int idmapa)
 {

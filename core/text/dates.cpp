@@ -6,9 +6,9 @@ namespace quarvo {
 
 namespace {
 const char* const dias[] = {"Segunda", "Terça", "Quarta", "Quinta", "Sexta", "Sábado", "Domingo"};
-const char* const meses[] = {"Janeiro", "Fevereiro", "Março", "Abril", "Maio", "Junho", "Julho",
-                             "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro"};
-}
+const char* const meses[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
+                             "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
+} // namespace
 
 QString DataPorExtenso(const QDate& data)
 {

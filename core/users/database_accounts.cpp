@@ -37,9 +37,7 @@ QStringList linhas(Conexao& conexao, const QString& sql, const QVariantMap& para
 
 } // namespace
 
-AdministradorDeContas::AdministradorDeContas(Conexao& programa, PedirContaDoServidor pedir) : programa_(programa), pedir_(std::move(pedir))
-{
-}
+AdministradorDeContas::AdministradorDeContas(Conexao& programa, PedirContaDoServidor pedir) : programa_(programa), pedir_(std::move(pedir)) {}
 
 AdministradorDeContas::~AdministradorDeContas() = default;
 
@@ -62,7 +60,7 @@ Conexao& AdministradorDeContas::conexao()
     if (!podeAdministrar(*propria))
         throw SemContaAdministrativa(QStringLiteral("A conta %1 também não pode criar contas no servidor (é preciso o direito CREATE USER e "
                                                     "o de conceder direitos no banco de dados).")
-                         .arg(conta->usuario));
+                                         .arg(conta->usuario));
     propria_ = std::move(propria);
     return *propria_;
 }
@@ -108,8 +106,8 @@ void RemoverContaBanco(AdministradorDeContas& contas, const QString& login)
     executarTodos(conexao, d.comandosExcluirConta(login), [&d](const QString& codigo) { return d.contaNaoExiste(codigo); });
 }
 
-bool ConcederDireitosBanco(AdministradorDeContas& contas, const QString& banco, const QString& login, bool gereUsuarios, bool incluir,
-                           bool alterar, bool excluir)
+bool ConcederDireitosBanco(AdministradorDeContas& contas, const QString& banco, const QString& login, bool gereUsuarios, bool incluir, bool alterar,
+                           bool excluir)
 {
     exigirContaAdministravel(contas, login);
     Conexao& conexao = contas.conexao();

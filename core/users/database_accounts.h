@@ -71,7 +71,7 @@ void RemoverContaBanco(AdministradorDeContas& contas, const QString& login);
 // comandosConcederDireitos given, table by table over the database's tables
 // as they are now. An account that does not exist is given nothing.
 // Returns whether it exists.
-bool ConcederDireitosBanco(AdministradorDeContas& contas, const QString& banco, const QString& login, bool gereUsuarios, bool incluir,
-                           bool alterar, bool excluir);
+bool ConcederDireitosBanco(AdministradorDeContas& contas, const QString& banco, const QString& login, bool gereUsuarios, bool incluir, bool alterar,
+                           bool excluir);
 
 } // namespace quarvo

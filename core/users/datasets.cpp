@@ -19,8 +19,11 @@ void declararDatasetsUsuarios(Dados& dados)
         d.select = u"select * from tbmenu with (nolock) where login = :Plogin and idempresa = :pidempresa"_s;
         d.chave = {u"login"_s, u"nomemenu"_s, u"idempresa"_s};
         d.verificaCampos = true;
-        d.obrigatorios = {{u"nomemenu"_s, u"Nome do Menu"_s}, {u"idempresa"_s, u"Empresa"_s}, {u"Datalib"_s, u"Data da Liberação"_s},
-                          {u"login"_s, u"Login"_s}, {u"Usuarioliberacao"_s, u"Usuário liberação"_s}};
+        d.obrigatorios = {{u"nomemenu"_s, u"Nome do Menu"_s},
+                          {u"idempresa"_s, u"Empresa"_s},
+                          {u"Datalib"_s, u"Data da Liberação"_s},
+                          {u"login"_s, u"Login"_s},
+                          {u"Usuarioliberacao"_s, u"Usuário liberação"_s}};
         dados.adicionar(d).aoNovoRegistro = [&sessao](Dataset& ds) {
             ds.definirValor(u"Datalib"_s, QDateTime::currentDateTime());
             ds.definirValor(u"Usuarioliberacao"_s, sessao.Login);
@@ -33,14 +36,20 @@ void declararDatasetsUsuarios(Dados& dados)
         d.tabela = u"tbusuario"_s;
         d.select = u"select * from tbusuario with (nolock) where login = :Plogin"_s;
         d.chave = {u"login"_s, u"idempresa"_s};
-        d.obrigatorios = {{u"login"_s, {}}, {u"idempresa"_s, {}}, {u"nomeusuario"_s, {}}, {u"logincriacao"_s, {}},
-                          {u"senha"_s, {}}, {u"exportaabastecimento"_s, {}}, {u"exportahoramecanica"_s, {}}, {u"exportaproducao"_s, {}}};
+        d.obrigatorios = {{u"login"_s, {}},
+                          {u"idempresa"_s, {}},
+                          {u"nomeusuario"_s, {}},
+                          {u"logincriacao"_s, {}},
+                          {u"senha"_s, {}},
+                          {u"exportaabastecimento"_s, {}},
+                          {u"exportahoramecanica"_s, {}},
+                          {u"exportaproducao"_s, {}}};
         dados.adicionar(d).aoNovoRegistro = [&sessao](Dataset& ds) {
             ds.definirValor(u"idempresa"_s, sessao.IdEmpresa);
             ds.definirValor(u"logincriacao"_s, sessao.Login.left(10)); // a varchar(10)
             ds.definirValor(u"datacriacao"_s, QDateTime::currentDateTime());
-            for (const char* flag : {"todosmenus", "todasoperacoes", "criarusuario", "opalterar", "opincluir", "opexcluir",
-                                     "opimprimir", "acessointegral"})
+            for (const char* flag :
+                 {"todosmenus", "todasoperacoes", "criarusuario", "opalterar", "opincluir", "opexcluir", "opimprimir", "acessointegral"})
                 ds.definirValor(QString::fromLatin1(flag), u"N"_s);
             ds.definirValor(u"ativo"_s, u"S"_s);
         };

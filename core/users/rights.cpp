@@ -14,9 +14,9 @@ Direitos Direitos::ler(Conexao& conexao, const SessaoAtual& sessao)
     d.login_ = sessao.Login;
     d.menus_ = LerPermissoesMenu(conexao, sessao);
     d.operacoes_ = lerPermissoes(conexao, sessao.Login, sessao.IdEmpresa);
-    QSqlQuery q = conexao.executar(QStringLiteral("select criarusuario from tbusuario %1 where login = :login and idempresa = :idempresa")
-                                       .arg(sessao.HintNolock),
-                                   {{QStringLiteral("login"), sessao.Login}, {QStringLiteral("idempresa"), sessao.IdEmpresa}});
+    QSqlQuery q = conexao.executar(
+        QStringLiteral("select criarusuario from tbusuario %1 where login = :login and idempresa = :idempresa").arg(sessao.HintNolock),
+        {{QStringLiteral("login"), sessao.Login}, {QStringLiteral("idempresa"), sessao.IdEmpresa}});
     d.gereUsuarios_ = q.next() && q.value(0).toString().trimmed() == QLatin1String("S");
     return d;
 }

@@ -68,7 +68,7 @@ void exigirLarguras(const Usuario& u)
         const QString& valor;
         int largura;
         const char* campo;
-    } campos[] = {{u.login, 20, "Login"}, {u.nome, 45, "Nome"}, {u.email, 100, "E-mail"},
+    } campos[] = {{u.login, 20, "Login"},       {u.nome, 45, "Nome"},  {u.email, 100, "E-mail"},
                   {u.telefone, 10, "Telefone"}, {u.ramal, 7, "Ramal"}, {u.celular, 10, "Celular"}};
     for (const auto& c : campos)
         if (c.valor.size() > c.largura)
@@ -93,8 +93,8 @@ void exigirLinhaValida(Conexao& conexao, const Usuario& u, bool novo)
 bool mesmosDireitos(const Usuario& a, const Usuario& b)
 {
     return a.ativo == b.ativo && a.acessoIntegral == b.acessoIntegral && a.todasOperacoes == b.todasOperacoes && a.todosMenus == b.todosMenus
-        && a.criarUsuario == b.criarUsuario && a.incluir == b.incluir && a.alterar == b.alterar && a.excluir == b.excluir
-        && a.imprimir == b.imprimir && a.exportaProducao == b.exportaProducao && a.exportaAbastecimento == b.exportaAbastecimento
+        && a.criarUsuario == b.criarUsuario && a.incluir == b.incluir && a.alterar == b.alterar && a.excluir == b.excluir && a.imprimir == b.imprimir
+        && a.exportaProducao == b.exportaProducao && a.exportaAbastecimento == b.exportaAbastecimento
         && a.exportaHoraMecanica == b.exportaHoraMecanica;
 }
 
@@ -310,8 +310,7 @@ QStringList GravarUsuario(Conexao& conexao, const SessaoAtual& sessao, const Usu
     if (!temContas(sessao))
         return avisos;
     if (!Dialeto::loginDeContaValido(conta)) {
-        avisos << QStringLiteral("O login %1 não serve para uma conta do banco de dados: os direitos da conta não foram ajustados.")
-                      .arg(conta);
+        avisos << QStringLiteral("O login %1 não serve para uma conta do banco de dados: os direitos da conta não foram ajustados.").arg(conta);
         return avisos;
     }
     if (criarConta) {
@@ -362,8 +361,7 @@ QStringList AlterarSenhaUsuario(Conexao& conexao, const SessaoAtual& sessao, con
     return avisos + ajustarDireitosDaConta(conexao, contas, conta);
 }
 
-QStringList ExcluirUsuario(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa,
-                           const PedirContaDoServidor& pedirConta)
+QStringList ExcluirUsuario(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa, const PedirContaDoServidor& pedirConta)
 {
     const Direitos direitos = Direitos::ler(conexao, sessao);
     direitos.exigirGestaoDeUsuarios();
@@ -383,7 +381,8 @@ QStringList ExcluirUsuario(Conexao& conexao, const SessaoAtual& sessao, const QS
         if (q.numRowsAffected() == 0)
             throw Recusa(QStringLiteral("O usuário %1 não existe nesta empresa.").arg(login));
         conexao.executar(QStringLiteral("delete from tbmenu where login = :login and idempresa = :idempresa"), chave);
-        QSqlQuery outras = conexao.executar(QStringLiteral("select count(*) from tbusuario where login = :login"), {{QStringLiteral("login"), conta}});
+        QSqlQuery outras =
+            conexao.executar(QStringLiteral("select count(*) from tbusuario where login = :login"), {{QStringLiteral("login"), conta}});
         restamOutrasLinhas = outras.next() && outras.value(0).toInt() > 0;
         if (!restamOutrasLinhas)
             conexao.executar(QStringLiteral("delete from tbusuarioempresa where login = :login"), {{QStringLiteral("login"), conta}});
@@ -507,8 +506,8 @@ void RetirarUnidade(Conexao& conexao, const SessaoAtual& sessao, const QString& 
     transacao.confirmar();
 }
 
-void DefinirMenu(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa, const QString& nomeMenu,
-                 const QString& descricao, bool permitido)
+void DefinirMenu(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa, const QString& nomeMenu, const QString& descricao,
+                 bool permitido)
 {
     exigirQuemMudaAcessos(conexao, sessao);
     if (MenusDoUsuario(conexao, login, idempresa).contains(nomeMenu) != permitido)
@@ -525,8 +524,7 @@ QStringList MenusDoUsuario(Conexao& conexao, const QString& login, int idempresa
     return nomes;
 }
 
-bool AlternarMenu(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa, const QString& nomeMenu,
-                  const QString& descricao)
+bool AlternarMenu(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa, const QString& nomeMenu, const QString& descricao)
 {
     exigirQuemMudaAcessos(conexao, sessao);
     const std::optional<Usuario> usuario = LerUsuario(conexao, login, idempresa);
@@ -536,8 +534,8 @@ bool AlternarMenu(Conexao& conexao, const SessaoAtual& sessao, const QString& lo
         throw Recusa(MensagemTodosOsMenus);
     const QVariantMap chave = {{QStringLiteral("login"), login}, {QStringLiteral("idempresa"), idempresa}, {QStringLiteral("nomemenu"), nomeMenu}};
     Transacao transacao(conexao);
-    QSqlQuery removida = conexao.executar(QStringLiteral("delete from tbmenu where login = :login and idempresa = :idempresa and nomemenu = :nomemenu"),
-                                          chave);
+    QSqlQuery removida =
+        conexao.executar(QStringLiteral("delete from tbmenu where login = :login and idempresa = :idempresa and nomemenu = :nomemenu"), chave);
     const bool concedido = removida.numRowsAffected() == 0;
     if (concedido) {
         QVariantMap linha = chave;

@@ -101,8 +101,8 @@ bool AlternarMenu(Conexao& conexao, const SessaoAtual& sessao, const QString& lo
                   const QString& descricao);
 // Grants the action or takes it back, whatever its state now; rights as
 // AlternarMenu's, checked before anything is read.
-void DefinirMenu(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa, const QString& nomeMenu,
-                 const QString& descricao, bool permitido);
+void DefinirMenu(Conexao& conexao, const SessaoAtual& sessao, const QString& login, int idempresa, const QString& nomeMenu, const QString& descricao,
+                 bool permitido);
 // The actions granted to the user in the company.
 QStringList MenusDoUsuario(Conexao& conexao, const QString& login, int idempresa);
 

@@ -1,8 +1,8 @@
 #include "devicelink/collection/collection_files.h"
 
+#include "devicelink/collection/stream_decoder.h"
 #include "devicelink/platform/durable_file.h"
 #include "devicelink/protocol/frames.h"
-#include "devicelink/collection/stream_decoder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 namespace vantilink {
 
 struct DestinoColeta {
-    QString arquivoDados;  // where the collection file goes (the caller's COLETA.txt)
+    QString arquivoDados; // where the collection file goes (the caller's COLETA.txt)
     QString pastaDiagnostico; // TempCol.qtv and COLETA.ERR: the collection file's folder
 };
 

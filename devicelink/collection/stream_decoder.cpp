@@ -14,8 +14,8 @@ constexpr char Hex[] = "0123456789ABCDEF";
 constexpr char DataZero[] = "18991230";
 constexpr qsizetype TamanhoCabecalho = 9;
 constexpr qsizetype TamanhoChecksum = 3;
-constexpr qsizetype TamanhoLinhaPlana = 42;   // 40 characters and CR LF
-constexpr qsizetype TamanhoLinhaBloco = 47;   // 45 characters and CR LF
+constexpr qsizetype TamanhoLinhaPlana = 42; // 40 characters and CR LF
+constexpr qsizetype TamanhoLinhaBloco = 47; // 45 characters and CR LF
 constexpr qsizetype MenorRegistroPlano = 7;
 constexpr qsizetype MenorRegistroBloco = 5;
 
@@ -63,8 +63,7 @@ public:
         std::memcpy(p_, t, size_t(n));
         p_ += n;
     }
-    template <size_t N>
-    void literal(const char (&t)[N]) { texto(t, qsizetype(N - 1)); }
+    template <size_t N> void literal(const char (&t)[N]) { texto(t, qsizetype(N - 1)); }
     void caractere(char c) { *p_++ = c; }
     void hex(unsigned char byte)
     {
@@ -83,8 +82,8 @@ void atualizarData(char data[8], const unsigned char* bytes, int seculo)
 {
     char texto[11];
     const char seculoTexto[2] = {char('0' + (seculo / 10) % 10), char('0' + seculo % 10)};
-    const char fonte[] = {Hex[bytes[0] >> 4], Hex[bytes[0] & 15], '/', Hex[bytes[1] >> 4], Hex[bytes[1] & 15], '/',
-                          seculoTexto[0], seculoTexto[1], Hex[bytes[2] >> 4], Hex[bytes[2] & 15]};
+    const char fonte[] = {Hex[bytes[0] >> 4], Hex[bytes[0] & 15], '/', Hex[bytes[1] >> 4], Hex[bytes[1] & 15], '/', seculoTexto[0], seculoTexto[1],
+                          Hex[bytes[2] >> 4], Hex[bytes[2] & 15]};
     int n = 0;
     for (char c : fonte)
         if (c >= '0' && c <= '9')
@@ -119,8 +118,7 @@ void inicioLinha(EscritorLinhas& linha, const char data[8], unsigned char horas,
     linha.hex(minutos & 0x7F);
 }
 
-void decodificarPlano(LeitorRegistros& leitor, qint64 restante, const QByteArray& numero, int seculo,
-                      EscritorLinhas& linha, int& registros)
+void decodificarPlano(LeitorRegistros& leitor, qint64 restante, const QByteArray& numero, int seculo, EscritorLinhas& linha, int& registros)
 {
     char data[8];
     std::memcpy(data, DataZero, 8);

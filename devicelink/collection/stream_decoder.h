@@ -9,9 +9,9 @@ namespace vantilink {
 // collection file. Pure: no files, no port; linear in the stream length.
 struct ColetaDecodificada {
     enum class Situacao {
-        Vazia,          // nothing was received
+        Vazia, // nothing was received
         ChecksumErrado, // the 1-bit count differs, or the stream is too short to hold one
-        Incompleta,     // checksum matches but the records run past the received bytes
+        Incompleta, // checksum matches but the records run past the received bytes
         Valida,
     };
     Situacao situacao = Situacao::Vazia;

@@ -6,10 +6,12 @@ namespace {
 
 QChar baseDe(QChar c)
 {
-    static const struct { const char16_t* acentuadas; char16_t base; } tabela[] = {
-        {u"ÀÁÂÃÄ", u'A'}, {u"Ç", u'C'}, {u"ÈÉÊË", u'E'}, {u"ÌÍÎÏ", u'I'}, {u"ÒÓÔÕ", u'O'},
-        {u"ÙÚÛÜ", u'U'}, {u"àáâãä", u'a'}, {u"ç", u'c'}, {u"èéêë", u'e'}, {u"ìíîï", u'i'},
-        {u"òóôõ", u'o'}, {u"ùúûü", u'u'},
+    static const struct {
+        const char16_t* acentuadas;
+        char16_t base;
+    } tabela[] = {
+        {u"ÀÁÂÃÄ", u'A'}, {u"Ç", u'C'}, {u"ÈÉÊË", u'E'}, {u"ÌÍÎÏ", u'I'}, {u"ÒÓÔÕ", u'O'}, {u"ÙÚÛÜ", u'U'},
+        {u"àáâãä", u'a'}, {u"ç", u'c'}, {u"èéêë", u'e'}, {u"ìíîï", u'i'}, {u"òóôõ", u'o'}, {u"ùúûü", u'u'},
     };
     for (const auto& linha : tabela)
         for (const char16_t* p = linha.acentuadas; *p; ++p)

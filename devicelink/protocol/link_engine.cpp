@@ -19,10 +19,7 @@ bool comecaComOk(const QByteArray& bloco)
 
 } // namespace
 
-LinkEngine::LinkEngine(Modo modo, LinkHost& host, const LinkClock& relogio)
-    : modo_(modo), host_(host), relogio_(relogio)
-{
-}
+LinkEngine::LinkEngine(Modo modo, LinkHost& host, const LinkClock& relogio) : modo_(modo), host_(host), relogio_(relogio) {}
 
 void LinkEngine::portaAberta()
 {
@@ -42,11 +39,21 @@ void LinkEngine::pedir()
         return;
     }
     switch (modo_) {
-    case Modo::Teste: pedirTeste(); break;
-    case Modo::DataHora: pedirDataHora(); break;
-    case Modo::Apagar: pedirApagar(); break;
-    case Modo::Lista: pedirLista(); break;
-    case Modo::Coleta: pedirColeta(); break;
+    case Modo::Teste:
+        pedirTeste();
+        break;
+    case Modo::DataHora:
+        pedirDataHora();
+        break;
+    case Modo::Apagar:
+        pedirApagar();
+        break;
+    case Modo::Lista:
+        pedirLista();
+        break;
+    case Modo::Coleta:
+        pedirColeta();
+        break;
     }
 }
 

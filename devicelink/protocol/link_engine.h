@@ -54,9 +54,9 @@ class LinkEngine {
 public:
     LinkEngine(Modo modo, LinkHost& host, const LinkClock& relogio);
 
-    void portaAberta();      // starts the request for the mode
-    void portaNaoAbriu();    // outcome 2, closes at once
-    void pedir();            // the request of the mode (also a second, refused one)
+    void portaAberta(); // starts the request for the mode
+    void portaNaoAbriu(); // outcome 2, closes at once
+    void pedir(); // the request of the mode (also a second, refused one)
     void receber(const QList<QByteArray>& blocos);
     void tick();
     void continuar();

@@ -30,7 +30,8 @@ bool hospedeGrafico()
 class SaidaDaSessao : public SaidaColeta {
 public:
     SaidaDaSessao(std::function<void(const QString&)> mostrar, std::function<void(const QByteArray&)> enviar)
-        : mostrar_(std::move(mostrar)), enviar_(std::move(enviar)) {}
+        : mostrar_(std::move(mostrar)), enviar_(std::move(enviar))
+    {}
     void mostrar(const QString& texto) override { mostrar_(texto); }
     void enviar(const QByteArray& bytes) override { enviar_(bytes); }
 
@@ -186,8 +187,7 @@ std::optional<QList<QByteArray>> LinkSession::lerLista()
 
 void LinkSession::processarColeta(const QByteArray& recebido)
 {
-    SaidaDaSessao saida([this](const QString& t) { mostrarMensagem(removerAcentos(t)); },
-                        [this](const QByteArray& b) { enviar(b); });
+    SaidaDaSessao saida([this](const QString& t) { mostrarMensagem(removerAcentos(t)); }, [this](const QByteArray& b) { enviar(b); });
     const int seculo = agora().date().year() / 100;
     // The dump and the error file go beside the collection file: a folder
     // the host can write, which its executable's folder may not be.

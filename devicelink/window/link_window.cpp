@@ -36,8 +36,7 @@ QPixmap logotipo()
 } // namespace
 
 LinkWindow::LinkWindow(std::function<bool()> podeFechar, QWidget* pai)
-    : QDialog(pai, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                       | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(pai, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       podeFechar_(std::move(podeFechar))
 {
     // Under X11 a window that names no button at all leaves every button to

@@ -2,9 +2,9 @@
 
 #include "core/progress.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
-#include <QCoreApplication>
 
 #include <atomic>
 #include <functional>
@@ -32,17 +32,18 @@ void executarForaDaTela(const std::function<void()>& trabalho, QWidget* livre = 
 // From the work's thread, runs f on the windows' thread and waits for its
 // result (a status line, a question, a chosen file); on the windows' thread
 // it simply runs f.
-template <typename F>
-auto naTela(F&& f) -> std::invoke_result_t<F&>
+template <typename F> auto naTela(F&& f) -> std::invoke_result_t<F&>
 {
     using Resultado = std::invoke_result_t<F&>;
     if (QThread::currentThread() == QCoreApplication::instance()->thread())
         return f();
     if constexpr (std::is_void_v<Resultado>) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [&f] { f(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&f] { f(); }, Qt::BlockingQueuedConnection);
     } else {
         Resultado resultado{};
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { resultado = f(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { resultado = f(); }, Qt::BlockingQueuedConnection);
         return resultado;
     }
 }

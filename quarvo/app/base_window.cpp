@@ -1,10 +1,10 @@
 #include "quarvo/app/base_window.h"
 
+#include "core/config/ini_file.h"
+#include "core/errors.h"
 #include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/window_frame.h"
-#include "core/config/ini_file.h"
-#include "core/errors.h"
 
 #include <QAction>
 #include <QLabel>
@@ -68,8 +68,9 @@ void T_FPai::hideEvent(QHideEvent* evento)
         return;
     const QString chave = chaveDoTamanho();
     try {
-        ini_->gravarVarios(SecaoJanelas, {{chave + QStringLiteral(".Largura"), QString::number(width())},
-                                          {chave + QStringLiteral(".Altura"), QString::number(height())}});
+        ini_->gravarVarios(
+            SecaoJanelas,
+            {{chave + QStringLiteral(".Largura"), QString::number(width())}, {chave + QStringLiteral(".Altura"), QString::number(height())}});
     } catch (const Erro&) {
         // An unwritable file costs only the remembered size.
     }

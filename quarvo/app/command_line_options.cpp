@@ -23,12 +23,10 @@ QString pastaDaLinhaDeComando(const QCoreApplication& app, const QString& padrao
 {
     QCommandLineParser opcoes;
     opcoes.setApplicationDescription(QCoreApplication::applicationName());
-    const QCommandLineOption ajuda({QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("ajuda")},
-                                   QStringLiteral("Mostra esta ajuda."));
+    const QCommandLineOption ajuda({QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("ajuda")}, QStringLiteral("Mostra esta ajuda."));
     const QCommandLineOption versao({QStringLiteral("v"), QStringLiteral("version"), QStringLiteral("versao")},
                                     QStringLiteral("Mostra a versão do programa."));
-    const QCommandLineOption pasta(QStringLiteral("pasta"),
-                                   QStringLiteral("Pasta dos arquivos do programa (configurações, coletas, cópias)."),
+    const QCommandLineOption pasta(QStringLiteral("pasta"), QStringLiteral("Pasta dos arquivos do programa (configurações, coletas, cópias)."),
                                    QStringLiteral("DIR"));
     opcoes.addOptions({ajuda, versao, pasta});
     opcoes.process(app);

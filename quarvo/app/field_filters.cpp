@@ -46,8 +46,7 @@ class Filtro : public QRegularExpressionValidator {
 public:
     Filtro(const QString& expressao, bool maiusculas, QObject* pai)
         : QRegularExpressionValidator(QRegularExpression(expressao), pai), maiusculas_(maiusculas)
-    {
-    }
+    {}
     State validate(QString& texto, int& pos) const override
     {
         if (maiusculas_)

@@ -39,8 +39,7 @@ void mostrarErro(QWidget* pai, const QString& oQueFalhou, const Erro& erro)
         mostrarErro(pai, oQueFalhou + QStringLiteral("\n\n") + erro.mensagem());
     } else {
         const QString explicacao = explicacaoDoErro(*banco);
-        mostrarErroComDetalhes(pai, explicacao.isEmpty() ? oQueFalhou : oQueFalhou + QStringLiteral("\n\n") + explicacao,
-                               erro.mensagem());
+        mostrarErroComDetalhes(pai, explicacao.isEmpty() ? oQueFalhou : oQueFalhou + QStringLiteral("\n\n") + explicacao, erro.mensagem());
     }
 }
 
@@ -69,8 +68,7 @@ void mostrarConfirmacao(QWidget* pai, const QString& texto)
 
 bool perguntar(QWidget* pai, const QString& texto, bool naoPorPadrao)
 {
-    return QMessageBox::question(pai, Aviso, paraExibir(texto), QMessageBox::Yes | QMessageBox::No,
-                                 naoPorPadrao ? QMessageBox::No : QMessageBox::Yes)
+    return QMessageBox::question(pai, Aviso, paraExibir(texto), QMessageBox::Yes | QMessageBox::No, naoPorPadrao ? QMessageBox::No : QMessageBox::Yes)
         == QMessageBox::Yes;
 }
 

@@ -13,8 +13,7 @@ QPlainTextEdit* criarMemoDeStatus(QWidget* pai);
 // A window's side of the status interface (InterfaceDeStatus or one derived
 // from it): lines into its memo, boxes over the window, pauses that keep it
 // painting. The window sets both pointers when it builds itself.
-template <class Interface>
-class StatusNoMemo : public Interface {
+template <class Interface> class StatusNoMemo : public Interface {
 protected:
     QWidget* janelaDoStatus = nullptr;
     QPlainTextEdit* memoDoStatus = nullptr;

@@ -1,10 +1,10 @@
 #include "quarvo/collection/collection_window.h"
 
-#include "quarvo/app/context.h"
+#include "core/errors.h"
 #include "quarvo/app/background_run.h"
 #include "quarvo/app/button_bar.h"
+#include "quarvo/app/context.h"
 #include "quarvo/app/input_block.h"
-#include "core/errors.h"
 #include "quarvo/collection/exported_terminal.h"
 #include "quarvo/review/review_window.h"
 
@@ -22,9 +22,7 @@ TfColeta::TfColeta(Contexto& contexto, QWidget* pai)
     definirTitulo(QStringLiteral("Coletar dados do equipamento"));
     // The terminal exchanges keep the link library's own window; the import
     // that follows runs off this thread, and its lines reach the memo live.
-    fluxo_->executarImportacao = [this](const std::function<void(Conexao&)>& trabalho) {
-        executarForaDaTela(contexto_.conexao, trabalho);
-    };
+    fluxo_->executarImportacao = [this](const std::function<void(Conexao&)>& trabalho) { executarForaDaTela(contexto_.conexao, trabalho); };
     auto* resumo = new QGroupBox(QStringLiteral("Resumo da coleta"), this);
     auto* layout = new QVBoxLayout(resumo);
     mmStatus = criarMemoDeStatus(resumo);
@@ -82,8 +80,8 @@ QString TfColeta::escolherArquivo()
 
 void TfColeta::coletaImportada(const ResultadoImportacao& resultado)
 {
-    abrirRevisao(contexto_, this, SelecaoResumo::daImportacao(resultado.maximoAnterior, resultado.maximoGravado, resultado.idColetor,
-                                                                           resultado.datahoraColeta));
+    abrirRevisao(contexto_, this,
+                 SelecaoResumo::daImportacao(resultado.maximoAnterior, resultado.maximoGravado, resultado.idColetor, resultado.datahoraColeta));
 }
 
 } // namespace quarvo

@@ -12,10 +12,7 @@ class TerminalExportado : public Terminal {
 public:
     int coletar(int porta, const QString& arquivo) override { return QV_Coletar(porta, arquivo.toLocal8Bit().constData()); }
     int apagar(int porta) override { return QV_Apagar(porta); }
-    int acertarDataHora(int porta, const QString& dataHora) override
-    {
-        return QV_Datahora(porta, dataHora.toLocal8Bit().constData());
-    }
+    int acertarDataHora(int porta, const QString& dataHora) override { return QV_Datahora(porta, dataHora.toLocal8Bit().constData()); }
     QString dispositivo(int porta) const override { return vantilink::caminhoPorta(porta, vantilink::pastaDoPrograma()); }
     QString faltaDePermissao(int porta) const override { return vantilink::faltaDePermissao(porta, vantilink::pastaDoPrograma()); }
 };

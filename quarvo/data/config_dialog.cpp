@@ -29,10 +29,11 @@ TfConfigSistema::TfConfigSistema(const SessaoAtual& sessao, QWidget* pai) : T_FP
                                          "Se tiver dúvidas sobre essa opção, deixe DESMARCADO"));
     // There is no integrated login on this system: the program always
     // signs in to the server with the account typed here.
-    auto* sobreAMascarada = new QLabel(QStringLiteral(
-        "Desmarcada: cada usuário do programa recebe também uma conta própria no servidor, com a sua senha. "
-        "Marcada: os usuários do programa não recebem contas no servidor. "
-        "Nos dois casos o programa entra no servidor com a conta abaixo."), this);
+    auto* sobreAMascarada =
+        new QLabel(QStringLiteral("Desmarcada: cada usuário do programa recebe também uma conta própria no servidor, com a sua senha. "
+                                  "Marcada: os usuários do programa não recebem contas no servidor. "
+                                  "Nos dois casos o programa entra no servidor com a conta abaixo."),
+                   this);
     sobreAMascarada->setWordWrap(true);
     EdUsuario = new QLineEdit(this);
     EdSenha = new QLineEdit(this);
@@ -49,10 +50,11 @@ TfConfigSistema::TfConfigSistema(const SessaoAtual& sessao, QWidget* pai) : T_FP
     conteudo()->addLayout(form);
     // The account is kept in SISTEMA.INI, which everyone who runs the
     // program reads: its rights are every clerk's.
-    avisoDaConta = new QLabel(QStringLiteral(
-        "Atenção: todo usuário do programa pode usar, também fora dele, os direitos desta conta no banco de dados. Informe uma conta "
-        "só com os direitos do trabalho diário; o programa pede uma conta de administrador do servidor quando for criar ou alterar "
-        "as contas dos usuários. Se esta conta puder criar contas no servidor, qualquer usuário do programa também poderá."), this);
+    avisoDaConta = new QLabel(
+        QStringLiteral("Atenção: todo usuário do programa pode usar, também fora dele, os direitos desta conta no banco de dados. Informe uma conta "
+                       "só com os direitos do trabalho diário; o programa pede uma conta de administrador do servidor quando for criar ou alterar "
+                       "as contas dos usuários. Se esta conta puder criar contas no servidor, qualquer usuário do programa também poderá."),
+        this);
     avisoDaConta->setWordWrap(true);
     conteudo()->addWidget(avisoDaConta);
 

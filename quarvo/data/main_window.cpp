@@ -1,27 +1,27 @@
 #include "quarvo/data/main_window.h"
 
-#include "quarvo/data/about_dialog.h"
-#include "quarvo/collection/collection_window.h"
-#include "quarvo/review/consistency_window.h"
-#include "quarvo/sapexport/export_window.h"
-#include "quarvo/app/context.h"
-#include "quarvo/app/messages.h"
-#include "core/errors.h"
-#include "quarvo/data/pictures.h"
-#include "quarvo/data/startup.h"
-#include "quarvo/report/collection_report_windows.h"
-#include "quarvo/report/preview_window.h"
-#include "quarvo/users/users_window.h"
-#include "quarvo/terminal/collector_window.h"
-#include "quarvo/masterdata/places_window.h"
-#include "quarvo/masterdata/registration_window.h"
-#include "quarvo/terminal/map_group_window.h"
-#include "quarvo/terminal/map_window.h"
-#include "quarvo/terminal/options_window.h"
 #include "core/config/system_ini.h"
+#include "core/errors.h"
 #include "core/report/registration_reports.h"
 #include "core/users/rights.h"
 #include "quarvo/app/button_bar.h"
+#include "quarvo/app/context.h"
+#include "quarvo/app/messages.h"
+#include "quarvo/collection/collection_window.h"
+#include "quarvo/data/about_dialog.h"
+#include "quarvo/data/pictures.h"
+#include "quarvo/data/startup.h"
+#include "quarvo/masterdata/places_window.h"
+#include "quarvo/masterdata/registration_window.h"
+#include "quarvo/report/collection_report_windows.h"
+#include "quarvo/report/preview_window.h"
+#include "quarvo/review/consistency_window.h"
+#include "quarvo/sapexport/export_window.h"
+#include "quarvo/terminal/collector_window.h"
+#include "quarvo/terminal/map_group_window.h"
+#include "quarvo/terminal/map_window.h"
+#include "quarvo/terminal/options_window.h"
+#include "quarvo/users/users_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -130,8 +130,8 @@ TfmMain::TfmMain(Contexto& contexto, QWidget* pai) : QMainWindow(pai), contexto_
     }
 
     const int larguras[] = {100, 70, 300, 500};
-    const QString textos[] = {contexto_.sessao.Login, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
-                              contexto_.sessao.NomeUnidade, contexto_.sessao.NomeEmpresa};
+    const QString textos[] = {contexto_.sessao.Login, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), contexto_.sessao.NomeUnidade,
+                              contexto_.sessao.NomeEmpresa};
     for (int i = 0; i < 4; ++i) {
         auto* painel = new QLabel(textos[i], this);
         painel->setMinimumWidth(larguras[i]);
@@ -149,8 +149,7 @@ TfmMain::TfmMain(Contexto& contexto, QWidget* pai) : QMainWindow(pai), contexto_
     }
 }
 
-template <typename Janela>
-void TfmMain::abrirAoAcionar(const QString& nomeAcao)
+template <typename Janela> void TfmMain::abrirAoAcionar(const QString& nomeAcao)
 {
     QAction* a = acao(nomeAcao);
     implementar(a);
@@ -237,7 +236,12 @@ void TfmMain::criarAcoes()
     barra->setObjectName(QStringLiteral("Ferramentas"));
     barra->setIconSize(QSize(24, 24));
     addToolBar(barra);
-    const struct { const char* gemea; const char* legenda; const char* dica; bool naBarra; } atalhos[] = {
+    const struct {
+        const char* gemea;
+        const char* legenda;
+        const char* dica;
+        bool naBarra;
+    } atalhos[] = {
         {"acEquipColetar", "Coletar", "Coletar dados", true},
         {"acEquipExportaSap", "Exportar", "Exportar para SAP", true},
         {"acEquipConsistencia", "Consistência", "Consistência dos dados", false},

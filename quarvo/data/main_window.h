@@ -36,8 +36,7 @@ protected:
 private:
     void criarAcoes();
     // Enables the action and opens a new modal Janela each time it runs.
-    template <typename Janela>
-    void abrirAoAcionar(const QString& nomeAcao);
+    template <typename Janela> void abrirAoAcionar(const QString& nomeAcao);
     void posicionarLogo();
     // The action runs code of the program (the others wait for their window).
     void implementar(QAction* acao);

@@ -7,8 +7,7 @@
 
 namespace quarvo {
 
-TFmSplash::TFmSplash(const QString& versao)
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), versao_(versao)
+TFmSplash::TFmSplash(const QString& versao) : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), versao_(versao)
 {
     // Not kept on top: the start-up dialogs and boxes are its children and
     // must show above it.
@@ -27,8 +26,7 @@ void TFmSplash::paintEvent(QPaintEvent*)
     const QPixmap logo = logotipo(90);
     p.drawPixmap((width() - logo.width()) / 2, 90, logo);
     p.setPen(Qt::white);
-    p.drawText(QRect(0, height() - 40, width() - 16, 30), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("Versão: ") + versao_);
+    p.drawText(QRect(0, height() - 40, width() - 16, 30), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Versão: ") + versao_);
 }
 
 } // namespace quarvo

@@ -1,14 +1,14 @@
 #include "quarvo/data/startup.h"
 
-#include "quarvo/app/context.h"
-#include "quarvo/app/messages.h"
-#include "quarvo/data/config_dialog.h"
 #include "core/config/system_ini.h"
 #include "core/errors.h"
 #include "core/startup/data_module_areas.h"
 #include "core/startup/sign_in.h"
 #include "core/startup/unit_selection.h"
 #include "core/version.h"
+#include "quarvo/app/context.h"
+#include "quarvo/app/messages.h"
+#include "quarvo/data/config_dialog.h"
 #include "quarvo/data/login_dialog.h"
 #include "quarvo/data/unit_dialog.h"
 #include "quarvo/users/users_window.h"
@@ -23,8 +23,7 @@ namespace {
 
 // A failure of the start-up is shown and ends the program. Until the login
 // the boxes belong to the splash, so they show above it, centred on it.
-template <typename Passo>
-void ouTermina(const QString& oQueFalhou, Passo&& passo, QWidget* pai = nullptr)
+template <typename Passo> void ouTermina(const QString& oQueFalhou, Passo&& passo, QWidget* pai = nullptr)
 {
     try {
         passo();
@@ -88,8 +87,7 @@ void EfetuarLogin(Contexto& c, QWidget* splash)
 
     LoginPeloDialogo dialogo;
     DesfechoLogin desfecho = DesfechoLogin::Desistiu;
-    ouTermina(QStringLiteral("Não foi possível entrar no sistema."),
-              [&] { desfecho = EfetuarLogin(c.conexao, c.sessao, c.ini, dialogo); });
+    ouTermina(QStringLiteral("Não foi possível entrar no sistema."), [&] { desfecho = EfetuarLogin(c.conexao, c.sessao, c.ini, dialogo); });
     if (desfecho == DesfechoLogin::TentativasExcedidas)
         informar(nullptr, MensagemTentativasExcedidas);
     if (desfecho != DesfechoLogin::Entrou)

@@ -1,23 +1,20 @@
 #include "quarvo/mail/email_sending.h"
 
-#include "quarvo/app/messages.h"
 #include "core/errors.h"
+#include "quarvo/app/messages.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QProgressDialog>
-#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 
 namespace quarvo {
 
-ThEnviaEmail::ThEnviaEmail(MensagemEmail mensagem, bool mostrarResultado)
-    : mensagem_(std::move(mensagem)), mostrarResultado_(mostrarResultado)
-{
-}
+ThEnviaEmail::ThEnviaEmail(MensagemEmail mensagem, bool mostrarResultado) : mensagem_(std::move(mensagem)), mostrarResultado_(mostrarResultado) {}
 
 namespace {
 
@@ -48,7 +45,13 @@ bool ThEnviaEmail::enviar(QWidget* pai)
         mensagem_.progresso = [alvo, estimado](qint64 enviados, qint64 total) {
             const qint64 base = total > 0 ? total : estimado;
             const int porCento = int(std::min<qint64>(100, enviados * 100 / std::max<qint64>(1, base)));
-            QMetaObject::invokeMethod(alvo, [alvo, porCento] { if (alvo) alvo->setValue(porCento); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                alvo,
+                [alvo, porCento] {
+                    if (alvo)
+                        alvo->setValue(porCento);
+                },
+                Qt::QueuedConnection);
         };
     }
     QFutureWatcher<QString> vigia;

@@ -25,7 +25,6 @@ private:
 };
 
 inline const QString MensagemEmailEnviado = QStringLiteral("Email enviado com sucesso!");
-inline const QString MensagemEmailNaoEnviado =
-    QStringLiteral("Não foi possível enviar o email! Verifique as configurações com o Administrador");
+inline const QString MensagemEmailNaoEnviado = QStringLiteral("Não foi possível enviar o email! Verifique as configurações com o Administrador");
 
 } // namespace quarvo

@@ -1,11 +1,11 @@
 #include "quarvo/mail/field_mail_dialog.h"
 
-#include "quarvo/app/button_bar.h"
-#include "quarvo/app/messages.h"
-#include "quarvo/app/window_frame.h"
 #include "core/errors.h"
 #include "core/mail/mail_settings.h"
 #include "core/mail/smtp_sender.h"
+#include "quarvo/app/button_bar.h"
+#include "quarvo/app/messages.h"
+#include "quarvo/app/window_frame.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -75,9 +75,15 @@ TfConfigEmail::TfConfigEmail(ArquivoIni& ini, const QString& tituloDoPrograma, Q
 
 void TfConfigEmail::gravar()
 {
-    const ConfiguracaoEmailCampo c{edServidor->text(), edUsuario->text(), edSenha->text(), edEmail->text(),
-                                   edNome->text(), mmPara->toPlainText(), ckAutenticar->isChecked(),
-                                   ckVerificarCertificado->isChecked(), ckPermitirSemTls->isChecked()};
+    const ConfiguracaoEmailCampo c{edServidor->text(),
+                                   edUsuario->text(),
+                                   edSenha->text(),
+                                   edEmail->text(),
+                                   edNome->text(),
+                                   mmPara->toPlainText(),
+                                   ckAutenticar->isChecked(),
+                                   ckVerificarCertificado->isChecked(),
+                                   ckPermitirSemTls->isChecked()};
     try {
         exigirRemetenteValido(c.email);
         gravarMailDoCampo(ini_, c);

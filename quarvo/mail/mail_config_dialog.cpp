@@ -1,10 +1,10 @@
 #include "quarvo/mail/mail_config_dialog.h"
 
-#include "quarvo/app/button_bar.h"
-#include "quarvo/app/messages.h"
 #include "core/errors.h"
 #include "core/mail/mail_settings.h"
 #include "core/session.h"
+#include "quarvo/app/button_bar.h"
+#include "quarvo/app/messages.h"
 
 #include <QAction>
 #include <QCheckBox>

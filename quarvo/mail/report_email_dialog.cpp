@@ -1,12 +1,12 @@
 #include "quarvo/mail/report_email_dialog.h"
 
+#include "core/errors.h"
+#include "core/mail/mail_settings.h"
+#include "core/session.h"
 #include "quarvo/app/button_bar.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/mail/email_sending.h"
 #include "quarvo/mail/mail_config_dialog.h"
-#include "core/errors.h"
-#include "core/mail/mail_settings.h"
-#include "core/session.h"
 
 #include <QAction>
 #include <QFileInfo>

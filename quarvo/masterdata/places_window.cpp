@@ -1,28 +1,28 @@
 #include "quarvo/masterdata/places_window.h"
 
-#include "quarvo/app/enter_as_tab.h"
+#include "core/errors.h"
 #include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
+#include "quarvo/app/enter_as_tab.h"
+#include "quarvo/app/field_filters.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/app/record_actions_bar.h"
-#include "quarvo/app/field_filters.h"
 #include "quarvo/app/window_frame.h"
 #include "quarvo/masterdata/search_dialog.h"
-#include "core/errors.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFocusEvent>
-#include <QKeyEvent>
-#include <QPointer>
-#include <QTimer>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -221,8 +221,8 @@ void TfCidade::mostrarNo(QTreeWidgetItem* no)
 void TfCidade::atualizarAcoes()
 {
     const bool temRegistro = nivel_ == Nivel::Pais ? !pais_.idpais.isEmpty()
-                           : nivel_ == Nivel::Estado ? !estado_.idestado.isEmpty()
-                                                     : cidade_.idcidade > 0;
+        : nivel_ == Nivel::Estado                  ? !estado_.idestado.isEmpty()
+                                                   : cidade_.idcidade > 0;
     ActIncluir->setEnabled(!editando_ && permissoes_.incluir);
     ActAlterar->setEnabled(!editando_ && temRegistro && permissoes_.alterar);
     ActExcluir->setEnabled(!editando_ && temRegistro && permissoes_.excluir);
@@ -261,8 +261,8 @@ bool TfCidade::eventFilter(QObject* alvo, QEvent* evento)
         const auto razao = static_cast<QFocusEvent*>(evento)->reason();
         // Only when the user leaves: not for a box that takes the focus for a
         // moment, nor for the cursor the check itself puts back.
-        const bool peloUsuario = razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason || razao == Qt::MouseFocusReason
-                                 || razao == Qt::ShortcutFocusReason;
+        const bool peloUsuario =
+            razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason || razao == Qt::MouseFocusReason || razao == Qt::ShortcutFocusReason;
         if (auto* campo = qobject_cast<QLineEdit*>(alvo); campo && peloUsuario)
             QTimer::singleShot(0, this, [this, campo = QPointer<QLineEdit>(campo)] {
                 if (campo)

@@ -1,30 +1,29 @@
 #include "quarvo/masterdata/record_window.h"
 
-#include "quarvo/app/enter_as_tab.h"
+#include "core/data/dataset_model.h"
+#include "core/errors.h"
 #include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
+#include "quarvo/app/enter_as_tab.h"
 #include "quarvo/app/field_binding.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/app/record_actions_bar.h"
-#include "core/data/dataset_model.h"
-#include "core/errors.h"
 #include "quarvo/app/window_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDataWidgetMapper>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace quarvo {
 
 T_FPaiDB::T_FPaiDB(Contexto& contexto, Dataset& dataset, QWidget* pai)
-    : QDialog(pai), contexto_(contexto), dataset_(dataset), modelo_(new ModeloDataset(dataset, this)),
-      mapeador_(new QDataWidgetMapper(this))
+    : QDialog(pai), contexto_(contexto), dataset_(dataset), modelo_(new ModeloDataset(dataset, this)), mapeador_(new QDataWidgetMapper(this))
 {
     mapeador_->setModel(modelo_);
     mapeador_->setItemDelegate(new DelegadoDeCampos(mapeador_));
@@ -108,9 +107,7 @@ void T_FPaiDB::mapear()
             mostrarSemRegistro(campo);
 }
 
-void T_FPaiDB::localizar(bool)
-{
-}
+void T_FPaiDB::localizar(bool) {}
 
 void T_FPaiDB::abrirRegistro(const QString& parametro, const QVariant& valor)
 {

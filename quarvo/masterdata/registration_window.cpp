@@ -1,12 +1,12 @@
 #include "quarvo/masterdata/registration_window.h"
 
-#include "quarvo/app/context.h"
-#include "quarvo/app/messages.h"
-#include "quarvo/app/field_filters.h"
-#include "quarvo/masterdata/search_dialog.h"
-#include "quarvo/terminal/ibutton_dialog.h"
 #include "core/data/dataset.h"
 #include "core/sapexport/unit_records.h"
+#include "quarvo/app/context.h"
+#include "quarvo/app/field_filters.h"
+#include "quarvo/app/messages.h"
+#include "quarvo/masterdata/search_dialog.h"
+#include "quarvo/terminal/ibutton_dialog.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -235,7 +235,9 @@ bool TfCadastro::verificarAntesDeGravar()
     return usos == 0
         || perguntar(this,
                      u"O código %1 é usado em %2 registro(s) (apontamentos coletados ou outros cadastros), que continuarão com o código %1. "
-                     "Deseja alterar o código para %3?"_s.arg(lida.toString().trimmed()).arg(usos).arg(nova.toString().trimmed()),
+                     "Deseja alterar o código para %3?"_s.arg(lida.toString().trimmed())
+                         .arg(usos)
+                         .arg(nova.toString().trimmed()),
                      true);
 }
 

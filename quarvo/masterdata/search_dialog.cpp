@@ -2,9 +2,9 @@
 
 #include "quarvo/app/field_filters.h"
 
+#include "core/errors.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
-#include "core/errors.h"
 #include "quarvo/app/window_frame.h"
 
 #include <QCheckBox>

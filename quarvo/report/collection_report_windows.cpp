@@ -63,8 +63,7 @@ QGroupBox* periodo(QWidget* pai, const QString& titulo, CampoData*& inicio, Camp
 }
 
 // The window's run button and its close button.
-template <typename Janela>
-void botoes(Janela* janela, const QString& legenda, void (Janela::*executar)(), const QString& fechar)
+template <typename Janela> void botoes(Janela* janela, const QString& legenda, void (Janela::*executar)(), const QString& fechar)
 {
     auto* acao = new QAction(legenda, janela);
     QObject::connect(acao, &QAction::triggered, janela, executar);
@@ -186,8 +185,8 @@ void TfRelColetasRealizadas::Visualizar()
     grade->setRowCount(int(coletas_.size()));
     for (int i = 0; i < coletas_.size(); ++i) {
         const ColetaRealizada& c = coletas_[i];
-        const QStringList textos = {c.datahoracoleta.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")), c.idcoletor > 0 ? QString::number(c.idcoletor) : QString(), c.descricao,
-                                    QString::number(c.total)};
+        const QStringList textos = {c.datahoracoleta.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")),
+                                    c.idcoletor > 0 ? QString::number(c.idcoletor) : QString(), c.descricao, QString::number(c.total)};
         for (int coluna = 0; coluna < 4; ++coluna) {
             auto* item = new QTableWidgetItem(textos[coluna]);
             // Record numbers count from 1: the odd ones are light blue.
@@ -212,26 +211,31 @@ TfRelColetasPeriodo::TfRelColetasPeriodo(Contexto& contexto, QWidget* pai) : T_F
     definirTitulo(QStringLiteral("Coletas por período"));
     conteudo()->addWidget(periodo(this, QStringLiteral("Período do relatório"), edInicio, edFim, QDate::currentDate(), QStringLiteral("Fim")));
 
-    const PedidoPesquisa apontadores =
-        pedido("Apontadores", "tbapontador", {{"idapontador", "Identificador"}, {"nome", "Nome"}, {"tipo", "Tipo"}});
+    const PedidoPesquisa apontadores = pedido("Apontadores", "tbapontador", {{"idapontador", "Identificador"}, {"nome", "Nome"}, {"tipo", "Tipo"}});
     PedidoPesquisa motoristas = apontadores;
     motoristas.filtroExtra = QStringLiteral("((tipo='MOTORISTA') or (tipo = 'OPERADOR'))");
     const PedidoPesquisa veiculos =
         pedido("Veículos", "tbveiculo", {{"nomeveiculo", "Nome do Veículo"}, {"idveiculo", "Identificador"}, {"codigo", "Código manual"}});
     PedidoPesquisa cargas = veiculos;
     cargas.cabecalho = QStringLiteral("Equipamentos de carga");
-    const struct { const char* grupo; PedidoPesquisa pedido; int mostrado, guardado; } definicoes[12] = {
+    const struct {
+        const char* grupo;
+        PedidoPesquisa pedido;
+        int mostrado, guardado;
+    } definicoes[12] = {
         {"Coletor", pedidoColetores(), 0, 1},
         {"Apontador", apontadores, 1, 0},
         {"Motorista/operador", motoristas, 1, 0},
         {"Operação", pedido("Operações", "tboperacao", {{"idoperacao", "Código operação"}, {"descricao", "Descrição"}}), 1, 0},
         {"Veículo", veiculos, 0, 1},
         {"Equipamento de carga", cargas, 0, 1},
-        {"Objeto de custo", pedido("Objetos de custo", "tbdiagrama", {{"codarg", "Código"}, {"codkelv", "Código relógio"}, {"descricao", "Descrição"}}), 2, 0},
+        {"Objeto de custo",
+         pedido("Objetos de custo", "tbdiagrama", {{"codarg", "Código"}, {"codkelv", "Código relógio"}, {"descricao", "Descrição"}}), 2, 0},
         {"Local", pedido("Locais de operação", "tblocaloperacao", {{"idlocal", "Código local"}, {"nomelocal", "Descrição"}}), 1, 0},
         {"Tipo de abastecimento", pedido("Tipos de abastecimento", "tbtipoabastece", {{"descricao", "Descrição"}, {"idabastece", "Código"}}), 0, 1},
         {"Compartimento", pedido("Compartimentos", "tbcompartimento", {{"nomecompartimento", "Descrição"}, {"idcompartimento", "Código"}}), 0, 1},
-        {"Tipo de material", pedido("Tipos de materiais", "tbtipomaterial", {{"idtipomaterial", "Código material"}, {"descricao", "Descrição"}}), 1, 0},
+        {"Tipo de material", pedido("Tipos de materiais", "tbtipomaterial", {{"idtipomaterial", "Código material"}, {"descricao", "Descrição"}}), 1,
+         0},
         {"Tipo de mapeamento", pedido("Mapas", "tbmapa", {{"descricao", "Descrição"}, {"idmapa", "Nº do Mapa"}}), 0, 1},
     };
     auto* grelha = new QGridLayout;
@@ -291,8 +295,8 @@ TfRelOcorrencia::TfRelOcorrencia(Contexto& contexto, QWidget* pai) : T_FPai(cont
     definirTitulo(QStringLiteral("Mapeamentos de ocorrências"));
     auto* grupo = new QGroupBox(QStringLiteral("Ocorrência"), this);
     auto* layout = new QHBoxLayout(grupo);
-    edOcorrencia = new CaixaPesquisa(contexto_, pedido("Ocorrências", "tbocorrencia", {{"idocorrencia", "Código"}, {"descricao", "Descrição"}}), 1, 0,
-                                     grupo);
+    edOcorrencia =
+        new CaixaPesquisa(contexto_, pedido("Ocorrências", "tbocorrencia", {{"idocorrencia", "Código"}, {"descricao", "Descrição"}}), 1, 0, grupo);
     layout->addWidget(edOcorrencia);
     conteudo()->addWidget(grupo);
     conteudo()->addWidget(periodo(this, QStringLiteral("Período"), edInicio, edFim, QDate::currentDate(), QStringLiteral("Fim")));

@@ -1,14 +1,14 @@
 #include "quarvo/report/preview_window.h"
 
+#include "core/errors.h"
+#include "core/mail/mail_settings.h"
+#include "core/report/registration_reports.h"
 #include "quarvo/app/background_run.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/mail/mail_config_dialog.h"
 #include "quarvo/mail/report_email_dialog.h"
 #include "quarvo/report/page_view.h"
-#include "core/errors.h"
-#include "core/mail/mail_settings.h"
-#include "core/report/registration_reports.h"
 
 #include <QAction>
 #include <QDir>
@@ -23,9 +23,9 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <atomic>

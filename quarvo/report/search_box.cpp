@@ -54,8 +54,9 @@ void CaixaPesquisa::pesquisar()
 
 bool CaixaPesquisa::eventFilter(QObject* alvo, QEvent* evento)
 {
-    if (alvo == campo && (evento->type() == QEvent::MouseButtonDblClick ||
-                          (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Delete))) {
+    if (alvo == campo
+        && (evento->type() == QEvent::MouseButtonDblClick
+            || (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Delete))) {
         limpar();
         return true;
     }

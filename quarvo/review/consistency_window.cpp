@@ -1,5 +1,8 @@
 #include "quarvo/review/consistency_window.h"
 
+#include "core/consistency/preview.h"
+#include "core/db/connection.h"
+#include "core/errors.h"
 #include "quarvo/app/background_run.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/date_field.h"
@@ -8,9 +11,6 @@
 #include "quarvo/app/messages.h"
 #include "quarvo/app/progress_bar.h"
 #include "quarvo/review/editing_window.h"
-#include "core/db/connection.h"
-#include "core/consistency/preview.h"
-#include "core/errors.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

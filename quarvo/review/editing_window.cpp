@@ -35,7 +35,6 @@ protected:
     bool focusNextPrevChild(bool proximo) override { return QWidget::focusNextPrevChild(proximo); }
 };
 
-
 QValidator* soDigitos(QObject* dono)
 {
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), dono);
@@ -43,8 +42,7 @@ QValidator* soDigitos(QObject* dono)
 
 } // namespace
 
-TfTrocakmHora::TfTrocakmHora(Contexto& contexto, const QString& nomeVeiculo, const QString& valorAtual, QWidget* pai)
-    : T_FPai(contexto.sessao, pai)
+TfTrocakmHora::TfTrocakmHora(Contexto& contexto, const QString& nomeVeiculo, const QString& valorAtual, QWidget* pai) : T_FPai(contexto.sessao, pai)
 {
     setObjectName(QStringLiteral("TfTrocakmHora"));
     definirTitulo(QStringLiteral("Troca de horímetro/hodômetro"));
@@ -128,9 +126,7 @@ TfModificaColeta::TfModificaColeta(Contexto& contexto, QWidget* pai) : T_FPai(co
     edHodometro->setValidator(soDigitos(edHodometro));
 
     int linha = 0;
-    const auto adicionar = [&](const QString& rotulo, QWidget* campo) {
-        (linha++ < 6 ? esquerda : direita)->addRow(rotulo, campo);
-    };
+    const auto adicionar = [&](const QString& rotulo, QWidget* campo) { (linha++ < 6 ? esquerda : direita)->addRow(rotulo, campo); };
     for (const CampoPesquisado& c : camposPesquisados()) {
         auto* caixa = new QWidget(this);
         auto* layout = new QHBoxLayout(caixa);
@@ -169,8 +165,8 @@ TfModificaColeta::TfModificaColeta(Contexto& contexto, QWidget* pai) : T_FPai(co
     auto* layoutHistorico = new QVBoxLayout(grupoHistorico);
     historico = new QTreeWidget(grupoHistorico);
     historico->setRootIsDecorated(false);
-    historico->setHeaderLabels({QStringLiteral("Data/hora"), QStringLiteral("Usuário"), QStringLiteral("Campo"),
-                                QStringLiteral("Valor anterior"), QStringLiteral("Valor novo")});
+    historico->setHeaderLabels({QStringLiteral("Data/hora"), QStringLiteral("Usuário"), QStringLiteral("Campo"), QStringLiteral("Valor anterior"),
+                                QStringLiteral("Valor novo")});
     historico->header()->resizeSection(0, 130);
     historico->setMaximumHeight(120);
     layoutHistorico->addWidget(historico);
@@ -282,7 +278,8 @@ void TfModificaColeta::Gravar()
     if (insercao_ && !nadaPreenchido(valores)) {
         const QStringList faltas = faltasDoNovoRegistro(valores);
         if (!faltas.isEmpty()
-            && !perguntar(this, QStringLiteral("O novo apontamento está sem %1. Deseja gravá-lo assim mesmo?").arg(faltas.join(QStringLiteral(" e "))), true))
+            && !perguntar(
+                this, QStringLiteral("O novo apontamento está sem %1. Deseja gravá-lo assim mesmo?").arg(faltas.join(QStringLiteral(" e "))), true))
             return;
     }
     try {

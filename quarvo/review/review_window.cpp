@@ -1,16 +1,16 @@
 #include "quarvo/review/review_window.h"
 
-#include "core/db/connection.h"
 #include "core/consistency/consistency_check.h"
+#include "core/db/connection.h"
 #include "core/errors.h"
 #include "core/report/collection_reports.h"
 #include "core/review/record_editing.h"
 #include "core/review/spreadsheet.h"
 #include "core/review/summary_list.h"
 #include "quarvo/app/background_run.h"
-#include "quarvo/app/enter_as_tab.h"
 #include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
+#include "quarvo/app/enter_as_tab.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/report/preview_window.h"
 #include "quarvo/review/column_chooser.h"
@@ -28,13 +28,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTableView>
 #include <QToolButton>
 #include <QUrl>
@@ -80,7 +80,8 @@ TfDadosColeta::TfDadosColeta(Contexto& contexto, QWidget* pai) : T_FPai(contexto
     connect(grade, &QTableView::doubleClicked, this, [this] { EditarAtual(); });
     // The keyboard's way to the record: Enter or F2 on the list.
     for (const int tecla : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F2})
-        new QShortcut(QKeySequence(tecla), grade, this, [this] { EditarAtual(); }, Qt::WidgetShortcut);
+        new QShortcut(
+            QKeySequence(tecla), grade, this, [this] { EditarAtual(); }, Qt::WidgetShortcut);
     connect(grade, &QWidget::customContextMenuRequested, this, &TfDadosColeta::mostrarMenu);
     connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { atualizarConstatacoes(); });
 
@@ -359,9 +360,7 @@ void TfDadosColeta::Consistir()
     grade->setUpdatesEnabled(false);
     try {
         ProgressoNaBarra barra(progresso, QStringLiteral("Consistindo %1 apontamento(s)...").arg(ids.size()));
-        executarForaDaTela(contexto_.conexao, [&](Conexao& conexao) {
-            ConsistirRegistros(conexao, contexto_.sessao, ids, barra.acompanhamento());
-        });
+        executarForaDaTela(contexto_.conexao, [&](Conexao& conexao) { ConsistirRegistros(conexao, contexto_.sessao, ids, barra.acompanhamento()); });
         barra.concluir();
         mostrarConfirmacao(this, QStringLiteral("Fim da consistência de dados."));
     } catch (const Erro& erro) {
@@ -435,8 +434,8 @@ void TfDadosColeta::ExportarExcel()
     if (abrirPlanilha(caminho))
         informar(this, MensagemPlanilhaGerada);
     else
-        informar(this, MensagemPlanilhaGerada + QStringLiteral("\nNenhum programa abriu a planilha; ela está em ") +
-                           QDir::toNativeSeparators(caminho));
+        informar(this,
+                 MensagemPlanilhaGerada + QStringLiteral("\nNenhum programa abriu a planilha; ela está em ") + QDir::toNativeSeparators(caminho));
 }
 
 void TfDadosColeta::VisualizarRelatorio()

@@ -105,7 +105,6 @@ private:
 // Opens the review screen on a selection (the period from its records when
 // no days are given) and shows it modally; a failure to read it is shown and
 // no screen opens.
-void abrirRevisao(Contexto& contexto, QWidget* pai, const SelecaoResumo& selecao, const QDate& primeiroDia = {},
-                  const QDate& diaFinal = {});
+void abrirRevisao(Contexto& contexto, QWidget* pai, const SelecaoResumo& selecao, const QDate& primeiroDia = {}, const QDate& diaFinal = {});
 
 } // namespace quarvo

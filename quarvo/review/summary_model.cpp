@@ -155,7 +155,9 @@ void ModeloResumo::sort(int coluna, Qt::SortOrder ordem)
     for (const QModelIndex& i : antes)
         registros << ordem_[std::size_t(i.row())];
     std::stable_sort(ordem_.begin(), ordem_.end(), [&](int a, int b) {
-        const int r = dataHora ? (lista_.momento(a) < lista_.momento(b) ? -1 : lista_.momento(b) < lista_.momento(a) ? 1 : 0)
+        const int r = dataHora ? (lista_.momento(a) < lista_.momento(b)       ? -1
+                                      : lista_.momento(b) < lista_.momento(a) ? 1
+                                                                              : 0)
                                : collator.compare(lista_.texto(a, c), lista_.texto(b, c));
         return ordem == Qt::AscendingOrder ? r < 0 : r > 0;
     });

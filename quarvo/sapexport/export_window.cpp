@@ -1,12 +1,12 @@
 #include "quarvo/sapexport/export_window.h"
 
+#include "core/db/connection.h"
+#include "core/errors.h"
+#include "core/text/dates.h"
 #include "quarvo/app/background_run.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/review/editing_window.h"
-#include "core/db/connection.h"
-#include "core/errors.h"
-#include "core/text/dates.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -92,7 +92,8 @@ void TfExportaSAP::montar()
     conteudo()->addWidget(new QLabel(QStringLiteral("Resumo da exportação"), this));
     ListView1 = new QTreeWidget(this);
     ListView1->setRootIsDecorated(false);
-    ListView1->setHeaderLabels({QStringLiteral("ID da Coleta"), QStringLiteral("Tipo de exportação"), QStringLiteral("Data"), QStringLiteral("Status")});
+    ListView1->setHeaderLabels(
+        {QStringLiteral("ID da Coleta"), QStringLiteral("Tipo de exportação"), QStringLiteral("Data"), QStringLiteral("Status")});
     ListView1->header()->resizeSection(0, 110);
     ListView1->header()->resizeSection(1, 130);
     ListView1->header()->resizeSection(2, 90);
@@ -176,9 +177,8 @@ void TfExportaSAP::btExportaClick()
     {
         ProgressoNaBarra barra(progresso, QStringLiteral("Exportando..."));
         try {
-            executarForaDaTela(contexto_.conexao, [&](Conexao& conexao) {
-                resultado = ExportarParaSap(conexao, contexto_.sessao, linhas_, barra.acompanhamento());
-            });
+            executarForaDaTela(contexto_.conexao,
+                               [&](Conexao& conexao) { resultado = ExportarParaSap(conexao, contexto_.sessao, linhas_, barra.acompanhamento()); });
         } catch (const Erro& erro) {
             resultado.desfecho = ResultadoExportacao::Interrompida;
             resultado.mensagem = erro.mensagem();
@@ -220,8 +220,8 @@ void TfExportaSAP::preencherLista()
     preenchendo_ = true;
     ListView1->clear();
     for (const LinhaExportacao& l : std::as_const(linhas_)) {
-        auto* item = new QTreeWidgetItem(ListView1, {QString::number(l.idcoleta), nomeTipoExportacao(l.tipo),
-                                                     l.data.toString(QStringLiteral("dd/MM/yyyy")), l.status});
+        auto* item = new QTreeWidgetItem(
+            ListView1, {QString::number(l.idcoleta), nomeTipoExportacao(l.tipo), l.data.toString(QStringLiteral("dd/MM/yyyy")), l.status});
         item->setIcon(0, icone(l.icone));
         item->setData(0, Qt::UserRole, l.icone);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

@@ -26,8 +26,8 @@ public:
     // From the review screen: exactly these records, the days shown and fixed.
     TfExportaSAP(Contexto& contexto, const QList<int>& registros, const QDate& primeiroDia, const QDate& ultimoDia, QWidget* pai = nullptr);
 
-    void Button2Click();    // "Preparar"
-    void btExportaClick();  // "Exportar"
+    void Button2Click(); // "Preparar"
+    void btExportaClick(); // "Exportar"
     void ListView1DblClick();
 
     // Opens the record editing window for a failed row; true when it was

@@ -1,14 +1,14 @@
 #include "quarvo/terminal/collector_window.h"
 
-#include "quarvo/app/context.h"
-#include "quarvo/app/messages.h"
-#include "quarvo/app/field_filters.h"
-#include "quarvo/masterdata/search_dialog.h"
-#include "quarvo/terminal/detail_grid.h"
 #include "core/data/dataset.h"
 #include "core/errors.h"
 #include "core/terminal/collectors.h"
 #include "core/terminal/configuration_block.h"
+#include "quarvo/app/context.h"
+#include "quarvo/app/field_filters.h"
+#include "quarvo/app/messages.h"
+#include "quarvo/masterdata/search_dialog.h"
+#include "quarvo/terminal/detail_grid.h"
 
 #include <vantilink/ports.h>
 
@@ -62,8 +62,8 @@ TfColetor::TfColetor(Contexto& contexto, QWidget* pai)
     vincular(edDescricao, u"descricao"_s);
     vincular(edDeposito, u"iddeposito"_s);
 
-    const CaixaDeDetalhe caixa = criarCaixaDeDetalhe(this, u"Responsáveis"_s, {u"Identificador"_s, u"Nome do apontador"_s},
-                                                     {u"A&diciona"_s, u"&Remove"_s});
+    const CaixaDeDetalhe caixa =
+        criarCaixaDeDetalhe(this, u"Responsáveis"_s, {u"Identificador"_s, u"Nome do apontador"_s}, {u"A&diciona"_s, u"&Remove"_s});
     grdResponsaveis = caixa.grade;
     grdResponsaveis->setObjectName(u"grdResponsaveis"_s);
     grdResponsaveis->setColumnWidth(0, 110);
@@ -188,7 +188,8 @@ void TfColetor::respostaDoTerminal(EnvioConfiguracao::Desfecho desfecho)
     btEnviar->setText(u"Enviar"_s);
     unsetCursor();
     registroMudou();
-    const QString texto = EnvioConfiguracao::mensagemDoDesfecho(desfecho, u"Configurações enviadas com sucesso!"_s, u"Falha ao enviar configurações"_s);
+    const QString texto =
+        EnvioConfiguracao::mensagemDoDesfecho(desfecho, u"Configurações enviadas com sucesso!"_s, u"Falha ao enviar configurações"_s);
     if (desfecho == EnvioConfiguracao::Desfecho::Enviado)
         informar(this, texto);
     else

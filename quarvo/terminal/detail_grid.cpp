@@ -1,7 +1,7 @@
 #include "quarvo/terminal/detail_grid.h"
 
-#include "quarvo/app/messages.h"
 #include "core/errors.h"
+#include "quarvo/app/messages.h"
 
 #include <QFontDatabase>
 #include <QGroupBox>

@@ -1,13 +1,13 @@
 #include "quarvo/terminal/format_window.h"
 
+#include "core/errors.h"
+#include "core/terminal/configuration_block.h"
 #include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/event_wait.h"
 #include "quarvo/app/input_block.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/collection/exported_terminal.h"
-#include "core/errors.h"
-#include "core/terminal/configuration_block.h"
 
 #include <vantilink/ports.h>
 
@@ -40,8 +40,8 @@ TfFormatar::TfFormatar(Contexto& contexto, int porta, QWidget* pai)
         vermelho->setPalette(cor);
         vermelho->setAlignment(Qt::AlignCenter);
     }
-    auto* irreversivel = new QLabel(
-        u"O processo de formatação do coletor é irreversível. Se não tiver certeza do que estiver fazendo, feche essa tela."_s, this);
+    auto* irreversivel =
+        new QLabel(u"O processo de formatação do coletor é irreversível. Se não tiver certeza do que estiver fazendo, feche essa tela."_s, this);
     auto* ajuda = new QLabel(u"Em caso de dúvida, procure a assistência técnica do fabricante do coletor antes de continuar."_s, this);
     for (QLabel* texto : {irreversivel, ajuda}) {
         texto->setWordWrap(true);

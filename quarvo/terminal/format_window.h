@@ -1,8 +1,8 @@
 #pragma once
 
-#include "quarvo/app/base_window.h"
 #include "core/terminal/config_transfer.h"
 #include "core/terminal/formatting.h"
+#include "quarvo/app/base_window.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
 #include "quarvo/terminal/ibutton_dialog.h"
 
+#include "core/config/system_ini.h"
+#include "core/terminal/ibutton.h"
 #include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/app/window_frame.h"
-#include "core/config/system_ini.h"
-#include "core/terminal/ibutton.h"
 
 #include <QAction>
 #include <QLabel>

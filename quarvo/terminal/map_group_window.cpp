@@ -1,11 +1,11 @@
 #include "quarvo/terminal/map_group_window.h"
 
+#include "core/data/dataset.h"
+#include "core/terminal/map_items.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/masterdata/search_dialog.h"
 #include "quarvo/terminal/detail_grid.h"
-#include "core/data/dataset.h"
-#include "core/terminal/map_items.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

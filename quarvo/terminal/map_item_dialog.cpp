@@ -56,8 +56,7 @@ void TfAddAponta::preencher(const ApontamentoMapa& item)
 
 DadosApontamento TfAddAponta::dados() const
 {
-    return {cbOrigemColetor->currentIndex() == 0 ? QStringLiteral("F") : QStringLiteral("C"), edMensagem->text(),
-            cbOrigemSistema->currentIndex()};
+    return {cbOrigemColetor->currentIndex() == 0 ? QStringLiteral("F") : QStringLiteral("C"), edMensagem->text(), cbOrigemSistema->currentIndex()};
 }
 
 void TfAddAponta::confirmar()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quarvo/app/base_window.h"
 #include "core/terminal/map_items.h"
+#include "quarvo/app/base_window.h"
 
 class QComboBox;
 class QLineEdit;

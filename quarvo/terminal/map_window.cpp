@@ -1,12 +1,12 @@
 #include "quarvo/terminal/map_window.h"
 
+#include "core/data/dataset.h"
+#include "core/terminal/map_items.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/masterdata/search_dialog.h"
 #include "quarvo/terminal/detail_grid.h"
 #include "quarvo/terminal/map_item_dialog.h"
-#include "core/data/dataset.h"
-#include "core/terminal/map_items.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -43,9 +43,9 @@ TfMapa::TfMapa(Contexto& contexto, QWidget* pai) : T_FPaiDB(contexto, contexto.d
     vincular(edDescricao, u"descricao"_s);
     vincular(cbTipo, u"tipomapa"_s);
 
-    const CaixaDeDetalhe caixa = criarCaixaDeDetalhe(this, u"Apontamentos do mapa"_s,
-                                                     {u"Ordem"_s, u"Origem coletor"_s, u"Mensagem"_s, u"Origem dos dados"_s},
-                                                     {u"Adicionar"_s, u"Remover"_s, u"Acima"_s, u"Abaixo"_s});
+    const CaixaDeDetalhe caixa =
+        criarCaixaDeDetalhe(this, u"Apontamentos do mapa"_s, {u"Ordem"_s, u"Origem coletor"_s, u"Mensagem"_s, u"Origem dos dados"_s},
+                            {u"Adicionar"_s, u"Remover"_s, u"Acima"_s, u"Abaixo"_s});
     grdApontamentos = caixa.grade;
     grdApontamentos->setObjectName(u"grdApontamentos"_s);
     grdApontamentos->usarFonteFixa(2);

@@ -1,11 +1,11 @@
 #include "quarvo/terminal/options_window.h"
 
+#include "core/config/system_ini.h"
+#include "core/errors.h"
 #include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
 #include "quarvo/terminal/format_window.h"
-#include "core/config/system_ini.h"
-#include "core/errors.h"
 
 #include <vantilink/ports.h>
 
@@ -59,8 +59,7 @@ TfConfig::TfConfig(Contexto& contexto, QWidget* pai) : T_FPai(contexto.sessao, p
         portas.append(vantilink::nomePorta(atual));
     cbPortaSerial->addItems(portas);
     for (int i = 0; i < portas.size(); ++i)
-        cbPortaSerial->setItemData(i, vantilink::caminhoPorta(vantilink::numeroDaPorta(portas[i]), vantilink::pastaDoPrograma()),
-                                   Qt::ToolTipRole);
+        cbPortaSerial->setItemData(i, vantilink::caminhoPorta(vantilink::numeroDaPorta(portas[i]), vantilink::pastaDoPrograma()), Qt::ToolTipRole);
     cbPortaSerial->setCurrentText(vantilink::nomePorta(atual));
 
     barraDeFerramentas()->addAction(actOk());

@@ -1,5 +1,9 @@
 #include "quarvo/users/users_window.h"
 
+#include "core/db/connection.h"
+#include "core/errors.h"
+#include "core/startup/unit_selection.h"
+#include "core/users/rights.h"
 #include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/messages.h"
@@ -7,10 +11,6 @@
 #include "quarvo/masterdata/search_dialog.h"
 #include "quarvo/users/password_dialog.h"
 #include "quarvo/users/server_account_dialog.h"
-#include "core/users/rights.h"
-#include "core/db/connection.h"
-#include "core/errors.h"
-#include "core/startup/unit_selection.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -186,8 +186,8 @@ void TfUsuario::montarPaginaUsuarios()
     gradeAcessos->addWidget(privilegios);
     gradeAcessos->addWidget(grupoOperacoes_);
     gradeAcessos->addWidget(exportacao);
-    direitos_ = {ckAcessoIntegral, ckTodasOperacoes, ckTodosMenus, ckCriarUsuario, ckIncluir, ckAlterar, ckExcluir, ckImprimir,
-                 ckAbastecimento, ckProducao, ckHoraMecanica};
+    direitos_ = {ckAcessoIntegral, ckTodasOperacoes, ckTodosMenus,    ckCriarUsuario, ckIncluir,     ckAlterar,
+                 ckExcluir,        ckImprimir,       ckAbastecimento, ckProducao,     ckHoraMecanica};
     connect(ckAcessoIntegral, &QCheckBox::clicked, this, &TfUsuario::marcarAcessoIntegral);
     connect(ckTodosMenus, &QCheckBox::clicked, this, &TfUsuario::MarcarMenusUsuario);
 
@@ -222,7 +222,8 @@ void TfUsuario::montarPaginaUnidades()
     auto* layout = new QVBoxLayout(pagina);
     auto* todas = new QGroupBox(QStringLiteral("Unidade/Empresa"), pagina);
     auto* lt = new QVBoxLayout(todas);
-    gradeUnidades = grade(todas, {QStringLiteral("Nº Empresa"), QStringLiteral("Nome Empresa"), QStringLiteral("Nº Unidade"), QStringLiteral("Nome Unidade")});
+    gradeUnidades =
+        grade(todas, {QStringLiteral("Nº Empresa"), QStringLiteral("Nome Empresa"), QStringLiteral("Nº Unidade"), QStringLiteral("Nome Unidade")});
     lt->addWidget(gradeUnidades);
     auto* botoes = new QHBoxLayout;
     btAdiciona = new QPushButton(QStringLiteral("A&diciona"), pagina);
@@ -234,7 +235,8 @@ void TfUsuario::montarPaginaUnidades()
     botoes->addStretch();
     auto* liberados = new QGroupBox(QStringLiteral("ACESSOS LIBERADOS POR UNIDADE"), pagina);
     auto* ll = new QVBoxLayout(liberados);
-    gradePares = grade(liberados, {QStringLiteral("Nº Empresa"), QStringLiteral("Nome Empresa"), QStringLiteral("Nº Unidade"), QStringLiteral("Nome Unidade")});
+    gradePares = grade(liberados,
+                       {QStringLiteral("Nº Empresa"), QStringLiteral("Nome Empresa"), QStringLiteral("Nº Unidade"), QStringLiteral("Nome Unidade")});
     ll->addWidget(gradePares);
     layout->addWidget(todas, 1);
     layout->addLayout(botoes);
@@ -332,9 +334,13 @@ void TfUsuario::preencher(const Usuario& u)
     edTelefone->setText(u.telefone);
     edRamal->setText(u.ramal);
     edCelular->setText(u.celular);
-    const std::pair<QCheckBox*, bool> marcas[] = {{ckAcessoIntegral, u.acessoIntegral}, {ckTodasOperacoes, u.todasOperacoes},
-                                                  {ckTodosMenus, u.todosMenus}, {ckCriarUsuario, u.criarUsuario},
-                                                  {ckIncluir, u.incluir}, {ckAlterar, u.alterar}, {ckExcluir, u.excluir},
+    const std::pair<QCheckBox*, bool> marcas[] = {{ckAcessoIntegral, u.acessoIntegral},
+                                                  {ckTodasOperacoes, u.todasOperacoes},
+                                                  {ckTodosMenus, u.todosMenus},
+                                                  {ckCriarUsuario, u.criarUsuario},
+                                                  {ckIncluir, u.incluir},
+                                                  {ckAlterar, u.alterar},
+                                                  {ckExcluir, u.excluir},
                                                   {ckImprimir, u.imprimir}};
     for (const auto& [caixa, valor] : marcas)
         caixa->setChecked(valor);
@@ -619,7 +625,8 @@ void TfUsuario::carregarUnidades()
             QStringLiteral("select d.idempresa, e.nome, d.idunidade, d.nomeunidade from tbunidade d inner join tbempresa e "
                            "on e.idempresa = d.idempresa order by d.idempresa, d.idunidade"));
         while (todas.next())
-            adicionarLinha(gradeUnidades, {todas.value(0).toString(), todas.value(1).toString(), todas.value(2).toString(), todas.value(3).toString()},
+            adicionarLinha(gradeUnidades,
+                           {todas.value(0).toString(), todas.value(1).toString(), todas.value(2).toString(), todas.value(3).toString()},
                            QVariantList{todas.value(0), todas.value(2)});
         QSqlQuery pares = contexto_.conexao.executar(
             QStringLiteral("select u.idempresa, e.nome, u.idunidade, d.nomeunidade from tbusuarioempresa u inner join tbempresa e "
@@ -678,9 +685,9 @@ bool TfUsuario::podeFechar()
     try {
         if (!paresDoUsuario(contexto_.conexao, atual_.login).isEmpty())
             return true;
-        QSqlQuery possiveis = contexto_.conexao.executar(
-            QStringLiteral("select count(*) from tbunidade d inner join tbempresa e on e.idempresa = d.idempresa "
-                           "inner join tbcidade c on c.idcidade = e.idcidade"));
+        QSqlQuery possiveis =
+            contexto_.conexao.executar(QStringLiteral("select count(*) from tbunidade d inner join tbempresa e on e.idempresa = d.idempresa "
+                                                      "inner join tbcidade c on c.idcidade = e.idcidade"));
         const bool haOndeRelacionar = possiveis.next() && possiveis.value(0).toInt() > 0;
         alertar(this, QStringLiteral("Favor relacionar a unidade para este usuário."));
         if (!haOndeRelacionar)

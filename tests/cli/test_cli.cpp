@@ -1,8 +1,8 @@
 // quarvo-cli as a script runs it: arguments, the secret on standard input,
 // the exit code and the messages.
-#include "tests/test_files.h"
-#include "tests/core/test_database.h"
 #include "tests/core/query_rows.h"
+#include "tests/core/test_database.h"
+#include "tests/test_files.h"
 
 #include "tests/mail/smtp_server.h"
 #include "tests/report/pdf_reading.h"
@@ -45,9 +45,19 @@ Execucao executar(const QStringList& argumentos, const QByteArray& entrada)
 QStringList configurar(const QString& pasta, const QString& banco)
 {
     const ParametrosConexao s = servidorDeTeste();
-    return {QStringLiteral("--pasta"), pasta, QStringLiteral("configurar"), QStringLiteral("--host"), s.host,
-            QStringLiteral("--porta"), QString::number(s.porta), QStringLiteral("--banco"), banco,
-            QStringLiteral("--tipo"), QStringLiteral("mysql"), QStringLiteral("--usuario"), s.usuario};
+    return {QStringLiteral("--pasta"),
+            pasta,
+            QStringLiteral("configurar"),
+            QStringLiteral("--host"),
+            s.host,
+            QStringLiteral("--porta"),
+            QString::number(s.porta),
+            QStringLiteral("--banco"),
+            banco,
+            QStringLiteral("--tipo"),
+            QStringLiteral("mysql"),
+            QStringLiteral("--usuario"),
+            s.usuario};
 }
 
 // quarvo-cli configured on a fresh database, and a connection of the test's
@@ -113,11 +123,11 @@ namespace {
 
 TEST_F(QuarvoCliNoBanco, ColetarDoSimuladorParaOBanco)
 {
-    executarTodos(conexao, {
-             "insert into tbcoletor (idcoletor, descricao, idunidade) values (123, 'RELOGIO', 1)",
-             "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (3, 'INICIO', 'IT', 1)",
-             "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
-             "(3, 1, 'C', 'KM', 2, 1)"});
+    executarTodos(conexao,
+                  {"insert into tbcoletor (idcoletor, descricao, idunidade) values (123, 'RELOGIO', 1)",
+                   "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (3, 'INICIO', 'IT', 1)",
+                   "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
+                   "(3, 1, 'C', 'KM', 2, 1)"});
     const QString registros = gravarArquivo(pasta.path(), QStringLiteral("registros.txt"),
                                             "terminal 000123\n02/03/2026 06:30 A 00000003\n02/03/2026 06:30 B 00012000\n"
                                             "02/03/2026 18:00 A 00000003\n02/03/2026 18:00 B 00012210\n");
@@ -128,14 +138,14 @@ TEST_F(QuarvoCliNoBanco, ColetarDoSimuladorParaOBanco)
         ini.setValue(QStringLiteral("PORTAS/COM19"), sim.dispositivo());
     }
 
-    const Execucao r = executar(comoAdministrador({QStringLiteral("coletar"), QStringLiteral("--porta"), QStringLiteral("19")}),
-                                "BORLAVEX\n");
+    const Execucao r = executar(comoAdministrador({QStringLiteral("coletar"), QStringLiteral("--porta"), QStringLiteral("19")}), "BORLAVEX\n");
     EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
-    for (const char* linha : {"Relogio respondeu. Recebendo informacoes", "Registros coletados: 4", "Dados coletados com sucesso!",
-                              "Coletor limpo", "Coleta concluída", "Apontamentos gravados: 2"})
+    for (const char* linha : {"Relogio respondeu. Recebendo informacoes", "Registros coletados: 4", "Dados coletados com sucesso!", "Coletor limpo",
+                              "Coleta concluída", "Apontamentos gravados: 2"})
         EXPECT_TRUE(r.saida.contains(QString::fromUtf8(linha))) << linha << "\n" << r.saida.toStdString();
     EXPECT_TRUE(sim.eventos().contains(QStringLiteral("RST 4 registros apagados")));
-    QSqlQuery q = conexao.executar(QStringLiteral("select group_concat(hodometro order by idcoleta) from tbcoleta where idunidade = 1 and idcoletor = 123"));
+    QSqlQuery q =
+        conexao.executar(QStringLiteral("select group_concat(hodometro order by idcoleta) from tbcoleta where idunidade = 1 and idcoletor = 123"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("12000,12210"));
 
@@ -146,16 +156,14 @@ TEST_F(QuarvoCliNoBanco, ColetarDoSimuladorParaOBanco)
         QSettings ini(QFileInfo(QStringLiteral(QUARVO_CLI)).dir().filePath(QStringLiteral("vantilink.ini")), QSettings::IniFormat);
         ini.setValue(QStringLiteral("PORTAS/COM19"), outraVez.dispositivo());
     }
-    const Execucao deNovo = executar(comoAdministrador({QStringLiteral("coletar"), QStringLiteral("--porta"), QStringLiteral("19")}),
-                                     "BORLAVEX\n");
+    const Execucao deNovo = executar(comoAdministrador({QStringLiteral("coletar"), QStringLiteral("--porta"), QStringLiteral("19")}), "BORLAVEX\n");
     EXPECT_EQ(deNovo.codigo, 0) << deNovo.saida.toStdString();
     EXPECT_TRUE(deNovo.saida.contains(QStringLiteral("Este arquivo já foi importado em "))) << deNovo.saida.toStdString();
     QSqlQuery contagem = conexao.executar(QStringLiteral("select count(*) from tbcoleta"));
     ASSERT_TRUE(contagem.next());
     EXPECT_EQ(contagem.value(0).toInt(), 2);
 
-    const Execucao errada = executar(comoAdministrador({QStringLiteral("datahora"), QStringLiteral("--porta"), QStringLiteral("19")}),
-                                     "errada\n");
+    const Execucao errada = executar(comoAdministrador({QStringLiteral("datahora"), QStringLiteral("--porta"), QStringLiteral("19")}), "errada\n");
     EXPECT_NE(errada.codigo, 0);
     EXPECT_TRUE(errada.erros.contains(QStringLiteral("Senha inválida")));
 }
@@ -166,8 +174,8 @@ namespace {
 
 TEST_F(QuarvoCliNoBanco, ColetarSaiComUmCodigoPorMotivo)
 {
-    const QString registros = gravarArquivo(pasta.path(), QStringLiteral("registros.txt"),
-                                            "terminal 000123\n02/03/2026 06:30 A 00000003\n02/03/2026 06:30 B 00012000\n");
+    const QString registros =
+        gravarArquivo(pasta.path(), QStringLiteral("registros.txt"), "terminal 000123\n02/03/2026 06:30 A 00000003\n02/03/2026 06:30 B 00012000\n");
     const QString iniDaBiblioteca = QFileInfo(QStringLiteral(QUARVO_CLI)).dir().filePath(QStringLiteral("vantilink.ini"));
     const auto coletar = [&](const QString& dispositivo) {
         {
@@ -197,10 +205,11 @@ TEST_F(QuarvoCliNoBanco, ColetarSaiComUmCodigoPorMotivo)
 
 TEST_F(QuarvoCliNoBanco, ImportarComColetaPendenteDizQualArquivoEntrou)
 {
-    executarTodos(conexao, {"insert into tbcoletor (idcoletor, descricao, idunidade) values (123, 'RELOGIO', 1)",
-                            "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (3, 'INICIO', 'IT', 1)",
-                            "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
-                            "(3, 1, 'C', 'KM', 2, 1)"});
+    executarTodos(conexao,
+                  {"insert into tbcoletor (idcoletor, descricao, idunidade) values (123, 'RELOGIO', 1)",
+                   "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (3, 'INICIO', 'IT', 1)",
+                   "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
+                   "(3, 1, 'C', 'KM', 2, 1)"});
     gravarArquivo(pasta.path(), QStringLiteral("COLETA.txt"),
                   " 20260302063000 31 A0000000000003 000123\r\n 20260302063000 31 B0000000012000 000123\r\n");
     const QString dado = gravarArquivo(pasta.path(), QStringLiteral("outro.txt"),
@@ -219,7 +228,9 @@ TEST_F(QuarvoCliNoBanco, ImportarComColetaPendenteDizQualArquivoEntrou)
 TEST_F(QuarvoCliNoBanco, MensagemComNulDoArquivoSaiInteira)
 {
     const QString dado = gravarArquivo(pasta.path(), QStringLiteral("nul.txt"),
-                                       QByteArray(" 20260302063000 31 A0000000000003 00\0" "123\r\n", 43));
+                                       QByteArray(" 20260302063000 31 A0000000000003 00\0"
+                                                  "123\r\n",
+                                                  43));
     const Execucao r = executar(comoAdministrador({QStringLiteral("importar"), dado}), "BORLAVEX\n");
     EXPECT_NE(r.codigo, 0);
     const QString mensagens = r.saida + r.erros;
@@ -247,12 +258,12 @@ TEST_F(QuarvoCliNoBanco, ImportarDeNovoSai6EForcarImportaSemDobrar)
 
 TEST_F(QuarvoCliNoBanco, ConsistirOPeriodoImprimeAchadosEResumo)
 {
-    executarTodos(conexao, {
-             "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1), (2, 'FIM', 'FT', 1)",
-             "insert into tbveiculo (idveiculo, formapropriedade, idunidade) values ('V1', 'EP', 1)",
-             "insert into tbcoleta (idmapa, tipocoleta, idveiculo, datahora, hodometro, codarg, idunidade) values "
-             "(1, 'IT', 'V1', '2026-03-02 06:00', '100', 'DR', 1), (2, 'FT', 'V1', '2026-03-02 18:00', '150', null, 1), "
-             "(1, 'IT', 'V1', '2026-03-31 23:59', '150', 'DR', 1), (1, 'IT', 'V1', '2026-04-01 06:00', '150', 'DR', 1)"});
+    executarTodos(conexao,
+                  {"insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1), (2, 'FIM', 'FT', 1)",
+                   "insert into tbveiculo (idveiculo, formapropriedade, idunidade) values ('V1', 'EP', 1)",
+                   "insert into tbcoleta (idmapa, tipocoleta, idveiculo, datahora, hodometro, codarg, idunidade) values "
+                   "(1, 'IT', 'V1', '2026-03-02 06:00', '100', 'DR', 1), (2, 'FT', 'V1', '2026-03-02 18:00', '150', null, 1), "
+                   "(1, 'IT', 'V1', '2026-03-31 23:59', '150', 'DR', 1), (1, 'IT', 'V1', '2026-04-01 06:00', '150', 'DR', 1)"});
     QSqlQuery q = conexao.executar(QStringLiteral("select idcoleta from tbcoleta where datahora = '2026-03-31 23:59'"));
     ASSERT_TRUE(q.next());
     const int semFim = q.value(0).toInt();
@@ -261,9 +272,11 @@ TEST_F(QuarvoCliNoBanco, ConsistirOPeriodoImprimeAchadosEResumo)
                                 "BORLAVEX\n");
     EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
     // The April shift start is outside the period but still the March one's next shift record.
-    EXPECT_EQ(r.saida, QStringLiteral("%1: Início de Turno sem Fim de Turno associado\n"
-                                      "Registros consistidos: 3. Com inconsistência: 1. Sem inconsistência: 2\n"
-                                      "Fim da consistência de dados.\n").arg(semFim));
+    EXPECT_EQ(r.saida,
+              QStringLiteral("%1: Início de Turno sem Fim de Turno associado\n"
+                             "Registros consistidos: 3. Com inconsistência: 1. Sem inconsistência: 2\n"
+                             "Fim da consistência de dados.\n")
+                  .arg(semFim));
     const Execucao semDatas = executar(comoAdministrador({QStringLiteral("consistir")}), "BORLAVEX\n");
     EXPECT_NE(semDatas.codigo, 0);
     EXPECT_TRUE(semDatas.erros.contains(QStringLiteral("--de dd/mm/aaaa")));
@@ -275,23 +288,25 @@ namespace {
 
 TEST_F(QuarvoCliNoBanco, ExportarSapImprimeCadaLinhaEFalhaQuandoDesfeita)
 {
-    executarTodos(conexao, {
-             "update tbusuario set exportaproducao = 'S', exportahoramecanica = 'S', exportaabastecimento = 'S'",
-             "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1), (2, 'FIM', 'FT', 1), (4, 'AB', 'AB', 1)",
-             "insert into tbveiculo (idveiculo, nomeveiculo, formapropriedade, idunidade) values ('V1', 'TRATOR', 'EP', 1)",
-             "insert into tbcompartimento (idcompartimento, nomecompartimento, idunidade, capacidade) values (1, 'TANQUE', 1, '')",
-             "insert into tbcoleta (idcoleta, idmapa, idveiculo, datahora, hodometro, quantidade, codarg, idit, consistenciaok, idcompartimento, "
-             "aprovado, idunidade) values (1, 1, 'V1', '2026-03-02 06:00', '100', null, 'DR', null, 'S', null, 'N', 1), "
-             "(2, 2, 'V1', '2026-03-02 18:00', '150', '7', null, 1, 'S', null, 'N', 1), "
-             "(3, 4, 'V1', '2026-03-02 19:00', null, '12a', null, null, null, 1, 'N', 1)"});
+    executarTodos(
+        conexao,
+        {"update tbusuario set exportaproducao = 'S', exportahoramecanica = 'S', exportaabastecimento = 'S'",
+         "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1), (2, 'FIM', 'FT', 1), (4, 'AB', 'AB', 1)",
+         "insert into tbveiculo (idveiculo, nomeveiculo, formapropriedade, idunidade) values ('V1', 'TRATOR', 'EP', 1)",
+         "insert into tbcompartimento (idcompartimento, nomecompartimento, idunidade, capacidade) values (1, 'TANQUE', 1, '')",
+         "insert into tbcoleta (idcoleta, idmapa, idveiculo, datahora, hodometro, quantidade, codarg, idit, consistenciaok, idcompartimento, "
+         "aprovado, idunidade) values (1, 1, 'V1', '2026-03-02 06:00', '100', null, 'DR', null, 'S', null, 'N', 1), "
+         "(2, 2, 'V1', '2026-03-02 18:00', '150', '7', null, 1, 'S', null, 'N', 1), "
+         "(3, 4, 'V1', '2026-03-02 19:00', null, '12a', null, null, null, 1, 'N', 1)"});
     const QStringList argumentos = comoAdministrador({QStringLiteral("exportar-sap"), QStringLiteral("--de"), QStringLiteral("02/03/2026"),
-                                                         QStringLiteral("--ate"), QStringLiteral("02/03/2026")});
+                                                      QStringLiteral("--ate"), QStringLiteral("02/03/2026")});
 
     const Execucao desfeita = executar(argumentos, "BORLAVEX\n");
     EXPECT_EQ(desfeita.codigo, 1);
-    EXPECT_EQ(desfeita.saida, QStringLiteral("Dados prontos para serem exportados!\n"
-                                             "Produção 2: OK\n"
-                                             "Abastecimento 3: Falha ao inserir abastecimento. Mensagem: '12a' não é um valor inteiro válido\n"));
+    EXPECT_EQ(desfeita.saida,
+              QStringLiteral("Dados prontos para serem exportados!\n"
+                             "Produção 2: OK\n"
+                             "Abastecimento 3: Falha ao inserir abastecimento. Mensagem: '12a' não é um valor inteiro válido\n"));
     EXPECT_EQ(desfeita.erros, QStringLiteral("Exportação não foi concluída, pois existem apontamentos com falha. Favor verificar.\n"));
     QSqlQuery q = conexao.executar(QStringLiteral("select count(*) from tbhproducao"));
     ASSERT_TRUE(q.next());
@@ -300,19 +315,20 @@ TEST_F(QuarvoCliNoBanco, ExportarSapImprimeCadaLinhaEFalhaQuandoDesfeita)
     conexao.executarDireto(QStringLiteral("update tbcoleta set quantidade = '12' where idcoleta = 3"));
     const Execucao concluida = executar(argumentos, "BORLAVEX\n");
     EXPECT_EQ(concluida.codigo, 0) << concluida.erros.toStdString();
-    EXPECT_EQ(concluida.saida, QStringLiteral("Dados prontos para serem exportados!\n"
-                                              "Produção 2: OK\n"
-                                              "Abastecimento 3: OK\n"
-                                              "Registros exportados: 2\n"
-                                              "Exportação concluída sem erros!\n"));
+    EXPECT_EQ(concluida.saida,
+              QStringLiteral("Dados prontos para serem exportados!\n"
+                             "Produção 2: OK\n"
+                             "Abastecimento 3: OK\n"
+                             "Registros exportados: 2\n"
+                             "Exportação concluída sem erros!\n"));
 }
 
 TEST_F(QuarvoCliNoBanco, RelatorioEmPdfSemDisplay)
 {
     executarTodos(conexao, {"insert into tboperacao (idoperacao, descricao, idunidade) values (7, 'PLANTIO', 1), (3, 'COLHEITA', 1)"});
     const QString pdf = QDir(pasta.path()).filePath(QStringLiteral("operacoes.pdf"));
-    const Execucao r = executar(comoAdministrador({QStringLiteral("relatorio"), QStringLiteral("operacoes"), QStringLiteral("--saida"), pdf}),
-                                "BORLAVEX\n");
+    const Execucao r =
+        executar(comoAdministrador({QStringLiteral("relatorio"), QStringLiteral("operacoes"), QStringLiteral("--saida"), pdf}), "BORLAVEX\n");
     EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
     EXPECT_TRUE(r.saida.contains(QStringLiteral("1 páginas"))) << r.saida.toStdString();
     const QString texto = textoDoPdf(pdf);
@@ -324,8 +340,8 @@ TEST_F(QuarvoCliNoBanco, RelatorioEmPdfSemDisplay)
 TEST_F(QuarvoCliNoBanco, RelatorioSemRegistrosNaoGravaESai3)
 {
     const QString pdf = QDir(pasta.path()).filePath(QStringLiteral("vazio.pdf"));
-    const Execucao r = executar(comoAdministrador({QStringLiteral("relatorio"), QStringLiteral("ocorrencias"), QStringLiteral("--saida"), pdf}),
-                                "BORLAVEX\n");
+    const Execucao r =
+        executar(comoAdministrador({QStringLiteral("relatorio"), QStringLiteral("ocorrencias"), QStringLiteral("--saida"), pdf}), "BORLAVEX\n");
     EXPECT_EQ(r.codigo, 3);
     EXPECT_TRUE(r.erros.trimmed().endsWith(QStringLiteral("Não existem registros para serem exibidos"))) << r.erros.toStdString();
     EXPECT_FALSE(QFile::exists(pdf));
@@ -333,8 +349,9 @@ TEST_F(QuarvoCliNoBanco, RelatorioSemRegistrosNaoGravaESai3)
 
 TEST_F(QuarvoCliNoBanco, RelatorioDesconhecidoMostraOsNomes)
 {
-    for (const QStringList& argumentos : {QStringList{QStringLiteral("relatorio"), QStringLiteral("nenhum"), QStringLiteral("--saida"), QStringLiteral("x.pdf")},
-                                          QStringList{QStringLiteral("relatorio"), QStringLiteral("mapas")}}) {
+    for (const QStringList& argumentos :
+         {QStringList{QStringLiteral("relatorio"), QStringLiteral("nenhum"), QStringLiteral("--saida"), QStringLiteral("x.pdf")},
+          QStringList{QStringLiteral("relatorio"), QStringLiteral("mapas")}}) {
         const Execucao r = executar(comoAdministrador(argumentos), "BORLAVEX\n");
         EXPECT_EQ(r.codigo, 2);
         EXPECT_TRUE(r.erros.contains(QStringLiteral("apontadores, objetos-de-custo, coletores, operacoes"))) << r.erros.toStdString();
@@ -347,9 +364,9 @@ TEST_F(QuarvoCliNoBanco, RelatorioDesconhecidoMostraOsNomes)
 TEST_F(QuarvoCliNoBanco, RelatorioPorEmailComOSenderConfigurado)
 {
     executarTodos(conexao, {"insert into tbapontador (idapontador, nome, tipo, idunidade) values ('P1', 'BRUNO', 'APONTADOR', 1)"});
-    const QStringList comando = {QStringLiteral("relatorio"), QStringLiteral("apontadores"), QStringLiteral("--email"),
-                                 QStringLiteral("gerente@fazenda.com.br, dono@fazenda.com.br"), QStringLiteral("--assunto"),
-                                 QStringLiteral("Apontadores da semana")};
+    const QStringList comando = {QStringLiteral("relatorio"), QStringLiteral("apontadores"),
+                                 QStringLiteral("--email"),   QStringLiteral("gerente@fazenda.com.br, dono@fazenda.com.br"),
+                                 QStringLiteral("--assunto"), QStringLiteral("Apontadores da semana")};
     const Execucao semConfiguracao = executar(comoAdministrador(comando), "BORLAVEX\n");
     EXPECT_EQ(semConfiguracao.codigo, 1);
     EXPECT_TRUE(semConfiguracao.erros.contains(QStringLiteral("cfgmail.cfg"))) << semConfiguracao.erros.toStdString();
@@ -382,19 +399,24 @@ TEST_F(QuarvoCliNoBanco, UsuarioCriadoPelaLinhaDeComandoComDireitosUnidadeEMenu)
                                              QStringLiteral("--exporta"), QStringLiteral("producao,abastecimento")}),
                           "BORLAVEX\nsenha'nova\n");
     EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
-    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select concat(opincluir, opalterar, opexcluir, exportaproducao, exportaabastecimento, "
-                                                       "exportahoramecanica) from tbusuario where login = '%1'").arg(login)),
+    EXPECT_EQ(linhasDaConsulta(conexao,
+                               QStringLiteral("select concat(opincluir, opalterar, opexcluir, exportaproducao, exportaabastecimento, "
+                                              "exportahoramecanica) from tbusuario where login = '%1'")
+                                   .arg(login)),
               QStringList{QStringLiteral("SSNSSN")});
     EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select host from mysql.user where user = '%1' order by host").arg(login)),
               (QStringList{QStringLiteral("%"), QStringLiteral("localhost")}));
 
     r = executar(comoAdministrador({QStringLiteral("usuario"), QStringLiteral("unidade"), login, QStringLiteral("--empresa"), QStringLiteral("1"),
-                                    QStringLiteral("--unidade"), QStringLiteral("1")}), "BORLAVEX\n");
-    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
-    r = executar(comoAdministrador({QStringLiteral("usuario"), QStringLiteral("menu"), login, QStringLiteral("--permitir"), QStringLiteral("acEquipColetar")}),
+                                    QStringLiteral("--unidade"), QStringLiteral("1")}),
                  "BORLAVEX\n");
     EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
-    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select nomemenu from tbmenu where login = '%1'").arg(login)), QStringList{QStringLiteral("acEquipColetar")});
+    r = executar(
+        comoAdministrador({QStringLiteral("usuario"), QStringLiteral("menu"), login, QStringLiteral("--permitir"), QStringLiteral("acEquipColetar")}),
+        "BORLAVEX\n");
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select nomemenu from tbmenu where login = '%1'").arg(login)),
+              QStringList{QStringLiteral("acEquipColetar")});
 
     r = executar(comoAdministrador({QStringLiteral("usuario"), QStringLiteral("listar")}), "BORLAVEX\n");
     EXPECT_TRUE(r.saida.contains(login + QStringLiteral("\tJosé Campo"))) << r.saida.toStdString();
@@ -418,9 +440,10 @@ TEST_F(QuarvoCliNoBanco, UsuarioCriadoPelaLinhaDeComandoComDireitosUnidadeEMenu)
 
 TEST_F(QuarvoCliNoBanco, UsuarioComLoginInvalidoNaoRodaNada)
 {
-    const Execucao r = executar(comoAdministrador({QStringLiteral("usuario"), QStringLiteral("criar"), QStringLiteral("o'brien"), QStringLiteral("--nome"),
-                                                   QStringLiteral("X"), QStringLiteral("--exporta"), QStringLiteral("producao")}),
-                                "BORLAVEX\nx\n");
+    const Execucao r =
+        executar(comoAdministrador({QStringLiteral("usuario"), QStringLiteral("criar"), QStringLiteral("o'brien"), QStringLiteral("--nome"),
+                                    QStringLiteral("X"), QStringLiteral("--exporta"), QStringLiteral("producao")}),
+                 "BORLAVEX\nx\n");
     EXPECT_EQ(r.codigo, 1);
     EXPECT_TRUE(r.erros.contains(QStringLiteral("Login inválido"))) << r.erros.toStdString();
     EXPECT_TRUE(linhasDaConsulta(conexao, QStringLiteral("select user from mysql.user where user like 'o%brien'")).isEmpty());
@@ -459,15 +482,15 @@ TEST_F(QuarvoCliNoBanco, PlanilhaDoPeriodoComOsIgnoradosEOsRelatoriosDeColeta)
 
     const QString respostas = QDir(pasta.path()).filePath(QStringLiteral("respostas.pdf"));
     const Execucao ocorrencia =
-        executar(comoAdministrador({QStringLiteral("relatorio"), QStringLiteral("respostas-ocorrencia"), QStringLiteral("--ocorrencia"), QStringLiteral("3"),
-                                    QStringLiteral("--de"), QStringLiteral("01/03/2026"), QStringLiteral("--ate"), QStringLiteral("02/03/2026"),
-                                    QStringLiteral("--saida"), respostas}),
+        executar(comoAdministrador({QStringLiteral("relatorio"), QStringLiteral("respostas-ocorrencia"), QStringLiteral("--ocorrencia"),
+                                    QStringLiteral("3"), QStringLiteral("--de"), QStringLiteral("01/03/2026"), QStringLiteral("--ate"),
+                                    QStringLiteral("02/03/2026"), QStringLiteral("--saida"), respostas}),
                  "BORLAVEX\n");
     EXPECT_EQ(ocorrencia.codigo, 0) << ocorrencia.erros.toStdString();
     EXPECT_TRUE(textoDoPdf(respostas).contains(QStringLiteral("CHUVA?")));
 
-    const Execucao semDia = executar(comoAdministrador({QStringLiteral("relatorio"), QStringLiteral("coletas-do-dia"), QStringLiteral("--saida"), dia}),
-                                     "BORLAVEX\n");
+    const Execucao semDia =
+        executar(comoAdministrador({QStringLiteral("relatorio"), QStringLiteral("coletas-do-dia"), QStringLiteral("--saida"), dia}), "BORLAVEX\n");
     EXPECT_EQ(semDia.codigo, 2);
     EXPECT_TRUE(semDia.erros.contains(QStringLiteral("--ocorrencia N --de"))) << semDia.erros.toStdString();
 }
@@ -478,12 +501,12 @@ namespace {
 
 TEST_F(QuarvoCliNoBanco, EnviarConfiguracaoEFormatarPeloSimulador)
 {
-    executarTodos(conexao, {
-             "insert into tbgrupomapa (idgrupomapa, descricao, idunidade) values (4, 'FROTA', 1)",
-             "insert into tbcoletor (idcoletor, descricao, idgrupomapa, idunidade) values (123, 'RELOGIO', 4, 1), (124, 'SEM GRUPO', NULL, 1)",
-             "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (3, 'INICIO', 'IT', 1)",
-             "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values (3, 1, 'C', 'KM', 2, 1)",
-             "insert into tbgrupomapaitens (idgrupomapa, idmapa, idunidade) values (4, 3, 1)"});
+    executarTodos(conexao,
+                  {"insert into tbgrupomapa (idgrupomapa, descricao, idunidade) values (4, 'FROTA', 1)",
+                   "insert into tbcoletor (idcoletor, descricao, idgrupomapa, idunidade) values (123, 'RELOGIO', 4, 1), (124, 'SEM GRUPO', NULL, 1)",
+                   "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (3, 'INICIO', 'IT', 1)",
+                   "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values (3, 1, 'C', 'KM', 2, 1)",
+                   "insert into tbgrupomapaitens (idgrupomapa, idmapa, idunidade) values (4, 3, 1)"});
     const QString recebida = pasta.filePath(QStringLiteral("configuracao.bin"));
     const QString registros = gravarArquivo(pasta.path(), QStringLiteral("registros.txt"), "terminal 000123\n02/03/2026 06:30 B 00012000\n");
     Simulador sim({QStringLiteral("--registros"), registros, QStringLiteral("--configuracao"), recebida});
@@ -493,14 +516,16 @@ TEST_F(QuarvoCliNoBanco, EnviarConfiguracaoEFormatarPeloSimulador)
     }
     const QStringList porta = {QStringLiteral("--porta"), QStringLiteral("19")};
 
-    const Execucao enviada = executar(comoAdministrador(QStringList{QStringLiteral("enviar-configuracao"), QStringLiteral("--coletor"), QStringLiteral("123")} + porta),
-                                      "BORLAVEX\n");
+    const Execucao enviada =
+        executar(comoAdministrador(QStringList{QStringLiteral("enviar-configuracao"), QStringLiteral("--coletor"), QStringLiteral("123")} + porta),
+                 "BORLAVEX\n");
     EXPECT_EQ(enviada.codigo, 0) << enviada.erros.toStdString();
     EXPECT_TRUE(enviada.saida.contains(QStringLiteral("Configurações enviadas com sucesso!"))) << enviada.saida.toStdString();
     EXPECT_EQ(lerArquivo(recebida).mid(2 * 10 * 9, 9), QByteArray("CKM      ")) << "map 3, prompt 1";
 
-    const Execucao semGrupo = executar(comoAdministrador(QStringList{QStringLiteral("enviar-configuracao"), QStringLiteral("--coletor"), QStringLiteral("124")} + porta),
-                                       "BORLAVEX\n");
+    const Execucao semGrupo =
+        executar(comoAdministrador(QStringList{QStringLiteral("enviar-configuracao"), QStringLiteral("--coletor"), QStringLiteral("124")} + porta),
+                 "BORLAVEX\n");
     EXPECT_EQ(semGrupo.codigo, 1);
     EXPECT_TRUE(semGrupo.erros.contains(QStringLiteral("O coletor não tem grupo de mapas"))) << semGrupo.erros.toStdString();
 
@@ -509,8 +534,8 @@ TEST_F(QuarvoCliNoBanco, EnviarConfiguracaoEFormatarPeloSimulador)
     EXPECT_TRUE(semConfirmar.erros.contains(QStringLiteral("IRREVERSÍVEL"))) << semConfirmar.erros.toStdString();
     EXPECT_FALSE(sim.eventos().join(u'|').contains(QStringLiteral("RST")));
 
-    const Execucao formatado = executar(comoAdministrador(QStringList{QStringLiteral("formatar"), QStringLiteral("--confirmar")} + porta),
-                                        "BORLAVEX\n");
+    const Execucao formatado =
+        executar(comoAdministrador(QStringList{QStringLiteral("formatar"), QStringLiteral("--confirmar")} + porta), "BORLAVEX\n");
     EXPECT_EQ(formatado.codigo, 0) << formatado.erros.toStdString();
     EXPECT_TRUE(formatado.saida.contains(QStringLiteral("Coletor formatado com sucesso!"))) << formatado.saida.toStdString();
     EXPECT_TRUE(formatado.saida.contains(QStringLiteral("FORMATA"))) << formatado.saida.toStdString();
@@ -538,7 +563,8 @@ TEST_F(QuarvoCliNoBanco, TerminalMudoEPortaQueNaoAbreTemSeusCodigos)
     } comandos[] = {{{QStringLiteral("formatar"), QStringLiteral("--confirmar")}}, {{QStringLiteral("datahora")}}, {{QStringLiteral("coletar")}}};
     for (const auto& c : comandos) {
         SCOPED_TRACE(c.comando.first().toStdString());
-        const Execucao semResposta = executar(comoAdministrador(c.comando + QStringList{QStringLiteral("--porta"), QStringLiteral("21")}), "BORLAVEX\n");
+        const Execucao semResposta =
+            executar(comoAdministrador(c.comando + QStringList{QStringLiteral("--porta"), QStringLiteral("21")}), "BORLAVEX\n");
         EXPECT_EQ(semResposta.codigo, 7) << semResposta.saida.toStdString() << semResposta.erros.toStdString();
         const Execucao naoAbriu = executar(comoAdministrador(c.comando + QStringList{QStringLiteral("--porta"), QStringLiteral("22")}), "BORLAVEX\n");
         EXPECT_EQ(naoAbriu.codigo, 8) << naoAbriu.saida.toStdString() << naoAbriu.erros.toStdString();
@@ -569,8 +595,9 @@ TEST_F(QuarvoCliNoBanco, CadaComandoExigeOMenuDaSuaJanela)
     } usuarios[] = {
         {"NENHUM", {}},
         {"COLETA", {QStringLiteral("acEquipColetar")}},
-        {"SUPERV", {QStringLiteral("acRelColetasPeriodo"), QStringLiteral("acEquipExportaSap"), QStringLiteral("acRelColetasdodia"),
-                    QStringLiteral("acRelCadApontadores")}},
+        {"SUPERV",
+         {QStringLiteral("acRelColetasPeriodo"), QStringLiteral("acEquipExportaSap"), QStringLiteral("acRelColetasdodia"),
+          QStringLiteral("acRelCadApontadores")}},
     };
     for (const auto& u : usuarios) {
         Usuario novo;
@@ -600,8 +627,10 @@ TEST_F(QuarvoCliNoBanco, CadaComandoExigeOMenuDaSuaJanela)
         {"exportar-sap", periodo, false, false, true, true},
         {"relatorio", QStringLiteral("coletas-do-dia --dia 02/03/2026 --saida ") + QDir(pasta.path()).filePath(QStringLiteral("d.pdf")), false, false,
          true, true},
-        {"relatorio", QStringLiteral("respostas-ocorrencia --ocorrencia 1 ") + periodo + QStringLiteral(" --saida ") +
-                          QDir(pasta.path()).filePath(QStringLiteral("o.pdf")), false, false, false, true},
+        {"relatorio",
+         QStringLiteral("respostas-ocorrencia --ocorrencia 1 ") + periodo + QStringLiteral(" --saida ")
+             + QDir(pasta.path()).filePath(QStringLiteral("o.pdf")),
+         false, false, false, true},
         {"relatorio", QStringLiteral("apontadores --saida ") + QDir(pasta.path()).filePath(QStringLiteral("a.pdf")), false, false, true, true},
         {"usuario", QStringLiteral("listar"), false, false, false, true},
     };
@@ -609,7 +638,8 @@ TEST_F(QuarvoCliNoBanco, CadaComandoExigeOMenuDaSuaJanela)
         const std::pair<const char*, bool> esperados[] = {
             {"NENHUM", caso.nenhum}, {"COLETA", caso.coleta}, {"SUPERV", caso.superv}, {"ADMINISTRADOR", caso.administrador}};
         for (const auto& [login, permitido] : esperados) {
-            SCOPED_TRACE(QStringLiteral("%1 %2 como %3").arg(QString::fromLatin1(caso.comando), caso.argumentos, QString::fromLatin1(login)).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("%1 %2 como %3").arg(QString::fromLatin1(caso.comando), caso.argumentos, QString::fromLatin1(login)).toStdString());
             QFile arquivo(coleta);
             ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
             arquivo.write("registro que nenhum coletor gravou\r\n");
@@ -635,12 +665,14 @@ TEST_F(QuarvoCliNoBanco, CadaComandoExigeOMenuDaSuaJanela)
     // another user is neither changed nor read.
     AlternarMenu(conexao, administrador, QStringLiteral("SUPERV"), 1, QStringLiteral("acConfUsuario"), QStringLiteral("Usuários"));
     for (const char* pedido : {"--retirar", "--permitir"}) {
-        const Execucao r = executar({QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("SUPERV"), QStringLiteral("usuario"),
-                                     QStringLiteral("menu"), QStringLiteral("COLETA"), QString::fromLatin1(pedido), QStringLiteral("acEquipColetar")},
-                                    "x\n");
+        const Execucao r =
+            executar({QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("SUPERV"), QStringLiteral("usuario"),
+                      QStringLiteral("menu"), QStringLiteral("COLETA"), QString::fromLatin1(pedido), QStringLiteral("acEquipColetar")},
+                     "x\n");
         EXPECT_EQ(r.codigo, 15) << pedido << r.erros.toStdString();
     }
-    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select nomemenu from tbmenu where login = 'COLETA'")), QStringList{QStringLiteral("acEquipColetar")});
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select nomemenu from tbmenu where login = 'COLETA'")),
+              QStringList{QStringLiteral("acEquipColetar")});
 }
 
 } // namespace

@@ -7,11 +7,11 @@
 //
 // QUARVO_ESTRESSE_RODADAS sets the number of rounds (2 by default); each
 // round prints how long each run took.
-#include "tests/test_files.h"
 #include "tests/core/query_rows.h"
 #include "tests/core/sap_export_fixture.h"
 #include "tests/core/test_database.h"
 #include "tests/devicelink/simulator.h"
+#include "tests/test_files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -41,10 +41,7 @@ struct Execucao {
     QString saida, erros;
     qint64 duracao = -1; // ms from the round's start
 
-    QString tudo() const
-    {
-        return nome + QStringLiteral(" → %1 (%2 ms)\n").arg(codigo).arg(duracao) + saida + erros;
-    }
+    QString tudo() const { return nome + QStringLiteral(" → %1 (%2 ms)\n").arg(codigo).arg(duracao) + saida + erros; }
 };
 
 // The records of one terminal or file: apontamentos of map 7, one value
@@ -100,10 +97,10 @@ protected:
     {
         const ParametrosConexao s = servidorDeTeste();
         QProcess configurar;
-        configurar.start(QStringLiteral(QUARVO_CLI), {QStringLiteral("--pasta"), pasta.path(), QStringLiteral("configurar"), QStringLiteral("--host"),
-                                                      s.host, QStringLiteral("--porta"), QString::number(s.porta), QStringLiteral("--banco"),
-                                                      banco.nome(), QStringLiteral("--tipo"), QStringLiteral("mysql"), QStringLiteral("--usuario"),
-                                                      s.usuario});
+        configurar.start(QStringLiteral(QUARVO_CLI),
+                         {QStringLiteral("--pasta"), pasta.path(), QStringLiteral("configurar"), QStringLiteral("--host"), s.host,
+                          QStringLiteral("--porta"), QString::number(s.porta), QStringLiteral("--banco"), banco.nome(), QStringLiteral("--tipo"),
+                          QStringLiteral("mysql"), QStringLiteral("--usuario"), s.usuario});
         configurar.write(s.senha.toUtf8() + "\n");
         configurar.closeWriteChannel();
         ASSERT_TRUE(configurar.waitForFinished(60000));
@@ -111,9 +108,10 @@ protected:
         conexao.abrir(banco.parametros());
         // Records to check and export, and the collectors and map of the files.
         referencia::gerarExportacao(conexao, 11, 1500, 20, 4);
-        executarTodos(conexao, {"insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (7, 'OUTROS', 'OU', 1)",
-                                "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
-                                "(7, 1, 'C', 'VALOR', 0, 1)"});
+        executarTodos(conexao,
+                      {"insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (7, 'OUTROS', 'OU', 1)",
+                       "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
+                       "(7, 1, 'C', 'VALOR', 0, 1)"});
         for (int coletor : {101, 102, 103, 201, 202, 203, 204, 205})
             conexao.executar(QStringLiteral("insert into tbcoletor (idcoletor, descricao, idunidade) values (:c, 'RELOGIO', 1)"),
                              {{QStringLiteral("c"), coletor}});
@@ -126,7 +124,8 @@ protected:
             ambiente.remove(QString::fromLatin1(variavel));
         e.processo->setProcessEnvironment(ambiente);
         e.processo->start(QStringLiteral(QUARVO_CLI),
-                          QStringList{QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("ADMINISTRADOR")} + e.argumentos);
+                          QStringList{QStringLiteral("--pasta"), pasta.path(), QStringLiteral("--login"), QStringLiteral("ADMINISTRADOR")}
+                              + e.argumentos);
         e.processo->write(Senha);
         e.processo->closeWriteChannel();
     }
@@ -163,11 +162,12 @@ protected:
     // Rows of map 7 of one collector in the round's values: count, distinct values.
     QString guardados(const Registros& r)
     {
-        return linhasDaConsulta(conexao, QStringLiteral("select count(*), count(distinct valor) from tbcoleta where idmapa = 7 and idcoletor = %1 "
-                                                        "and valor + 0 between %2 and %3")
-                                             .arg(r.terminal.toInt())
-                                             .arg(r.primeiro)
-                                             .arg(r.primeiro + r.quantos - 1))
+        return linhasDaConsulta(conexao,
+                                QStringLiteral("select count(*), count(distinct valor) from tbcoleta where idmapa = 7 and idcoletor = %1 "
+                                               "and valor + 0 between %2 and %3")
+                                    .arg(r.terminal.toInt())
+                                    .arg(r.primeiro)
+                                    .arg(r.primeiro + r.quantos - 1))
             .value(0);
     }
 
@@ -186,7 +186,8 @@ void Escritorio::rodada(int n)
     const QString nomeDoDistinto = QStringLiteral("importar %1 de %2");
     // Three files of one terminal (collected on three days) and one of
     // another; the same content from three places; one path given twice.
-    const Registros distintos[] = {{"000201", base, 2000}, {"000201", base + 2000, 2000}, {"000201", base + 4000, 2000}, {"000202", base + 6000, 2000}};
+    const Registros distintos[] = {
+        {"000201", base, 2000}, {"000201", base + 2000, 2000}, {"000201", base + 4000, 2000}, {"000202", base + 6000, 2000}};
     const Registros mesmoConteudo{"000204", base + 8000, 1000};
     const Registros mesmoCaminho{"000205", base + 9000, 500};
     const Registros coletados[] = {{"000101", base + 9500, 40}, {"000102", base + 9600, 40}, {"000103", base + 9700, 40}};
@@ -217,12 +218,13 @@ void Escritorio::rodada(int n)
     };
     for (const Registros& r : distintos)
         executar(nomeDoDistinto.arg(QString::fromLatin1(r.terminal)).arg(r.primeiro),
-                 {QStringLiteral("importar"), gravarArquivo(aqui, QStringLiteral("%1-%2.apo").arg(QString::fromLatin1(r.terminal)).arg(r.primeiro), r.arquivo())});
+                 {QStringLiteral("importar"),
+                  gravarArquivo(aqui, QStringLiteral("%1-%2.apo").arg(QString::fromLatin1(r.terminal)).arg(r.primeiro), r.arquivo())});
     for (int i = 0; i < 3; ++i) {
         QDir(aqui).mkpath(QStringLiteral("balcao%1").arg(i));
         executar(QStringLiteral("importar mesmo conteudo %1").arg(i),
-                 {QStringLiteral("importar"), gravarArquivo(QDir(aqui).filePath(QStringLiteral("balcao%1").arg(i)), QStringLiteral("dia.apo"),
-                                                            mesmoConteudo.arquivo())});
+                 {QStringLiteral("importar"),
+                  gravarArquivo(QDir(aqui).filePath(QStringLiteral("balcao%1").arg(i)), QStringLiteral("dia.apo"), mesmoConteudo.arquivo())});
     }
     const QString caminhoComum = gravarArquivo(aqui, QStringLiteral("comum.apo"), mesmoCaminho.arquivo());
     for (int i = 0; i < 2; ++i)
@@ -298,8 +300,9 @@ void Escritorio::rodada(int n)
         for (int i = 0; i < 2; ++i) {
             const Execucao& e = execucao(QStringLiteral("importar mesmo caminho %1").arg(i));
             const bool honesto = e.codigo == 0 || (e.codigo == 6 && e.saida.contains(QStringLiteral("Este arquivo já foi importado em ")))
-                                 || (e.codigo == 1 && (e.erros.contains(QStringLiteral("Arquivo não encontrado"))
-                                                       || e.erros.contains(QStringLiteral("Não foi possível gravar a cópia de segurança"))));
+                || (e.codigo == 1
+                    && (e.erros.contains(QStringLiteral("Arquivo não encontrado"))
+                        || e.erros.contains(QStringLiteral("Não foi possível gravar a cópia de segurança"))));
             EXPECT_TRUE(honesto) << e.tudo().toStdString();
             concluidas += e.codigo == 0;
             total += gravados(e);
@@ -403,16 +406,18 @@ void Escritorio::rodada(int n)
     }
     int naStaging = 0;
     for (const char* tabela : {"tbhproducao", "tbhmecanica", "tbccombustivel"}) {
-        const QStringList partes = linhasDaConsulta(conexao, QStringLiteral("select count(*), count(distinct idapontamento) from %1").arg(QString::fromLatin1(tabela)))
-                                       .value(0)
-                                       .split(QLatin1Char('|'));
+        const QStringList partes =
+            linhasDaConsulta(conexao, QStringLiteral("select count(*), count(distinct idapontamento) from %1").arg(QString::fromLatin1(tabela)))
+                .value(0)
+                .split(QLatin1Char('|'));
         EXPECT_EQ(partes.value(0), partes.value(1)) << tabela << ": a record staged twice";
         naStaging += partes.value(0).toInt();
     }
     EXPECT_EQ(exportadosAntes_ + exportados, naStaging) << "the runs that said they exported account for every staging row";
     exportadosAntes_ = naStaging;
-    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*) from (select idcoleta, consistencia from tbconsistencia "
-                                                       "group by idcoleta, consistencia having count(*) > 1) d")),
+    EXPECT_EQ(linhasDaConsulta(conexao,
+                               QStringLiteral("select count(*) from (select idcoleta, consistencia from tbconsistencia "
+                                              "group by idcoleta, consistencia having count(*) > 1) d")),
               QStringList{QStringLiteral("0")});
 }
 

@@ -1,15 +1,15 @@
 // The collection window's actions end to end: vantilo-sim on a pseudo-terminal,
 // the link library, the import and the real database.
-#include "tests/test_files.h"
-#include "tests/devicelink/simulator.h"
 #include "tests/core/test_database.h"
+#include "tests/devicelink/simulator.h"
+#include "tests/test_files.h"
 
+#include "core/collection/terminal_link.h"
 #include "core/collection/workflow.h"
 #include "core/config/system_ini.h"
+#include "core/files/work_area.h"
 #include "core/schema/schema_version.h"
 #include "core/session.h"
-#include "core/collection/terminal_link.h"
-#include "core/files/work_area.h"
 
 #include <QTemporaryDir>
 
@@ -39,12 +39,11 @@ struct Registro : InterfaceColeta {
     void coletaImportada(const ResultadoImportacao&) override { ++importacoes; }
 };
 
-const QByteArray Registros =
-    "terminal 000123\n"
-    "02/03/2026 06:30 A 00000003\n"
-    "02/03/2026 06:30 E 00000045\n"
-    "02/03/2026 06:30 F 00012345\n"
-    "02/03/2026 06:30 B 00012000\n";
+const QByteArray Registros = "terminal 000123\n"
+                             "02/03/2026 06:30 A 00000003\n"
+                             "02/03/2026 06:30 E 00000045\n"
+                             "02/03/2026 06:30 F 00012345\n"
+                             "02/03/2026 06:30 B 00012000\n";
 
 class Fluxo : public ComBancoConfigurado {
 protected:
@@ -59,13 +58,15 @@ protected:
         sessao.PastaSistema = pasta.path() + QLatin1Char('/');
         sessao.IdUnidade = 1;
         sessao.PortaIButton = Porta;
-        executarTodos(conexao, {
-                 "insert into tbunidade (nomeunidade, idempresa) values ('Unidade dois', 1)",
-                 "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (3, 'INICIO', 'IT', 1)",
-                 "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
-                 "(3, 1, 'F', 'VEICULO', 10, 1), (3, 2, 'F', 'APONTAD', 11, 1), (3, 3, 'C', 'KM', 2, 1)",
-                 "insert into tbveiculo (idveiculo, formapropriedade, nomeveiculo, codigo, idunidade) values ('A1B2C', 'EP', 'TRATOR 45', 45, 1)",
-             });
+        executarTodos(
+            conexao,
+            {
+                "insert into tbunidade (nomeunidade, idempresa) values ('Unidade dois', 1)",
+                "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (3, 'INICIO', 'IT', 1)",
+                "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
+                "(3, 1, 'F', 'VEICULO', 10, 1), (3, 2, 'F', 'APONTAD', 11, 1), (3, 3, 'C', 'KM', 2, 1)",
+                "insert into tbveiculo (idveiculo, formapropriedade, nomeveiculo, codigo, idunidade) values ('A1B2C', 'EP', 'TRATOR 45', 45, 1)",
+            });
         conexao.commit();
     }
 
@@ -76,10 +77,7 @@ protected:
         conexao.commit();
     }
 
-    QString descrever(const QByteArray& texto)
-    {
-        return gravarArquivo(pasta.path(), QStringLiteral("registros.txt"), texto);
-    }
+    QString descrever(const QByteArray& texto) { return gravarArquivo(pasta.path(), QStringLiteral("registros.txt"), texto); }
 
     int coletas(int unidade)
     {
@@ -115,8 +113,9 @@ TEST_F(Fluxo, ColetaPendenteEImportadaAntesDeFalarComOTerminal)
     mapearPorta(Porta, sim.dispositivo());
 
     EXPECT_FALSE(fluxo.Coletar());
-    EXPECT_EQ(tela.avisos, (QStringList{QStringLiteral("Existe uma coleta para ser importada. Clique em OK para importar agora"),
-                                        QStringLiteral("Coleta concluída")}));
+    EXPECT_EQ(
+        tela.avisos,
+        (QStringList{QStringLiteral("Existe uma coleta para ser importada. Clique em OK para importar agora"), QStringLiteral("Coleta concluída")}));
     EXPECT_EQ(coletas(1), 1);
     EXPECT_FALSE(sim.eventos().contains(QStringLiteral("QTV"))) << "nothing is collected while a file is pending";
 }
@@ -189,7 +188,8 @@ TEST_F(Fluxo, PortaDeOutraExecucaoEsperaEDiz)
     Simulador sim({QStringLiteral("--registros"), descrever(Registros)});
     mapearPorta(Porta, sim.dispositivo());
     std::optional<TravaDaPorta> outra;
-    outra.emplace(terminal.dispositivo(Porta), Porta, [] {}, [](int) {});
+    outra.emplace(
+        terminal.dispositivo(Porta), Porta, [] {}, [](int) {});
     tela.esperando = [&] { outra.reset(); };
     EXPECT_TRUE(fluxo.Coletar());
     EXPECT_EQ(tela.status.value(0), mensagemAguardandoPorta(Porta));
@@ -217,8 +217,9 @@ TEST_F(Fluxo, SemCopiaDeSegurancaAColetaFicaPendenteEOAvisoDizOnde)
     QFile::remove(bloqueio);
     tela.avisos.clear();
     EXPECT_FALSE(fluxo.Coletar()) << "the pending collection goes first";
-    EXPECT_EQ(tela.avisos, (QStringList{QStringLiteral("Existe uma coleta para ser importada. Clique em OK para importar agora"),
-                                        QStringLiteral("Coleta concluída")}));
+    EXPECT_EQ(
+        tela.avisos,
+        (QStringList{QStringLiteral("Existe uma coleta para ser importada. Clique em OK para importar agora"), QStringLiteral("Coleta concluída")}));
     EXPECT_EQ(coletas(1), 1);
     EXPECT_FALSE(QFile::exists(deixado));
 }
@@ -229,10 +230,13 @@ TEST_F(Fluxo, DataHoraSemNadaConectadoEPortaAusente)
         Simulador mudo({QStringLiteral("--silencioso")});
         mapearPorta(Porta, mudo.dispositivo());
         EXPECT_FALSE(fluxo.DataHora());
-        const QStringList lista = {
-            QStringLiteral("O relógio não está respondendo. Possíveis erros: "), QString(), QStringLiteral("- relógio desligado"),
-            QStringLiteral("- cabo não conectado"), QStringLiteral("- mau contato no conector do relógio"),
-            QStringLiteral("- bateria do relógio com carga baixa"), QStringLiteral("- porta de comunicação não está funcional")};
+        const QStringList lista = {QStringLiteral("O relógio não está respondendo. Possíveis erros: "),
+                                   QString(),
+                                   QStringLiteral("- relógio desligado"),
+                                   QStringLiteral("- cabo não conectado"),
+                                   QStringLiteral("- mau contato no conector do relógio"),
+                                   QStringLiteral("- bateria do relógio com carga baixa"),
+                                   QStringLiteral("- porta de comunicação não está funcional")};
         EXPECT_EQ(tela.status.mid(tela.status.size() - 7), lista);
     }
     mapearPorta(Porta, pasta.filePath(QStringLiteral("sem-porta")));

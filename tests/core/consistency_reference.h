@@ -56,12 +56,16 @@ private:
     {
         QSqlQuery t = c_.executar(QStringLiteral("select valoranterior, novovalor from tbtrocakmhora where idveiculo = :v and datatroca >= :d1 "
                                                  "and datatroca <= :d2 order by datatroca, idtrocakmhora"),
-                                  {{QStringLiteral("v"), veiculo}, {QStringLiteral("d1"), QDateTime(desde.date(), QTime(0, 0))},
+                                  {{QStringLiteral("v"), veiculo},
+                                   {QStringLiteral("d1"), QDateTime(desde.date(), QTime(0, 0))},
                                    {QStringLiteral("d2"), QDateTime(ate.date(), QTime(0, 0))}});
         if (t.next())
-            achado(id, QStringLiteral("Troca do hodômetro. Valor anterior: %1. Valor atual: %2").arg(t.value(0).toInt()).arg(t.value(1).toInt()), false);
+            achado(id, QStringLiteral("Troca do hodômetro. Valor anterior: %1. Valor atual: %2").arg(t.value(0).toInt()).arg(t.value(1).toInt()),
+                   false);
         else
-            achado(id, QStringLiteral("Valor digitado no campo hodômetro é DIFERENTE ao ultimo valor informado. Atual: %1. Último: %2").arg(atual, ultimo));
+            achado(
+                id,
+                QStringLiteral("Valor digitado no campo hodômetro é DIFERENTE ao ultimo valor informado. Atual: %1. Último: %2").arg(atual, ultimo));
     }
 
     void verificar(int id)
@@ -91,9 +95,11 @@ private:
                     achado(id, QStringLiteral("Fim de turno lançado após consistência de dados em ordem errada"));
                 } else {
                     if (prox.value(5).toInt() == 0)
-                        c_.executar(QStringLiteral("update tbcoleta set idit = :a where idcoleta = :b"), {{QStringLiteral("a"), id}, {QStringLiteral("b"), fim}});
+                        c_.executar(QStringLiteral("update tbcoleta set idit = :a where idcoleta = :b"),
+                                    {{QStringLiteral("a"), id}, {QStringLiteral("b"), fim}});
                     if (meuFt == 0)
-                        c_.executar(QStringLiteral("update tbcoleta set idft = :a where idcoleta = :b"), {{QStringLiteral("a"), fim}, {QStringLiteral("b"), id}});
+                        c_.executar(QStringLiteral("update tbcoleta set idft = :a where idcoleta = :b"),
+                                    {{QStringLiteral("a"), fim}, {QStringLiteral("b"), id}});
                     QSqlQuery ant = um(vizinho.arg(QStringLiteral("m.tipomapa = 'FT'"), QStringLiteral("<"), QStringLiteral("desc")), pv);
                     if (ant.isValid()) {
                         const auto u = inteiro(ant.value(2)), a = inteiro(hodometro);
@@ -115,9 +121,11 @@ private:
                     achado(id, QStringLiteral("Fim de turno lançado após consistência de dados em ordem errada"));
                 } else {
                     if (ant.value(5).toInt() == 0)
-                        c_.executar(QStringLiteral("update tbcoleta set idft = :a where idcoleta = :b"), {{QStringLiteral("a"), id}, {QStringLiteral("b"), inicio}});
+                        c_.executar(QStringLiteral("update tbcoleta set idft = :a where idcoleta = :b"),
+                                    {{QStringLiteral("a"), id}, {QStringLiteral("b"), inicio}});
                     if (meuIt == 0)
-                        c_.executar(QStringLiteral("update tbcoleta set idit = :a where idcoleta = :b"), {{QStringLiteral("a"), inicio}, {QStringLiteral("b"), id}});
+                        c_.executar(QStringLiteral("update tbcoleta set idit = :a where idcoleta = :b"),
+                                    {{QStringLiteral("a"), inicio}, {QStringLiteral("b"), id}});
                     const auto a = inteiro(hodometro), i = inteiro(ant.value(2));
                     if (!a || !i)
                         throw Erro(QStringLiteral("leitura inválida"));
@@ -140,9 +148,11 @@ private:
         }
 
         const QString apontador = r.value(QStringLiteral("idapontador")).toString().trimmed();
-        if (r.value(QStringLiteral("codarg")).toString().trimmed().isEmpty() && r.value(QStringLiteral("tipocoleta")).toString().trimmed() == QLatin1String("IT"))
+        if (r.value(QStringLiteral("codarg")).toString().trimmed().isEmpty()
+            && r.value(QStringLiteral("tipocoleta")).toString().trimmed() == QLatin1String("IT"))
             achado(id, QStringLiteral("Não foi informado objeto de custo. "));
-        const bool apontadorExiste = !apontador.isEmpty() && existe(QStringLiteral("select 1 from tbapontador where idapontador = :v and idunidade = :u"), apontador);
+        const bool apontadorExiste =
+            !apontador.isEmpty() && existe(QStringLiteral("select 1 from tbapontador where idapontador = :v and idunidade = :u"), apontador);
         if (apontadorExiste && r.value(QStringLiteral("idcoletor")).toInt() > 0) {
             QSqlQuery t = um(QStringLiteral("select count(*) from tbresponsavel where idcoletor = :c and idapontador = :a"),
                              {{QStringLiteral("c"), r.value(QStringLiteral("idcoletor"))}, {QStringLiteral("a"), apontador}});
@@ -151,11 +161,18 @@ private:
         }
         if (!apontador.isEmpty() && !apontadorExiste)
             achado(id, QStringLiteral("Não encontrado apontador. "));
-        const struct { const char* coluna; const char* sql; const char* texto; bool comNumero; } refs[] = {
-            {"idtipomaterial", "select 1 from tbtipomaterial where idtipomaterial = :v and idunidade = :u", "Não encontrado tipo de material. ", false},
+        const struct {
+            const char* coluna;
+            const char* sql;
+            const char* texto;
+            bool comNumero;
+        } refs[] = {
+            {"idtipomaterial", "select 1 from tbtipomaterial where idtipomaterial = :v and idunidade = :u", "Não encontrado tipo de material. ",
+             false},
             {"idlocal", "select 1 from tblocaloperacao where idlocal = :v and idunidade = :u", "Não encontrado local de operação ", true},
             {"idoperacao", "select 1 from tboperacao where idoperacao = :v and idunidade = :u", "Não encontrado operação ", true},
-            {"idtipoabastece", "select 1 from tbtipoabastece where idabastece = :v and idunidade = :u", "Não encontrado tipo de abastecimento ", true},
+            {"idtipoabastece", "select 1 from tbtipoabastece where idabastece = :v and idunidade = :u", "Não encontrado tipo de abastecimento ",
+             true},
             {"idcompartimento", "select 1 from tbcompartimento where idcompartimento = :v and idunidade = :u", "Não encontrado compartimento ", true},
         };
         for (const auto& ref : refs) {
@@ -178,9 +195,11 @@ private:
 inline QStringList estado(Conexao& c)
 {
     QStringList linhas;
-    QSqlQuery q = c.executar(QStringLiteral("select idcoleta, ifnull(consistenciaok, '-'), ifnull(idit, 0), ifnull(idft, 0) from tbcoleta order by idcoleta"));
+    QSqlQuery q =
+        c.executar(QStringLiteral("select idcoleta, ifnull(consistenciaok, '-'), ifnull(idit, 0), ifnull(idft, 0) from tbcoleta order by idcoleta"));
     while (q.next())
-        linhas << QStringLiteral("%1 %2 it=%3 ft=%4").arg(q.value(0).toInt()).arg(q.value(1).toString()).arg(q.value(2).toInt()).arg(q.value(3).toInt());
+        linhas
+            << QStringLiteral("%1 %2 it=%3 ft=%4").arg(q.value(0).toInt()).arg(q.value(1).toString()).arg(q.value(2).toInt()).arg(q.value(3).toInt());
     QSqlQuery a = c.executar(QStringLiteral("select idcoleta, consistencia from tbconsistencia order by idcoleta, consistencia"));
     while (a.next())
         linhas << QStringLiteral("%1: %2").arg(a.value(0).toInt()).arg(a.value(1).toString());

@@ -32,21 +32,25 @@ inline QStringList comoTexto(const QList<Linha>& linhas)
 // Every staging row, every column, and the records marked as exported.
 inline QStringList estadoExportado(quarvo::Conexao& c)
 {
-    return linhasDaConsulta(c, QStringLiteral("select 'P', idapontamento, idequipamento, dtapontamento, concat(posicao, ''), concat(valorKMhora, ''), "
-                                              "diagrama, statusaprovado, statusSap, usuario from tbhproducao order by idapontamento"))
-        + linhasDaConsulta(c, QStringLiteral("select 'M', idapontamento, idcentro, dtapontamento, idequipamento, concat(horaapurada, ''), "
-                                             "statusaprovado, statussap, usuario from tbhmecanica order by idapontamento"))
-        + linhasDaConsulta(c, QStringLiteral("select 'C', idapontamento, idequipamento, dtapontamento, iddeposito, compartimento, "
-                                             "concat(valorabastecido, ''), tipooperacao, diagrama, statusaprovado, statussap, tipooleo, usuario "
-                                             "from tbccombustivel order by idapontamento"))
+    return linhasDaConsulta(c,
+                            QStringLiteral("select 'P', idapontamento, idequipamento, dtapontamento, concat(posicao, ''), concat(valorKMhora, ''), "
+                                           "diagrama, statusaprovado, statusSap, usuario from tbhproducao order by idapontamento"))
+        + linhasDaConsulta(c,
+                           QStringLiteral("select 'M', idapontamento, idcentro, dtapontamento, idequipamento, concat(horaapurada, ''), "
+                                          "statusaprovado, statussap, usuario from tbhmecanica order by idapontamento"))
+        + linhasDaConsulta(c,
+                           QStringLiteral("select 'C', idapontamento, idequipamento, dtapontamento, iddeposito, compartimento, "
+                                          "concat(valorabastecido, ''), tipooperacao, diagrama, statusaprovado, statussap, tipooleo, usuario "
+                                          "from tbccombustivel order by idapontamento"))
         + linhasDaConsulta(c, QStringLiteral("select 'S', idcoleta from tbcoleta where aprovado = 'S' order by idcoleta"));
 }
 
 // Staging emptied and the run's records pending again.
 inline void desfazerExportacao(quarvo::Conexao& c)
 {
-    executarTodos(c, {"delete from tbhproducao", "delete from tbhmecanica", "delete from tbccombustivel",
-                      "update tbcoleta set aprovado = 'N' where aprovado = 'S' and idcoletor <> 99"});
+    executarTodos(c,
+                  {"delete from tbhproducao", "delete from tbhmecanica", "delete from tbccombustivel",
+                   "update tbcoleta set aprovado = 'N' where aprovado = 'S' and idcoletor <> 99"});
     c.commit();
 }
 
@@ -55,17 +59,20 @@ inline void desfazerExportacao(quarvo::Conexao& c)
 inline void gerarExportacao(quarvo::Conexao& c, quint32 semente, int registros, int veiculos, int dias)
 {
     QRandomGenerator rng(semente);
-    executarTodos(c, {
-             "update tbunidade set idcentro = 'C001' where idunidade = 1",
-             "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'I', 'IT', 1), (2, 'F', 'FT', 1), (3, 'P', 'PR', 1), "
-             "(4, 'A', 'AB', 1), (5, 'H', 'HM', 1), (6, 'F2', 'FT', 2)",
-             "insert into tbcompartimento (idcompartimento, nomecompartimento, idunidade, capacidade) values (1, 'TANQUE', 1, ''), "
-             "(2, 'CARTER', 1, ''), (3, 'OUTRA', 2, '')",
-             "insert into tboperacao (idoperacao, descricao, idunidade, fator) values (1, 'DOBRO', 1, 2), (2, 'ZERO', 1, 0), (3, 'NULO', 1, null), "
-             "(4, 'TRIPLO', 1, 3)",
-             "insert into tbcoletor (idcoletor, descricao, idunidade, iddeposito) values (10, 'C', 1, 'D01'), (20, 'C2', 2, 'D02'), (99, 'X', 1, 'D99')",
-             "insert into tbtipooleo (idtipooleo, descricao, idunidade, codigosap) values (1, 'MOTOR', 1, 'OL-1'), (2, 'HIDR', 1, null)",
-         });
+    executarTodos(
+        c,
+        {
+            "update tbunidade set idcentro = 'C001' where idunidade = 1",
+            "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'I', 'IT', 1), (2, 'F', 'FT', 1), (3, 'P', 'PR', 1), "
+            "(4, 'A', 'AB', 1), (5, 'H', 'HM', 1), (6, 'F2', 'FT', 2)",
+            "insert into tbcompartimento (idcompartimento, nomecompartimento, idunidade, capacidade) values (1, 'TANQUE', 1, ''), "
+            "(2, 'CARTER', 1, ''), (3, 'OUTRA', 2, '')",
+            "insert into tboperacao (idoperacao, descricao, idunidade, fator) values (1, 'DOBRO', 1, 2), (2, 'ZERO', 1, 0), (3, 'NULO', 1, null), "
+            "(4, 'TRIPLO', 1, 3)",
+            "insert into tbcoletor (idcoletor, descricao, idunidade, iddeposito) values (10, 'C', 1, 'D01'), (20, 'C2', 2, 'D02'), (99, 'X', 1, "
+            "'D99')",
+            "insert into tbtipooleo (idtipooleo, descricao, idunidade, codigosap) values (1, 'MOTOR', 1, 'OL-1'), (2, 'HIDR', 1, null)",
+        });
     QVariantList linhas;
     for (int v = 0; v < veiculos; ++v)
         linhas << QStringLiteral("V%1").arg(v) << (v % 7 == 6 ? QVariant() : QVariant(QStringLiteral("EQUIP %1").arg(v))) << (v % 10 == 9 ? 2 : 1);
@@ -101,21 +108,23 @@ inline void gerarExportacao(quarvo::Conexao& c, quint32 semente, int registros, 
             inicios[veiculo].append(i);
         const quint32 sorte = rng.bounded(100);
         linhas << i << mapa << veiculo << quando << QString::number(rng.bounded(50000)) << QString::number(1 + rng.bounded(900))
-               << (rng.bounded(6) == 0 ? QVariant() : QVariant(QStringLiteral("DR-%1").arg(rng.bounded(30))))
-               << (idit ? QVariant(idit) : QVariant())
-               << (sorte < 60 ? QVariant(QStringLiteral("S")) : sorte < 80 ? QVariant(QStringLiteral("N")) : QVariant())
-               << (rng.bounded(30) == 0 ? 7 : int(1 + rng.bounded(2)))                      // compartment, 7 missing
-               << int(rng.bounded(6))                                                         // operation, 0 and 5 missing
-               << (rng.bounded(20) == 0 ? 20 : 10)                                            // collector, 20 of the other unit
-               << int(rng.bounded(3))                                                         // oil type, 0 missing
-               << (rng.bounded(4) == 0 ? QVariant() : QVariant(int(rng.bounded(10))))         // idtipoabastece
-               << (sorte == 99 ? QStringLiteral("S") : QStringLiteral("N"))                   // already exported
-               << (rng.bounded(25) == 0 ? 2 : 1);                                             // unit
+               << (rng.bounded(6) == 0 ? QVariant() : QVariant(QStringLiteral("DR-%1").arg(rng.bounded(30)))) << (idit ? QVariant(idit) : QVariant())
+               << (sorte < 60       ? QVariant(QStringLiteral("S"))
+                       : sorte < 80 ? QVariant(QStringLiteral("N"))
+                                    : QVariant())
+               << (rng.bounded(30) == 0 ? 7 : int(1 + rng.bounded(2))) // compartment, 7 missing
+               << int(rng.bounded(6)) // operation, 0 and 5 missing
+               << (rng.bounded(20) == 0 ? 20 : 10) // collector, 20 of the other unit
+               << int(rng.bounded(3)) // oil type, 0 missing
+               << (rng.bounded(4) == 0 ? QVariant() : QVariant(int(rng.bounded(10)))) // idtipoabastece
+               << (sorte == 99 ? QStringLiteral("S") : QStringLiteral("N")) // already exported
+               << (rng.bounded(25) == 0 ? 2 : 1); // unit
         if (linhas.size() == Colunas * 2000 || i == registros) {
-            QSqlQuery q = c.preparar(QStringLiteral("insert into tbcoleta (idcoleta, idmapa, idveiculo, datahora, hodometro, quantidade, codarg, idit, "
-                                                    "consistenciaok, idcompartimento, idoperacao, idcoletor, idtipooleo, idtipoabastece, aprovado, "
-                                                    "idunidade) values ")
-                                     + QStringList(linhas.size() / Colunas, QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")).join(QLatin1Char(',')));
+            QSqlQuery q =
+                c.preparar(QStringLiteral("insert into tbcoleta (idcoleta, idmapa, idveiculo, datahora, hodometro, quantidade, codarg, idit, "
+                                          "consistenciaok, idcompartimento, idoperacao, idcoletor, idtipooleo, idtipoabastece, aprovado, "
+                                          "idunidade) values ")
+                           + QStringList(linhas.size() / Colunas, QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")).join(QLatin1Char(',')));
             c.executarPreparada(q, linhas);
             linhas.clear();
         }

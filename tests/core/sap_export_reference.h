@@ -34,7 +34,8 @@ public:
         QSqlQuery cand = c_.executar(QStringLiteral("select idcoleta from tbcoleta where aprovado = 'N' and (ignorado is null or ignorado <> 'S') "
                                                     "and idunidade = :u and left(datahora, 10) >= :de and left(datahora, 10) <= :ate "
                                                     "order by datahora, idcoleta"),
-                                     {{QStringLiteral("u"), unidade_}, {QStringLiteral("de"), de.toString(QStringLiteral("yyyy-MM-dd"))},
+                                     {{QStringLiteral("u"), unidade_},
+                                      {QStringLiteral("de"), de.toString(QStringLiteral("yyyy-MM-dd"))},
                                       {QStringLiteral("ate"), ate.toString(QStringLiteral("yyyy-MM-dd"))}});
         QList<int> ids;
         while (cand.next())
@@ -105,9 +106,12 @@ public:
                 apagar(QStringLiteral("tbhproducao"), l.idcoleta);
                 c_.executar(QStringLiteral("insert into tbhproducao (idequipamento, dtapontamento, posicao, valorKMhora, diagrama, statusaprovado, "
                                            "statusSap, usuario, idapontamento) values (:e, :d, :p, :k, :g, 'S', 'N', :u, :id)"),
-                            {{QStringLiteral("e"), nome}, {QStringLiteral("d"), quando}, {QStringLiteral("p"), it.isValid() ? numero(it.value(0)) : 0.0},
+                            {{QStringLiteral("e"), nome},
+                             {QStringLiteral("d"), quando},
+                             {QStringLiteral("p"), it.isValid() ? numero(it.value(0)) : 0.0},
                              {QStringLiteral("k"), numero(r.value(QStringLiteral("hodometro")))},
-                             {QStringLiteral("g"), texto(it.isValid() ? it.value(1) : QVariant())}, {QStringLiteral("u"), login_},
+                             {QStringLiteral("g"), texto(it.isValid() ? it.value(1) : QVariant())},
+                             {QStringLiteral("u"), login_},
                              {QStringLiteral("id"), l.idcoleta}});
                 aprovar(l);
             } else if (tipo == QLatin1String("HM")) {
@@ -119,9 +123,12 @@ public:
                 QSqlQuery centro = um(QStringLiteral("select idcentro from tbunidade where idunidade = :u"), {{QStringLiteral("u"), unidade_}});
                 c_.executar(QStringLiteral("insert into tbhmecanica (idcentro, dtapontamento, idequipamento, horaapurada, statusaprovado, statussap, "
                                            "usuario, idapontamento) values (:c, :d, :e, :h, 'S', 'N', :u, :id)"),
-                            {{QStringLiteral("c"), centro.value(0).toString()}, {QStringLiteral("d"), quando}, {QStringLiteral("e"), nome},
+                            {{QStringLiteral("c"), centro.value(0).toString()},
+                             {QStringLiteral("d"), quando},
+                             {QStringLiteral("e"), nome},
                              {QStringLiteral("h"), horas(quando, ft.isValid() ? ft.value(0).toDateTime() : QDateTime())},
-                             {QStringLiteral("u"), login_}, {QStringLiteral("id"), l.idcoleta}});
+                             {QStringLiteral("u"), login_},
+                             {QStringLiteral("id"), l.idcoleta}});
                 aprovar(l);
             } else {
                 QSqlQuery comp = um(QStringLiteral("select nomecompartimento from tbcompartimento where idcompartimento = :c and idunidade = :u"),
@@ -153,12 +160,16 @@ public:
                 c_.executar(QStringLiteral("insert into tbccombustivel (idequipamento, dtapontamento, iddeposito, compartimento, valorabastecido, "
                                            "tipooperacao, diagrama, statusaprovado, statussap, tipooleo, usuario, idapontamento) values "
                                            "(:e, :d, :dep, :c, :v, :t, :g, 'S', 'N', :o, :u, :id)"),
-                            {{QStringLiteral("e"), nome}, {QStringLiteral("d"), quando}, {QStringLiteral("dep"), col.isValid() ? col.value(0) : QVariant()},
-                             {QStringLiteral("c"), comp.value(0).toString()}, {QStringLiteral("v"), double(quantidade) / double(fator)},
+                            {{QStringLiteral("e"), nome},
+                             {QStringLiteral("d"), quando},
+                             {QStringLiteral("dep"), col.isValid() ? col.value(0) : QVariant()},
+                             {QStringLiteral("c"), comp.value(0).toString()},
+                             {QStringLiteral("v"), double(quantidade) / double(fator)},
                              {QStringLiteral("t"), tipoAbastece.isNull() ? QString(QLatin1String("")) : tipoAbastece.toString()},
                              {QStringLiteral("g"), it.isValid() ? it.value(1) : QVariant()},
                              {QStringLiteral("o"), texto(oleo.isValid() ? oleo.value(0) : QVariant())},
-                             {QStringLiteral("u"), login_}, {QStringLiteral("id"), l.idcoleta}});
+                             {QStringLiteral("u"), login_},
+                             {QStringLiteral("id"), l.idcoleta}});
                 aprovar(l);
             }
         }
@@ -190,7 +201,8 @@ private:
     }
     QString tipoMapa(const QVariant& idmapa)
     {
-        QSqlQuery m = um(QStringLiteral("select tipomapa from tbmapa where idmapa = :m and idunidade = :u"), {{QStringLiteral("m"), idmapa}, {QStringLiteral("u"), unidade_}});
+        QSqlQuery m = um(QStringLiteral("select tipomapa from tbmapa where idmapa = :m and idunidade = :u"),
+                         {{QStringLiteral("m"), idmapa}, {QStringLiteral("u"), unidade_}});
         return m.isValid() ? m.value(0).toString() : QString();
     }
     static QString vizinho(const QString& tipo, const QString& comparacao, const QString& ordem)
@@ -201,18 +213,17 @@ private:
     }
     bool trocaDesdeInicio(const QString& veiculo, const QDateTime& quando)
     {
-        QSqlQuery it = um(vizinho(QStringLiteral("IT"), QStringLiteral("<"), QStringLiteral("desc")), {{QStringLiteral("v"), veiculo}, {QStringLiteral("t"), quando}});
+        QSqlQuery it = um(vizinho(QStringLiteral("IT"), QStringLiteral("<"), QStringLiteral("desc")),
+                          {{QStringLiteral("v"), veiculo}, {QStringLiteral("t"), quando}});
         const QDate desde = it.isValid() ? it.value(0).toDate() : QDate(1899, 12, 30);
         QSqlQuery t = um(QStringLiteral("select idtrocakmhora from tbtrocakmhora where idveiculo = :v and datatroca >= :d1 and datatroca <= :d2"),
-                         {{QStringLiteral("v"), veiculo}, {QStringLiteral("d1"), QDateTime(desde, QTime(0, 0))},
+                         {{QStringLiteral("v"), veiculo},
+                          {QStringLiteral("d1"), QDateTime(desde, QTime(0, 0))},
                           {QStringLiteral("d2"), QDateTime(quando.date(), QTime(0, 0))}});
         return t.isValid();
     }
     // NOT NULL text columns get an empty text for a missing value.
-    static QString texto(const QVariant& v)
-    {
-        return v.isNull() ? QString(QLatin1String("")) : v.toString();
-    }
+    static QString texto(const QVariant& v) { return v.isNull() ? QString(QLatin1String("")) : v.toString(); }
     static double numero(const QVariant& v)
     {
         bool ok = false;

@@ -4,21 +4,21 @@
 #include "tests/core/sap_export_fixture.h"
 #include "tests/core/test_database.h"
 
+#include "core/collection/import.h"
 #include "core/consistency/consistency_check.h"
 #include "core/db/server_lock.h"
-#include "core/errors.h"
-#include "core/sapexport/sap_export.h"
-#include "core/collection/import.h"
-#include "core/review/summary_query.h"
 #include "core/db/transaction.h"
+#include "core/errors.h"
+#include "core/review/summary_query.h"
+#include "core/sapexport/sap_export.h"
 #include "core/session.h"
 #include "tests/test_files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QSqlQuery>
-#include <QDateTime>
 
 #include <atomic>
 #include <chrono>
@@ -136,8 +136,9 @@ TEST_F(DuasExecucoes, ConsistenciasSimultaneasNaoDobramOsAchados)
 {
     emParalelo([&](Conexao& c) { ConsistirRegistros(c, sessao, registrosDoPeriodo(c, sessao, de, ate)); });
     const QStringList dobrados = linhasDaConsulta(
-        conexao, QStringLiteral("select count(*) from (select idcoleta, consistencia, count(*) n from tbconsistencia group by idcoleta, consistencia "
-                                "having count(*) > 1) d"));
+        conexao,
+        QStringLiteral("select count(*) from (select idcoleta, consistencia, count(*) n from tbconsistencia group by idcoleta, consistencia "
+                       "having count(*) > 1) d"));
     EXPECT_EQ(dobrados, QStringList{QStringLiteral("0")});
 }
 
@@ -165,9 +166,10 @@ protected:
         conexao.definirAutoCommit(false);
         sessao.PastaSistema = pasta.path() + QLatin1Char('/');
         sessao.IdUnidade = 1;
-        executarTodos(conexao, {"insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (7, 'OUTROS', 'OU', 1)",
-                                "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
-                                "(7, 1, 'C', 'VALOR', 0, 1)"});
+        executarTodos(conexao,
+                      {"insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (7, 'OUTROS', 'OU', 1)",
+                       "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
+                       "(7, 1, 'C', 'VALOR', 0, 1)"});
         conexao.commit();
     }
 
@@ -203,7 +205,8 @@ protected:
                     std::this_thread::yield();
                 QString codigo;
                 try {
-                    resultados[n] = ImportarColeta(arquivos[n], c, sessao, codigo, [](const QString&) {}, forcar);
+                    resultados[n] = ImportarColeta(
+                        arquivos[n], c, sessao, codigo, [](const QString&) {}, forcar);
                 } catch (const Erro& erro) {
                     erros[n] = erro.mensagem();
                 }
@@ -247,7 +250,8 @@ TEST_F(ImportacoesSimultaneas, MesmoArquivoPorVariosAoMesmoTempoEGravadoUmaVez)
     EXPECT_EQ(recusadas, 3);
     EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*), count(distinct valor) from tbcoleta")),
               QStringList{QStringLiteral("300|300")});
-    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*), sum(registros) from tbcoletaarquivo")), QStringList{QStringLiteral("1|300")});
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*), sum(registros) from tbcoletaarquivo")),
+              QStringList{QStringLiteral("1|300")});
     for (const QString& a : arquivos)
         EXPECT_FALSE(QFile::exists(a));
 }
@@ -283,10 +287,11 @@ TEST_F(ImportacoesSimultaneas, ArquivosDiferentesAoMesmoTempoNaoSeMisturam)
     }
     EXPECT_EQ(r[0].apontamentos + r[1].apontamentos, 300) << "the overlap of the same terminal is stored once";
     EXPECT_EQ(r[0].repetidos + r[1].repetidos, 100);
-    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select idcoletor, count(*), count(distinct valor), min(valor + 0), max(valor + 0) "
-                                                       "from tbcoleta group by idcoletor order by idcoletor")),
-              (QStringList{QStringLiteral("123|300|300|1000|1299"), QStringLiteral("456|150|150|5000|5149"),
-                           QStringLiteral("789|150|150|7000|7149")}));
+    EXPECT_EQ(
+        linhasDaConsulta(conexao,
+                         QStringLiteral("select idcoletor, count(*), count(distinct valor), min(valor + 0), max(valor + 0) "
+                                        "from tbcoleta group by idcoletor order by idcoletor")),
+        (QStringList{QStringLiteral("123|300|300|1000|1299"), QStringLiteral("456|150|150|5000|5149"), QStringLiteral("789|150|150|7000|7149")}));
 }
 
 TEST_F(ImportacoesSimultaneas, ReimportacoesForcadasAoMesmoTempoNaoDobram)
@@ -323,10 +328,8 @@ TEST_F(DuasExecucoes, ConsistenciaNaoDeixaAJanelaUsarAConexaoNoMeio)
         if (++passos % 100 != 1)
             return;
         for (const auto& tentativa : std::initializer_list<std::function<void()>>{
-                 [&] { Transacao t(conexao); },
-                 [&] { conexao.executar(QStringLiteral("update tbcoleta set ignorado = 'S'")); },
-                 [&] { conexao.commit(); },
-                 [&] { ConsistirRegistros(conexao, sessao, ids); }}) {
+                 [&] { Transacao t(conexao); }, [&] { conexao.executar(QStringLiteral("update tbcoleta set ignorado = 'S'")); },
+                 [&] { conexao.commit(); }, [&] { ConsistirRegistros(conexao, sessao, ids); }}) {
             try {
                 tentativa();
             } catch (const Erro& erro) {

@@ -15,21 +15,21 @@ namespace {
 
 class Consistencia : public ComBancoConfigurado {
 protected:
-
     void SetUp() override
     {
         ComBancoConfigurado::SetUp();
         conexao.definirAutoCommit(false);
         sessao.IdUnidade = 1;
-        executarTodos(conexao, {
-                 "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1), (2, 'FIM', 'FT', 1), "
-                 "(4, 'ABASTECIMENTO', 'AB', 1), (9, 'INICIO DE OUTRA UNIDADE', 'IT', 2)",
-                 "insert into tbveiculo (idveiculo, formapropriedade, idunidade) values ('V1', 'EP', 1), ('V2', 'EP', 1)",
-                 "insert into tbapontador (idapontador, nome, tipo, idunidade) values ('12345', 'JOAO', 'APONTADOR', 1)",
-                 "insert into tbresponsavel (idcoletor, idapontador) values (123, '12345')",
-                 "insert into tbcompartimento (idcompartimento, nomecompartimento, idunidade, capacidade) values "
-                 "(1, 'TANQUE', 1, '500'), (2, 'SEM LIMITE', 1, ''), (3, 'TEXTO', 1, 'muito')",
-             });
+        executarTodos(conexao,
+                      {
+                          "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1), (2, 'FIM', 'FT', 1), "
+                          "(4, 'ABASTECIMENTO', 'AB', 1), (9, 'INICIO DE OUTRA UNIDADE', 'IT', 2)",
+                          "insert into tbveiculo (idveiculo, formapropriedade, idunidade) values ('V1', 'EP', 1), ('V2', 'EP', 1)",
+                          "insert into tbapontador (idapontador, nome, tipo, idunidade) values ('12345', 'JOAO', 'APONTADOR', 1)",
+                          "insert into tbresponsavel (idcoletor, idapontador) values (123, '12345')",
+                          "insert into tbcompartimento (idcompartimento, nomecompartimento, idunidade, capacidade) values "
+                          "(1, 'TANQUE', 1, '500'), (2, 'SEM LIMITE', 1, ''), (3, 'TEXTO', 1, 'muito')",
+                      });
         conexao.commit();
     }
 
@@ -44,14 +44,21 @@ protected:
         QStringList marcadores;
         for (const QString& n : nomes)
             marcadores << QLatin1Char(':') + n;
-        QSqlQuery q = conexao.executar(QStringLiteral("insert into tbcoleta (%1) values (%2)").arg(nomes.join(QLatin1Char(',')), marcadores.join(QLatin1Char(','))), colunas);
+        QSqlQuery q = conexao.executar(
+            QStringLiteral("insert into tbcoleta (%1) values (%2)").arg(nomes.join(QLatin1Char(',')), marcadores.join(QLatin1Char(','))), colunas);
         const int id = q.lastInsertId().toInt();
         conexao.commit();
         return id;
     }
 
-    int inicio(const char* veiculo, const char* quando, const char* km) { return registro(1, quando, {{"idveiculo", veiculo}, {"hodometro", km}, {"tipocoleta", "IT"}}); }
-    int fim(const char* veiculo, const char* quando, const char* km) { return registro(2, quando, {{"idveiculo", veiculo}, {"hodometro", km}, {"tipocoleta", "FT"}}); }
+    int inicio(const char* veiculo, const char* quando, const char* km)
+    {
+        return registro(1, quando, {{"idveiculo", veiculo}, {"hodometro", km}, {"tipocoleta", "IT"}});
+    }
+    int fim(const char* veiculo, const char* quando, const char* km)
+    {
+        return registro(2, quando, {{"idveiculo", veiculo}, {"hodometro", km}, {"tipocoleta", "FT"}});
+    }
 
     ResultadoConsistencia consistir()
     {
@@ -160,8 +167,9 @@ TEST_F(Consistencia, LigacaoRefeitaNaParteSeguintePrevalece)
 // record keeps the link it already had.
 TEST_F(Consistencia, LigacaoAUmRegistroForaDaRodadaMantemOResto)
 {
-    const int deFora = registro(9, "2026-03-02 06:00", {{"idveiculo", "V1"}, {"hodometro", "1000"}, {"tipocoleta", "IT"}, {"idunidade", 2},
-                                                     {"consistenciaok", "N"}, {"idit", 777}});
+    const int deFora =
+        registro(9, "2026-03-02 06:00",
+                 {{"idveiculo", "V1"}, {"hodometro", "1000"}, {"tipocoleta", "IT"}, {"idunidade", 2}, {"consistenciaok", "N"}, {"idit", 777}});
     const int ft = fim("V1", "2026-03-02 18:00", "1010");
     const int ligado = registro(1, "2026-03-03 06:00", {{"idveiculo", "V2"}, {"hodometro", "5"}, {"tipocoleta", "IT"}, {"idit", 555}});
     const auto conferir = [&](const char* caso) {
@@ -201,8 +209,7 @@ TEST_F(Consistencia, ParceirosQueFaltamOuSaoDoTipoErrado)
     EXPECT_EQ(coluna(it1, "idft"), QStringLiteral("null"));
     EXPECT_EQ(achados(itIgual), QStringList{SemFim}) << "equal times never see each other";
     EXPECT_EQ(achados(ftIgual), QStringList{QStringLiteral("Fim de Turno sem início de Turno associado")});
-    EXPECT_EQ(achados(ftPrimeiro), QStringList{QStringLiteral("Fim de Turno sem início de Turno associado")})
-        << "a shift end before any shift start";
+    EXPECT_EQ(achados(ftPrimeiro), QStringList{QStringLiteral("Fim de Turno sem início de Turno associado")}) << "a shift end before any shift start";
     EXPECT_EQ(achados(ftDepoisDeFt), QStringList{QStringLiteral("Fim de Turno sem Início de Turno associado")});
     EXPECT_EQ(coluna(ftDepoisDeFt, "consistenciaok"), QStringLiteral("N"));
 }
@@ -223,10 +230,12 @@ TEST_F(Consistencia, HodometroDiferenteComESemTrocaRegistrada)
     const int it = inicio("V1", "2026-03-02 06:00", "1000");
     fim("V1", "2026-03-02 18:00", "1100");
     consistir();
-    EXPECT_EQ(achados(it), QStringList{QStringLiteral("Valor digitado no campo hodômetro é DIFERENTE ao ultimo valor informado. Atual: 1000. Último: 990")});
+    EXPECT_EQ(achados(it),
+              QStringList{QStringLiteral("Valor digitado no campo hodômetro é DIFERENTE ao ultimo valor informado. Atual: 1000. Último: 990")});
     EXPECT_EQ(coluna(it, "consistenciaok"), QStringLiteral("N"));
 
-    conexao.executarDireto(QStringLiteral("insert into tbtrocakmhora (idveiculo, datatroca, valoranterior, novovalor) values ('V1', '2026-03-02', 990, 1000)"));
+    conexao.executarDireto(
+        QStringLiteral("insert into tbtrocakmhora (idveiculo, datatroca, valoranterior, novovalor) values ('V1', '2026-03-02', 990, 1000)"));
     conexao.commit();
     consistir();
     EXPECT_EQ(achados(it), QStringList{QStringLiteral("Troca do hodômetro. Valor anterior: 990. Valor atual: 1000")})
@@ -239,7 +248,8 @@ TEST_F(Consistencia, FimComLeituraMenorQueOInicio)
     const int it = inicio("V1", "2026-03-02 06:00", "1000");
     const int ft = fim("V1", "2026-03-02 18:00", "999");
     consistir();
-    EXPECT_EQ(achados(ft), QStringList{QStringLiteral("Valor digitado no campo hodômetro é DIFERENTE ao ultimo valor informado. Atual: 999. Último: 1000")});
+    EXPECT_EQ(achados(ft),
+              QStringList{QStringLiteral("Valor digitado no campo hodômetro é DIFERENTE ao ultimo valor informado. Atual: 999. Último: 1000")});
     EXPECT_TRUE(achados(it).isEmpty());
 }
 
@@ -261,7 +271,11 @@ TEST_F(Consistencia, LeituraNaoNumericaNoFimDesfazARodada)
 
 TEST_F(Consistencia, AbastecimentoECapacidade)
 {
-    struct Caso { int compartimento; const char* quantidade; QStringList esperado; };
+    struct Caso {
+        int compartimento;
+        const char* quantidade;
+        QStringList esperado;
+    };
     const Caso casos[] = {
         {1, "500", {}},
         {1, "501", {QStringLiteral("Abastecimento superior ao limite de capacidade do compartimento")}},
@@ -285,16 +299,25 @@ TEST_F(Consistencia, VerificacoesDeReferencia)
     const int outraUnidade = registro(9, "2026-03-02 06:00", {{"idveiculo", "V1"}, {"tipocoleta", "IT"}, {"codarg", QVariant()}});
     const int semResponsavel = registro(2, "2026-03-02 07:00", {{"idapontador", "12345"}, {"idcoletor", 77}});
     const int coletorZero = registro(2, "2026-03-02 08:00", {{"idapontador", "12345"}, {"idcoletor", 0}});
-    const int inexistentes = registro(2, "2026-03-02 09:00", {{"idapontador", "99999"}, {"idcoletor", 123}, {"idtipomaterial", 5},
-                                                               {"idlocal", 6}, {"idoperacao", 7}, {"idtipoabastece", 8}, {"idveiculo", "ZZ"}});
+    const int inexistentes = registro(2, "2026-03-02 09:00",
+                                      {{"idapontador", "99999"},
+                                       {"idcoletor", 123},
+                                       {"idtipomaterial", 5},
+                                       {"idlocal", 6},
+                                       {"idoperacao", 7},
+                                       {"idtipoabastece", 8},
+                                       {"idveiculo", "ZZ"}});
     consistir();
     EXPECT_EQ(achados(outraUnidade), QStringList{QStringLiteral("Não foi informado objeto de custo. ")})
         << "a map of another unit: only the reference checks";
     EXPECT_EQ(achados(semResponsavel), QStringList{QStringLiteral("Apontador informado não é responsável pelo coletor.")});
     EXPECT_TRUE(achados(coletorZero).isEmpty());
-    QStringList esperado = {QStringLiteral("Fim de Turno sem início de Turno associado"), QStringLiteral("Não encontrado apontador. "),
-                            QStringLiteral("Não encontrado local de operação 6"), QStringLiteral("Não encontrado operação 7"),
-                            QStringLiteral("Não encontrado tipo de abastecimento 8"), QStringLiteral("Não encontrado tipo de material. "),
+    QStringList esperado = {QStringLiteral("Fim de Turno sem início de Turno associado"),
+                            QStringLiteral("Não encontrado apontador. "),
+                            QStringLiteral("Não encontrado local de operação 6"),
+                            QStringLiteral("Não encontrado operação 7"),
+                            QStringLiteral("Não encontrado tipo de abastecimento 8"),
+                            QStringLiteral("Não encontrado tipo de material. "),
                             QStringLiteral("Não encontrado veículo. ")};
     std::sort(esperado.begin(), esperado.end());
     EXPECT_EQ(achados(inexistentes), esperado);

@@ -14,7 +14,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-
 using namespace quarvo;
 
 namespace {
@@ -30,14 +29,17 @@ void gerarDados(Conexao& c, quint32 semente, bool longaHistoria = false)
     const auto dia = [&](int limite) {
         return longaHistoria && rng.bounded(10) < 3 ? QDate(2025, 7, 1).addDays(rng.bounded(730)) : QDate(2026, 3, 1 + int(rng.bounded(limite)));
     };
-    executarTodos(c, {
-             "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'I', 'IT', 1), (2, 'F', 'FT', 1), (3, 'P', 'PR', 1), "
-             "(4, 'A', 'AB', 1), (5, 'I2', 'IT', 2), (6, 'F2', 'FT', 2)",
-             "insert into tbcompartimento (idcompartimento, nomecompartimento, idunidade, capacidade) values (1, 'T', 1, '300'), (2, 'S', 1, ''), (3, 'O', 2, '5')",
-             "insert into tbapontador (idapontador, nome, tipo, idunidade) values ('A1', 'A', 'APONTADOR', 1), ('A2', 'B', 'APONTADOR', 1), ('A3', 'C', 'APONTADOR', 2)",
-             "insert into tbresponsavel (idcoletor, idapontador) values (10, 'A1')",
-             "insert into tboperacao (idoperacao, descricao, idunidade) values (1, 'O', 1), (2, 'O2', 2)",
-         });
+    executarTodos(c,
+                  {
+                      "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'I', 'IT', 1), (2, 'F', 'FT', 1), (3, 'P', 'PR', 1), "
+                      "(4, 'A', 'AB', 1), (5, 'I2', 'IT', 2), (6, 'F2', 'FT', 2)",
+                      "insert into tbcompartimento (idcompartimento, nomecompartimento, idunidade, capacidade) values (1, 'T', 1, '300'), (2, 'S', "
+                      "1, ''), (3, 'O', 2, '5')",
+                      "insert into tbapontador (idapontador, nome, tipo, idunidade) values ('A1', 'A', 'APONTADOR', 1), ('A2', 'B', 'APONTADOR', 1), "
+                      "('A3', 'C', 'APONTADOR', 2)",
+                      "insert into tbresponsavel (idcoletor, idapontador) values (10, 'A1')",
+                      "insert into tboperacao (idoperacao, descricao, idunidade) values (1, 'O', 1), (2, 'O2', 2)",
+                  });
     for (int v = 0; v < 8; ++v)
         c.executar(QStringLiteral("insert into tbveiculo (idveiculo, formapropriedade, idunidade) values (:v, 'EP', :u)"),
                    {{QStringLiteral("v"), QStringLiteral("V%1").arg(v)}, {QStringLiteral("u"), v < 6 ? 1 : 2}});
@@ -45,7 +47,8 @@ void gerarDados(Conexao& c, quint32 semente, bool longaHistoria = false)
         c.executar(QStringLiteral("insert into tbtrocakmhora (idveiculo, datatroca, valoranterior, novovalor) values (:v, :d, :a, :n)"),
                    {{QStringLiteral("v"), QStringLiteral("V%1").arg(rng.bounded(9))},
                     {QStringLiteral("d"), QDateTime(dia(6), QTime(rng.bounded(2) ? 0 : 13, 0))},
-                    {QStringLiteral("a"), int(rng.bounded(1000))}, {QStringLiteral("n"), int(rng.bounded(1000))}});
+                    {QStringLiteral("a"), int(rng.bounded(1000))},
+                    {QStringLiteral("n"), int(rng.bounded(1000))}});
     const int mapas[] = {1, 1, 1, 2, 2, 2, 3, 4, 5, 6, 7};
     // Readings stay numeric: a shift end paired with a non-numeric reading ends
     // the whole run (covered by the fixture tests).
@@ -54,7 +57,9 @@ void gerarDados(Conexao& c, quint32 semente, bool longaHistoria = false)
         const QString tipo = mapa == 1 || mapa == 5 ? QStringLiteral("IT") : mapa == 2 || mapa == 6 ? QStringLiteral("FT") : QStringLiteral("PR");
         // Few distinct minutes, so equal timestamps are common.
         const QDateTime quando(dia(6), QTime(int(rng.bounded(24)), int(rng.bounded(4)) * 15));
-        QVariantMap col{{QStringLiteral("idmapa"), mapa}, {QStringLiteral("tipocoleta"), tipo}, {QStringLiteral("datahora"), quando},
+        QVariantMap col{{QStringLiteral("idmapa"), mapa},
+                        {QStringLiteral("tipocoleta"), tipo},
+                        {QStringLiteral("datahora"), quando},
                         {QStringLiteral("idunidade"), rng.bounded(10) == 0 ? 2 : 1},
                         {QStringLiteral("idveiculo"), rng.bounded(12) == 0 ? QVariant() : QVariant(QStringLiteral("V%1").arg(rng.bounded(9)))},
                         {QStringLiteral("hodometro"), QString::number(rng.bounded(2000))},
@@ -76,7 +81,6 @@ void gerarDados(Conexao& c, quint32 semente, bool longaHistoria = false)
     }
     c.commit();
 }
-
 
 struct Periodo {
     QDate de, ate;
@@ -119,7 +123,9 @@ QString compararPeriodos(quint32 semente, bool longaHistoria, const QList<Period
         EXPECT_EQ(a.size(), b.size()) << "seed " << semente << " round " << rodada;
         for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
             if (a[i] != b[i]) {
-                ADD_FAILURE() << "seed " << semente << " round " << rodada << " line " << i << "\n" << a[i].toStdString() << "\n" << b[i].toStdString();
+                ADD_FAILURE() << "seed " << semente << " round " << rodada << " line " << i << "\n"
+                              << a[i].toStdString() << "\n"
+                              << b[i].toStdString();
                 return visto;
             }
     }
@@ -131,9 +137,9 @@ TEST(ConsistenciaDiferencial, MotorEIgualAVerificacaoRegistroARegistro)
     QString visto; // every state and finding of every run, to check the data reaches each rule
     for (quint32 semente : {1u, 2u, 3u})
         visto += compararPeriodos(semente, false, {{QDate(2026, 3, 1), QDate(2026, 3, 31)}, {QDate(2026, 3, 1), QDate(2026, 3, 31)}});
-    for (const char* caso : {"em ordem errada", "Troca do hodômetro", "DIFERENTE", "sem Fim de Turno", "sem início de Turno",
-                             "sem Início de Turno", "capacidade do compartimento", "quantidade abastecida", "não é responsável",
-                             "objeto de custo", "Não encontrado veículo", " S it=", " N it="})
+    for (const char* caso : {"em ordem errada", "Troca do hodômetro", "DIFERENTE", "sem Fim de Turno", "sem início de Turno", "sem Início de Turno",
+                             "capacidade do compartimento", "quantidade abastecida", "não é responsável", "objeto de custo", "Não encontrado veículo",
+                             " S it=", " N it="})
         EXPECT_TRUE(visto.contains(QString::fromUtf8(caso))) << "the random data never reached: " << caso;
     EXPECT_TRUE(visto.contains(QRegularExpression(QStringLiteral(" it=[1-9]")))) << "no link was written";
 }

@@ -4,10 +4,10 @@
 #include "core/config/system_ini.h"
 #include "core/config/system_setup.h"
 #include "core/data/data_module.h"
-#include "core/startup/data_module_areas.h"
 #include "core/errors.h"
 #include "core/schema/schema_version.h"
 #include "core/session.h"
+#include "core/startup/data_module_areas.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -73,8 +73,7 @@ TEST_F(ModuloDeDados, NoMySQLNenhumComandoGuardadoTemNolockOuMaiusculas)
         EXPECT_FALSE(sql.contains(QStringLiteral("nolock"), Qt::CaseInsensitive)) << sql.toStdString();
         EXPECT_FALSE(maiuscula.match(sql).hasMatch()) << sql.toStdString();
     }
-    EXPECT_EQ(ds("tbColetor").comandos().select,
-              QStringLiteral("select * from tbcoletor  where idcoletor = :pidcoletor and idunidade =:pidunidade"));
+    EXPECT_EQ(ds("tbColetor").comandos().select, QStringLiteral("select * from tbcoletor  where idcoletor = :pidcoletor and idunidade =:pidunidade"));
     EXPECT_EQ(ds("tbColeta").comandos().alteracao.section(QStringLiteral(" where "), 1),
               QStringLiteral("((tbcoleta.idcoleta is null and :old_idcoleta is null) or (tbcoleta.idcoleta = :old_idcoleta))"));
 }
@@ -104,8 +103,7 @@ TEST_F(ModuloDeDados, OcorrenciaRepeteEntreUnidadesOperacaoNao)
     novo(ocorrencias, {{"idocorrencia", 7}, {"descricao", "Chuva forte"}});
     EXPECT_THROW(novo(operacoes, {{"idoperacao", 30}, {"descricao", "Colheita"}}), ErroBanco);
     EXPECT_EQ(contar(QStringLiteral("select count(*) from tbocorrencia where idocorrencia = 7")), 2);
-    EXPECT_EQ(contar(QStringLiteral("select count(*) from tbocorrencia where idunidade = 2")), 1)
-        << "new rows take the session's unit";
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from tbocorrencia where idunidade = 2")), 1) << "new rows take the session's unit";
 }
 
 TEST_F(ModuloDeDados, PessoasEVeiculosDividemOsIdentificadores)
@@ -165,7 +163,10 @@ TEST_F(ModuloDeDados, CampoObrigatorioVazioMostraSeuRotulo)
     coletores.cancelar();
     EXPECT_EQ(recusa([&] { novo(coletores, {{"descricao", "RELOGIO 1"}}); }), QStringLiteral("O campo \"Nº Coletor\" precisa ser preenchido!"));
     coletores.cancelar();
-    EXPECT_EQ(recusa([&] { novo(ds("tbTipoOleo"), {{"descricao", "15W40"}}); }), QStringLiteral("O campo \"idtipooleo\" precisa ser preenchido!"))
+    EXPECT_EQ(recusa([&] {
+                  novo(ds("tbTipoOleo"), {{"descricao", "15W40"}});
+              }),
+              QStringLiteral("O campo \"idtipooleo\" precisa ser preenchido!"))
         << "a field without a label is named by its column";
     EXPECT_EQ(contar(QStringLiteral("select count(*) from tbcoletor")), 0);
 }
@@ -191,8 +192,7 @@ TEST_F(ModuloDeDados, ExcluirMapaApagaSeusPassosEmTodasAsUnidades)
     Dataset& mapas = ds("tbMapa");
     novo(mapas, {{"idmapa", 5}, {"descricao", "INICIO DE TURNO"}, {"tipomapa", "IT"}});
     novo(mapas, {{"idmapa", 6}, {"descricao", "FIM DE TURNO"}, {"tipomapa", "FT"}});
-    for (const char* passo : {"(5, 1, 'F', 'VEICULO', 10, 1)", "(5, 2, 'C', 'KM', 2, 1)", "(5, 3, 'C', 'KM', 2, 2)",
-                              "(6, 1, 'F', 'VEICULO', 10, 1)"})
+    for (const char* passo : {"(5, 1, 'F', 'VEICULO', 10, 1)", "(5, 2, 'C', 'KM', 2, 1)", "(5, 3, 'C', 'KM', 2, 2)", "(6, 1, 'F', 'VEICULO', 10, 1)"})
         conexao.executarDireto(QStringLiteral("insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values ")
                                + QString::fromLatin1(passo));
     mapas.definirParametro(QStringLiteral("pidmapa"), 5);

@@ -7,8 +7,8 @@
 #include "core/db/connection.h"
 #include "core/schema/schema_version.h"
 #include "core/session.h"
-#include "tests/qt_printers.h"
 #include "tests/core/query_rows.h"
+#include "tests/qt_printers.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -44,9 +44,7 @@ inline void aplicarEnvioDeTeste(quarvo::Conexao& conexao)
 // A unique database name for one test; dropped (if it was created) on destruction.
 class BancoDeTeste {
 public:
-    BancoDeTeste()
-        : nome_(QStringLiteral("qt_") + QUuid::createUuid().toString(QUuid::Id128).left(12)),
-          admin_(QStringLiteral("admin_") + nome_)
+    BancoDeTeste() : nome_(QStringLiteral("qt_") + QUuid::createUuid().toString(QUuid::Id128).left(12)), admin_(QStringLiteral("admin_") + nome_)
     {
         admin_.abrir(servidorDeTeste());
     }
@@ -112,4 +110,3 @@ protected:
     quarvo::SessaoAtual sessao;
     quarvo::Conexao conexao{QStringLiteral("teste")};
 };
-

@@ -1,10 +1,10 @@
 // The connection's strict binding, the transaction guard, the batch writer
 // on both paths, the account statements, and the engines rolled back by an
 // exception that is not the project's own.
-#include "tests/test_files.h"
+#include "tests/core/query_rows.h"
 #include "tests/core/sap_export_fixture.h"
 #include "tests/core/test_database.h"
-#include "tests/core/query_rows.h"
+#include "tests/test_files.h"
 
 #include "core/collection/import.h"
 #include "core/consistency/consistency_check.h"
@@ -35,8 +35,9 @@ TEST(ConexaoCifrada, ComSslPedidoAConexaoECifradaESemEleNao)
     const QString ca = qEnvironmentVariable("QUARVO_TEST_DB_SSL_CA");
     ASSERT_FALSE(ca.isEmpty()) << "scripts/db-start gives the server a certificate";
     const auto cifra = [](Conexao& c) {
-        return linhasDaConsulta(c, QStringLiteral("select variable_value from information_schema.session_status "
-                                                  "where variable_name = 'SSL_CIPHER'"))
+        return linhasDaConsulta(c,
+                                QStringLiteral("select variable_value from information_schema.session_status "
+                                               "where variable_name = 'SSL_CIPHER'"))
             .value(0);
     };
     ParametrosConexao p = servidorDeTeste();
@@ -79,7 +80,11 @@ TEST(ConexaoCifrada, CertificadoQueNaoNomeiaOServidorERecusado)
 
 TEST_F(LigacaoEstrita, MarcadorSemValorOuValorSemMarcadorFalhamDandoONome)
 {
-    struct Caso { const char* sql; QVariantMap valores; const char* erro; };
+    struct Caso {
+        const char* sql;
+        QVariantMap valores;
+        const char* erro;
+    };
     const QList<Caso> casos = {
         {"select idunidade from tbunidade where idunidade = :pid and idempresa = :pempresa", {{"pid", 1}}, ":pempresa"},
         {"select idunidade from tbunidade where idunidade = :pid", {{"pid", 1}, {"sobra", 2}}, ":sobra"},
@@ -166,7 +171,8 @@ TEST_F(GuardaDeTransacao, GuardaInternaNaoConfirmaNemDesfazOTrabalhoDaExterna)
     conexao.definirAutoCommit(false);
     const int antes = unidades();
     auto inserir = [&](const char* nome) {
-        conexao.executar(QStringLiteral("insert into tbunidade (idempresa, nomeunidade) values (1, :n)"), {{QStringLiteral("n"), QString::fromLatin1(nome)}});
+        conexao.executar(QStringLiteral("insert into tbunidade (idempresa, nomeunidade) values (1, :n)"),
+                         {{QStringLiteral("n"), QString::fromLatin1(nome)}});
     };
     auto nomes = [&] {
         return linhasDaConsulta(conexao, QStringLiteral("select nomeunidade from tbunidade where nomeunidade like 'N\\_%' order by nomeunidade"));
@@ -269,8 +275,9 @@ TEST_F(GravadorEmLotesNoBanco, CargaLocalGuardaOsValoresComoSaoEVoltaAoEnvioLiga
 {
     conexao.definirAutoCommit(false);
     conexao.executarDireto(QStringLiteral("create table lote (id int auto_increment primary key, n int, texto varchar(20), nulo int)"));
-    const QStringList textos = {QStringLiteral("a\tb"), QStringLiteral("linha\nnova"), QStringLiteral("barra\\N"), QStringLiteral("\\N"),
-                                QStringLiteral("ção\r"), QStringLiteral(""), QString(QChar(0)) + QStringLiteral("z")};
+    const QStringList textos = {
+        QStringLiteral("a\tb"), QStringLiteral("linha\nnova"),          QStringLiteral("barra\\N"), QStringLiteral("\\N"), QStringLiteral("ção\r"),
+        QStringLiteral(""),     QString(QChar(0)) + QStringLiteral("z")};
     // Row by row, or a few rows and then the rest as one prepared batch,
     // which must land after them (the ids follow the order of adding).
     auto gravarEConferir = [&](bool emLote) {
@@ -402,9 +409,9 @@ protected:
 // QSqlQuery does: the same read both ways gives the same values.
 TEST_F(LeituraDeLinhas, ValoresIguaisAosDaConsultaDoQt)
 {
-    conexao.executarDireto(QStringLiteral(
-        "create table valores (id int primary key, n int null, g bigint unsigned null, c char(2) null, t varchar(20) null, "
-        "longo text null, d datetime null)"));
+    conexao.executarDireto(
+        QStringLiteral("create table valores (id int primary key, n int null, g bigint unsigned null, c char(2) null, t varchar(20) null, "
+                       "longo text null, d datetime null)"));
     const QString longo = QString(3000, QLatin1Char('x')) + QStringLiteral("ção");
     QSqlQuery q = conexao.preparar(QStringLiteral("insert into valores values (?, ?, ?, ?, ?, ?, ?)"));
     const QList<QVariantList> linhas = {
@@ -417,7 +424,8 @@ TEST_F(LeituraDeLinhas, ValoresIguaisAosDaConsultaDoQt)
     };
     for (const QVariantList& linha : linhas)
         conexao.executarPreparada(q, linha);
-    const QString sql = QStringLiteral("select id, n, g, c, t, longo, date_format(d, '%Y%m%d%H%i%s') from valores where id >= ? and t <> ? order by id");
+    const QString sql =
+        QStringLiteral("select id, n, g, c, t, longo, date_format(d, '%Y%m%d%H%i%s') from valores where id >= ? and t <> ? order by id");
     const QVariantList valores{1, QStringLiteral("nenhum")};
 
     conexao.permitirEnvioEmMassa(true);
@@ -550,9 +558,10 @@ protected:
 
 TEST_F(FalhaNoMeio, ImportacaoNaoDeixaLinhasEMantemOArquivo)
 {
-    executarTodos(conexao, {"insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (5, 'PRODUCAO', 'PR', 1)",
-                            "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values (5, 1, 'C', 'OPERACAO', 5, 1)",
-                            "insert into tboperacao (idoperacao, descricao, idunidade) values (30, 'COLHEITA', 1)"});
+    executarTodos(conexao,
+                  {"insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (5, 'PRODUCAO', 'PR', 1)",
+                   "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values (5, 1, 'C', 'OPERACAO', 5, 1)",
+                   "insert into tboperacao (idoperacao, descricao, idunidade) values (30, 'COLHEITA', 1)"});
     conexao.commit();
     QByteArray conteudo;
     for (int i = 0; i < Muitos; ++i)
@@ -573,14 +582,16 @@ TEST_F(FalhaNoMeio, ImportacaoNaoDeixaLinhasEMantemOArquivo)
 
 TEST_F(FalhaNoMeio, ConsistenciaNaoApagaNemGravaNada)
 {
-    executarTodos(conexao, {"insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1)",
-                            "insert into tbveiculo (idveiculo, formapropriedade, idunidade) values ('V1', 'EP', 1)"});
+    executarTodos(conexao,
+                  {"insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1)",
+                   "insert into tbveiculo (idveiculo, formapropriedade, idunidade) values ('V1', 'EP', 1)"});
     QList<QVariantList> inicios;
     for (int i = 0; i < Muitos; ++i)
         inicios.append({1, QStringLiteral("2026-03-02 %1:%2:00").arg(i / 60 % 24, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0')),
                         QStringLiteral("V1"), QStringLiteral("IT"), 1, QStringLiteral("N")});
-    GravadorEmLotes g(conexao, QStringLiteral("tbcoleta"), {QStringLiteral("idmapa"), QStringLiteral("datahora"), QStringLiteral("idveiculo"),
-                                                            QStringLiteral("tipocoleta"), QStringLiteral("idunidade"), QStringLiteral("aprovado")});
+    GravadorEmLotes g(conexao, QStringLiteral("tbcoleta"),
+                      {QStringLiteral("idmapa"), QStringLiteral("datahora"), QStringLiteral("idveiculo"), QStringLiteral("tipocoleta"),
+                       QStringLiteral("idunidade"), QStringLiteral("aprovado")});
     for (const QVariantList& l : inicios)
         g.adicionar(l);
     g.concluir();
@@ -663,4 +674,3 @@ TEST_F(LoginSemUsuarioDoBanco, UsuarioVazioOuIlegivelERecusadoComAChave)
         }
     }
 }
-

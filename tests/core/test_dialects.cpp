@@ -104,8 +104,7 @@ TEST(Dialetos, HintsMinusculasELimites)
     EXPECT_EQ(my.digestDaSenha(QStringLiteral("ação€")).toString(), QStringLiteral("7013ef700fea8dfe7227293d487d126330d066df"));
     EXPECT_EQ(ms.digestDaSenha(QStringLiteral("BORLAVEX")).toByteArray().toHex(), QByteArray("702a20ec3dd6e5da992f219bccbe6c71"));
     EXPECT_EQ(paraWindows1252(QStringLiteral("aé€Ÿ\u4e2d")), QByteArray("a\xe9\x80\x9f?"));
-    EXPECT_EQ(ms.consultaExistenciaBanco(), QStringLiteral("select name, 1 from sys.databases where name = :nome"))
-        << "a whole name, not a prefix";
+    EXPECT_EQ(ms.consultaExistenciaBanco(), QStringLiteral("select name, 1 from sys.databases where name = :nome")) << "a whole name, not a prefix";
     EXPECT_EQ(ms.driverQt(), QStringLiteral("QODBC"));
     EXPECT_EQ(ms.maximoParametros(), 2100) << "SQL Server's limit per statement";
 }
@@ -135,8 +134,7 @@ TEST(Dialetos, TextoDeConexaoOdbcNaoAceitaAtributosInjetados)
     p.tipo = TipoBanco::SqlServer;
     p.host = QStringLiteral("srv;UID=sa");
     p.banco = QStringLiteral("aponta}x");
-    EXPECT_EQ(textoConexaoOdbc(p),
-              QStringLiteral("DRIVER={FreeTDS};SERVER={srv;UID=sa};PORT=1433;DATABASE={aponta}}x};TDS_Version=7.4"));
+    EXPECT_EQ(textoConexaoOdbc(p), QStringLiteral("DRIVER={FreeTDS};SERVER={srv;UID=sa};PORT=1433;DATABASE={aponta}}x};TDS_Version=7.4"));
     p.banco.clear();
     EXPECT_EQ(textoConexaoOdbc(p), QStringLiteral("DRIVER={FreeTDS};SERVER={srv;UID=sa};PORT=1433;TDS_Version=7.4"));
     p.sslCa = QStringLiteral("/etc/ssl/ca.pem");
@@ -152,7 +150,8 @@ TEST(Dialetos, ContasDoSqlServerComoTexto)
                            QStringLiteral("CREATE user [maria.s-1] for login [maria.s-1]")}));
     EXPECT_EQ(d.comandosAlterarSenhaConta(QStringLiteral("maria"), senha),
               QStringList{QStringLiteral("ALTER LOGIN [maria] WITH PASSWORD = N'a''b]c'")});
-    EXPECT_EQ(d.comandosExcluirConta(QStringLiteral("maria")), (QStringList{QStringLiteral("DROP USER [maria]"), QStringLiteral("DROP LOGIN [maria]")}));
+    EXPECT_EQ(d.comandosExcluirConta(QStringLiteral("maria")),
+              (QStringList{QStringLiteral("DROP USER [maria]"), QStringLiteral("DROP LOGIN [maria]")}));
     EXPECT_EQ(d.comandosRevogarDireitos(QStringLiteral("maria"), QStringLiteral("aponta")),
               (QStringList{QStringLiteral("REVOKE execute, select, insert, update, delete FROM [maria]"),
                            QStringLiteral("REVOKE insert, update, delete ON dbo.tbusuario FROM [maria]"),
@@ -188,11 +187,12 @@ TEST(Dialetos, DireitosDaContaMySqlTabelaATabela)
     const TabelasDaConta tabelas{{QStringLiteral("tbcoleta"), QStringLiteral("tbusuario"), QStringLiteral("tbmenu")},
                                  {QStringLiteral("login"), QStringLiteral("nomeusuario")}};
     const QStringList c = d.comandosConcederDireitos(QStringLiteral("maria"), QStringLiteral("aponta"), tabelas, false, false, true, false);
-    EXPECT_EQ(c.mid(0, 5), (QStringList{QStringLiteral("GRANT execute on `aponta`.* to 'maria'@'%'"),
-                                        QStringLiteral("GRANT select, update on `aponta`.`tbcoleta` to 'maria'@'%'"),
-                                        QStringLiteral("GRANT select on `aponta`.tbusuarioempresa to 'maria'@'%'"),
-                                        QStringLiteral("GRANT select on `aponta`.tbmenu to 'maria'@'%'"),
-                                        QStringLiteral("GRANT select (`login`, `nomeusuario`) on `aponta`.tbusuario to 'maria'@'%'")}));
+    EXPECT_EQ(c.mid(0, 5),
+              (QStringList{QStringLiteral("GRANT execute on `aponta`.* to 'maria'@'%'"),
+                           QStringLiteral("GRANT select, update on `aponta`.`tbcoleta` to 'maria'@'%'"),
+                           QStringLiteral("GRANT select on `aponta`.tbusuarioempresa to 'maria'@'%'"),
+                           QStringLiteral("GRANT select on `aponta`.tbmenu to 'maria'@'%'"),
+                           QStringLiteral("GRANT select (`login`, `nomeusuario`) on `aponta`.tbusuario to 'maria'@'%'")}));
     EXPECT_EQ(c.size(), 10) << "and the same from localhost";
     EXPECT_FALSE(c.join(QString()).contains(QStringLiteral("grant option"), Qt::CaseInsensitive));
     EXPECT_EQ(d.comandosConcederDireitos(QStringLiteral("maria"), QStringLiteral("aponta"), tabelas, true, false, false, false).value(0),
@@ -253,7 +253,8 @@ TEST(TravaDoServidor, NomeDeAte64CaracteresMesmoComBancoDeNomeLongo)
 
 TEST(Dialetos, HashDaContaMySqlCalculadoNoPrograma)
 {
-    const QStringList c = Dialeto::de(TipoBanco::MySQL).comandosAlterarSenhaConta(QStringLiteral("maria"), Dialeto::de(TipoBanco::MySQL).senhaDaConta(QStringLiteral("x")));
+    const QStringList c = Dialeto::de(TipoBanco::MySQL)
+                              .comandosAlterarSenhaConta(QStringLiteral("maria"), Dialeto::de(TipoBanco::MySQL).senhaDaConta(QStringLiteral("x")));
     ASSERT_EQ(c.size(), 2);
     EXPECT_TRUE(c[0].startsWith(QStringLiteral("SET PASSWORD FOR 'maria'@'%' = '*")));
     EXPECT_TRUE(c[1].startsWith(QStringLiteral("SET PASSWORD FOR 'maria'@'localhost' = '*")));

@@ -1,6 +1,6 @@
 // Collection files imported into tbcoleta on the real database.
-#include "tests/test_files.h"
 #include "tests/core/test_database.h"
+#include "tests/test_files.h"
 
 #include "core/collection/import.h"
 #include "core/collection/line_reader.h"
@@ -11,8 +11,8 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace quarvo;
@@ -20,8 +20,7 @@ using namespace quarvo;
 namespace {
 
 // One 40-character line of the flat collection file.
-QByteArray linha(const char* tipo, const char* valor, const char* data = "20260302", const char* hora = "0630",
-                 const char* terminal = "000123")
+QByteArray linha(const char* tipo, const char* valor, const char* data = "20260302", const char* hora = "0630", const char* terminal = "000123")
 {
     return QByteArray(" ") + data + hora + "00 31 " + tipo + "00000" + valor + " " + terminal + "\r\n";
 }
@@ -36,23 +35,23 @@ protected:
         conexao.definirAutoCommit(false);
         sessao.PastaSistema = pasta.path() + QLatin1Char('/');
         sessao.IdUnidade = 1;
-        executarTodos(conexao, {
-                 "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (3, 'INICIO', 'IT', 1), (5, 'PRODUCAO', 'PR', 1), (7, 'OUTROS', 'OU', 1), (8, 'DE OUTRA UNIDADE', 'FT', 2)",
-                 "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
-                 "(3, 1, 'F', 'VEICULO', 10, 1), (3, 2, 'F', 'APONTAD', 11, 1), (3, 3, 'C', 'KM', 2, 1), "
-                 "(5, 1, 'C', 'OPERACAO', 5, 1), (5, 2, 'C', 'DR', 4, 1), (5, 3, 'C', 'VALOR', 0, 1), (7, 1, 'C', 'VALOR', 0, 1)",
-                 "insert into tbveiculo (idveiculo, formapropriedade, nomeveiculo, codigo, idunidade) values ('A1B2C', 'EP', 'TRATOR 45', 45, 1), ('0F3E1', 'EP', 'CAMINHAO', null, 1)",
-                 "insert into tbapontador (idapontador, nome, tipo, idunidade) values ('12345', 'JOAO', 'APONTADOR', 1)",
-                 "insert into tboperacao (idoperacao, descricao, idunidade) values (30, 'COLHEITA', 1)",
-                 "insert into tbdiagrama (codarg, descricao, codkelv, idunidade) values ('DR-1', 'TALHAO 1', 12, 1)",
-             });
+        executarTodos(conexao,
+                      {
+                          "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (3, 'INICIO', 'IT', 1), (5, 'PRODUCAO', 'PR', 1), (7, "
+                          "'OUTROS', 'OU', 1), (8, 'DE OUTRA UNIDADE', 'FT', 2)",
+                          "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
+                          "(3, 1, 'F', 'VEICULO', 10, 1), (3, 2, 'F', 'APONTAD', 11, 1), (3, 3, 'C', 'KM', 2, 1), "
+                          "(5, 1, 'C', 'OPERACAO', 5, 1), (5, 2, 'C', 'DR', 4, 1), (5, 3, 'C', 'VALOR', 0, 1), (7, 1, 'C', 'VALOR', 0, 1)",
+                          "insert into tbveiculo (idveiculo, formapropriedade, nomeveiculo, codigo, idunidade) values ('A1B2C', 'EP', 'TRATOR 45', "
+                          "45, 1), ('0F3E1', 'EP', 'CAMINHAO', null, 1)",
+                          "insert into tbapontador (idapontador, nome, tipo, idunidade) values ('12345', 'JOAO', 'APONTADOR', 1)",
+                          "insert into tboperacao (idoperacao, descricao, idunidade) values (30, 'COLHEITA', 1)",
+                          "insert into tbdiagrama (codarg, descricao, codkelv, idunidade) values ('DR-1', 'TALHAO 1', 12, 1)",
+                      });
         conexao.commit();
     }
 
-    QString gravar(const QByteArray& conteudo)
-    {
-        return gravarArquivo(pasta.path(), QStringLiteral("COLETA.txt"), conteudo);
-    }
+    QString gravar(const QByteArray& conteudo) { return gravarArquivo(pasta.path(), QStringLiteral("COLETA.txt"), conteudo); }
 
     ResultadoImportacao importar(const QByteArray& conteudo, QString codigo = QStringLiteral("000123"))
     {
@@ -65,16 +64,13 @@ protected:
         return linhasDaConsulta(conexao, QStringLiteral("select %1 from tbcoleta order by idcoleta").arg(colunas), QStringLiteral("null"));
     }
 
-    QStringList copias() const
-    {
-        return QDir(pasta.filePath(QStringLiteral("coleta"))).entryList(QDir::Files);
-    }
+    QStringList copias() const { return QDir(pasta.filePath(QStringLiteral("coleta"))).entryList(QDir::Files); }
 };
 
 TEST_F(Importacao, MapaTresComVeiculoPorCodigoApontadorEHodometro)
 {
-    const ResultadoImportacao r = importar(linha("A", "00000003", "20260302", "0630") + linha("E", "00000045")
-                                           + linha("F", "00012345") + linha("B", "00012000"));
+    const ResultadoImportacao r =
+        importar(linha("A", "00000003", "20260302", "0630") + linha("E", "00000045") + linha("F", "00012345") + linha("B", "00012000"));
     EXPECT_EQ(r.fim, ResultadoImportacao::Fim::Concluida);
     EXPECT_EQ(r.mensagem, QStringLiteral("Coleta concluída"));
     EXPECT_EQ(r.apontamentos, 1);
@@ -99,21 +95,20 @@ TEST_F(Importacao, VeiculoLidoDaChaveECincoUltimosDigitos)
 
 TEST_F(Importacao, CabecalhosSeguidosQuartoValorEColetor123)
 {
-    importar(linha("A", "00000003", "20260302", "0700") + linha("A", "00000003", "20260302", "0800") + linha("E", "00000045")
-             + linha("F", "00012345") + linha("B", "00012000") + linha("B", "00012999") + linha("A", "00000007", "20260303", "0900")
-             + linha("B", "00000042") + linha("A", "00000003"));
+    importar(linha("A", "00000003", "20260302", "0700") + linha("A", "00000003", "20260302", "0800") + linha("E", "00000045") + linha("F", "00012345")
+             + linha("B", "00012000") + linha("B", "00012999") + linha("A", "00000007", "20260303", "0900") + linha("B", "00000042")
+             + linha("A", "00000003"));
     EXPECT_EQ(linhas(QStringLiteral("idcoletor, idmapa, tipocoleta, idveiculo, idapontador, hodometro, valor")),
-              (QStringList{QStringLiteral("123|3|IT|null|null|null|null"),      // a header right after another: header columns only
-                           QStringLiteral("123|3|IT|A1B2C|12345|12999|null"),   // the fourth value reuses the third item
+              (QStringList{QStringLiteral("123|3|IT|null|null|null|null"), // a header right after another: header columns only
+                           QStringLiteral("123|3|IT|A1B2C|12345|12999|null"), // the fourth value reuses the third item
                            QStringLiteral("123|7|OU|null|null|null|42")}))
         << "a header that is the last line starts no row";
 }
 
 TEST_F(Importacao, CodigosNaoCadastradosSaoGuardadosComSuaLinha)
 {
-    importar(linha("A", "00000005") + linha("C", "00000077") + linha("C", "00000012") + linha("C", "00000900")
-             + linha("A", "00000005") + linha("C", "00000030") + linha("C", "00000099") + linha("C", "00000901")
-             + linha("A", "00000008") + linha("C", "00000001"));
+    importar(linha("A", "00000005") + linha("C", "00000077") + linha("C", "00000012") + linha("C", "00000900") + linha("A", "00000005")
+             + linha("C", "00000030") + linha("C", "00000099") + linha("C", "00000901") + linha("A", "00000008") + linha("C", "00000001"));
     EXPECT_EQ(linhas(QStringLiteral("idoperacao, codarg, valor, tipocoleta")),
               (QStringList{QStringLiteral("77|DR-1|900|PR"), QStringLiteral("30|null|901|PR"), QStringLiteral("null|null|1|null")}))
         << "a map of another unit has no items here (values as origin 0) and no type";
@@ -170,7 +165,12 @@ TEST_F(Importacao, ValorQueNaoENumeroAbortaSemGuardarNada)
 
 TEST_F(Importacao, PrimeiraLinhaEmBrancoEArquivoDeBlocos)
 {
-    struct Caso { const char* nome; QByteArray conteudo; ResultadoImportacao::Fim fim; const char* mensagem; };
+    struct Caso {
+        const char* nome;
+        QByteArray conteudo;
+        ResultadoImportacao::Fim fim;
+        const char* mensagem;
+    };
     const Caso casos[] = {
         {"blank first line", "   \r\n" + linha("A", "00000003"), ResultadoImportacao::Fim::SemDados, "Não existem dados para serem coletados."},
         {"block layout", " 18991230143000 31 000000A00012  303030313233\r\n", ResultadoImportacao::Fim::NaoEApontamento,
@@ -334,8 +334,8 @@ TEST_F(Importacao, ValorGrandeDemaisParaAColunaDesfazTudoComATextoDoServidor)
 {
     conexao.executarDireto(QStringLiteral("alter table tbcoleta modify hodometro varchar(3)"));
     try {
-        importar(linha("A", "00000003") + linha("E", "00000045") + linha("F", "00012345") + linha("B", "00000100")
-                 + linha("A", "00000003") + linha("E", "00000045") + linha("F", "00012345") + linha("B", "00012000"));
+        importar(linha("A", "00000003") + linha("E", "00000045") + linha("F", "00012345") + linha("B", "00000100") + linha("A", "00000003")
+                 + linha("E", "00000045") + linha("F", "00012345") + linha("B", "00012000"));
         FAIL() << "a value longer than its column was accepted";
     } catch (const Erro& e) {
         EXPECT_TRUE(e.mensagem().contains(QStringLiteral("Mensagem: "))) << e.mensagem().toStdString();
@@ -351,8 +351,8 @@ namespace {
 
 TEST_F(Importacao, MesmoArquivoDuasVezesERecusadoEForcarNaoDobraOsApontamentos)
 {
-    const QByteArray arquivo = linha("A", "00000003", "20260302", "0630") + linha("E", "00000045") + linha("F", "00012345")
-        + linha("B", "00012000") + linha("A", "00000007", "20260302", "0700") + linha("B", "00000042");
+    const QByteArray arquivo = linha("A", "00000003", "20260302", "0630") + linha("E", "00000045") + linha("F", "00012345") + linha("B", "00012000")
+        + linha("A", "00000007", "20260302", "0700") + linha("B", "00000042");
     const ResultadoImportacao primeira = importar(arquivo);
     ASSERT_EQ(primeira.fim, ResultadoImportacao::Fim::Concluida);
     ASSERT_EQ(primeira.apontamentos, 2);
@@ -369,7 +369,8 @@ TEST_F(Importacao, MesmoArquivoDuasVezesERecusadoEForcarNaoDobraOsApontamentos)
 
     status.clear();
     QString codigo = QStringLiteral("000123");
-    const ResultadoImportacao forcada = ImportarColeta(gravar(arquivo), conexao, sessao, codigo, [this](const QString& l) { status << l; }, true);
+    const ResultadoImportacao forcada = ImportarColeta(
+        gravar(arquivo), conexao, sessao, codigo, [this](const QString& l) { status << l; }, true);
     EXPECT_EQ(forcada.fim, ResultadoImportacao::Fim::Concluida);
     EXPECT_EQ(forcada.apontamentos, 0);
     EXPECT_EQ(forcada.repetidos, 2);
@@ -389,16 +390,17 @@ TEST_F(Importacao, TerminalColetadoDeNovoSoGravaOQueENovo)
     // The erase failed: the next collection brings the old records again,
     // twice the same new one (lines of one file are never compared), and one
     // that differs only in its value.
-    const ResultadoImportacao r = importar(antigo + linha("A", "00000007", "20260302", "0800") + linha("B", "00000050")
-                                           + linha("A", "00000007", "20260302", "0700") + linha("B", "00000043")
-                                           + linha("A", "00000007", "20260303", "0900") + linha("B", "00000001")
-                                           + linha("A", "00000007", "20260303", "0900") + linha("B", "00000001"));
+    const ResultadoImportacao r =
+        importar(antigo + linha("A", "00000007", "20260302", "0800") + linha("B", "00000050") + linha("A", "00000007", "20260302", "0700")
+                 + linha("B", "00000043") + linha("A", "00000007", "20260303", "0900") + linha("B", "00000001")
+                 + linha("A", "00000007", "20260303", "0900") + linha("B", "00000001"));
     EXPECT_EQ(r.fim, ResultadoImportacao::Fim::Concluida);
     EXPECT_EQ(r.repetidos, 1);
     EXPECT_EQ(r.apontamentos, 4);
     EXPECT_TRUE(status.contains(QStringLiteral("Apontamento já importado: 02/03/2026 07:00 mapa 7")));
-    EXPECT_EQ(linhas(QStringLiteral("valor")), (QStringList{QStringLiteral("42"), QStringLiteral("50"), QStringLiteral("50"), QStringLiteral("43"),
-                                                         QStringLiteral("1"), QStringLiteral("1")}));
+    EXPECT_EQ(linhas(QStringLiteral("valor")),
+              (QStringList{QStringLiteral("42"), QStringLiteral("50"), QStringLiteral("50"), QStringLiteral("43"), QStringLiteral("1"),
+                           QStringLiteral("1")}));
 }
 
 // Records appended to the file while it is imported: what was copied is
@@ -462,8 +464,7 @@ TEST_F(Importacao, ApontamentosSemDataNuncaSaoTidosPorRepetidos)
     EXPECT_EQ(r.fim, ResultadoImportacao::Fim::Concluida);
     EXPECT_EQ(r.repetidos, 0);
     EXPECT_EQ(r.apontamentos, 2);
-    EXPECT_EQ(linhas(QStringLiteral("date_format(datahora, '%Y-%m-%d %H:%i'), valor")),
-              QStringList(3, QStringLiteral("1899-12-30 07:00|42")));
+    EXPECT_EQ(linhas(QStringLiteral("date_format(datahora, '%Y-%m-%d %H:%i'), valor")), QStringList(3, QStringLiteral("1899-12-30 07:00|42")));
 }
 
 // Without the unique key of the imported files the import would not be
@@ -476,8 +477,8 @@ TEST_F(Importacao, SemAChaveDosArquivosNadaEImportadoEOArquivoFica)
         ADD_FAILURE() << "imported without the key";
     } catch (const Erro& erro) {
         EXPECT_EQ(erro.mensagem(), mensagemSemGuardaDosArquivos(conexao));
-        EXPECT_TRUE(erro.mensagem().contains(QStringLiteral("GRANT CREATE, INDEX, DELETE ON `%1`.* TO '%2'@'%';")
-                                                 .arg(banco.nome(), servidorDeTeste().usuario)))
+        EXPECT_TRUE(erro.mensagem().contains(
+            QStringLiteral("GRANT CREATE, INDEX, DELETE ON `%1`.* TO '%2'@'%';").arg(banco.nome(), servidorDeTeste().usuario)))
             << erro.mensagem().toStdString();
     }
     EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("COLETA.txt"))));

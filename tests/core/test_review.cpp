@@ -38,10 +38,7 @@ protected:
         conexao.commit();
     }
 
-    ListaResumo ler(const SelecaoResumo& selecao)
-    {
-        return lerResumo(conexao, montarConsultaResumo(selecao, conexao.dialeto(), sessao.IdUnidade));
-    }
+    ListaResumo ler(const SelecaoResumo& selecao) { return lerResumo(conexao, montarConsultaResumo(selecao, conexao.dialeto(), sessao.IdUnidade)); }
 
     static QList<int> ids(const ListaResumo& lista)
     {
@@ -51,10 +48,7 @@ protected:
         return r;
     }
 
-    static SelecaoResumo dia2(FiltrosRevisao filtros = {})
-    {
-        return SelecaoResumo::filtrada(QDate(2026, 3, 2), QDate(2026, 3, 3), filtros);
-    }
+    static SelecaoResumo dia2(FiltrosRevisao filtros = {}) { return SelecaoResumo::filtrada(QDate(2026, 3, 2), QDate(2026, 3, 3), filtros); }
 
     QString valor(const QString& sql) { return linhasDaConsulta(conexao, sql).value(0); }
 };
@@ -182,8 +176,9 @@ TEST_F(Revisao, ColetasRealizadasPorMomentoEColetor)
     for (const ColetaRealizada& c : coletas)
         t << QStringLiteral("%1|%2|%3|%4").arg(c.datahoracoleta.toString(QStringLiteral("hh:mm"))).arg(c.idcoletor).arg(c.descricao).arg(c.total);
     // Collector 10 exists in both units: each collection once, with this unit's name.
-    EXPECT_EQ(t, (QStringList{QStringLiteral("08:00|10|COLETOR A|6"), QStringLiteral("09:30|0||1"), QStringLiteral("09:30|10|COLETOR A|2"),
-                              QStringLiteral("09:30|55||1")}));
+    EXPECT_EQ(t,
+              (QStringList{QStringLiteral("08:00|10|COLETOR A|6"), QStringLiteral("09:30|0||1"), QStringLiteral("09:30|10|COLETOR A|2"),
+                           QStringLiteral("09:30|55||1")}));
     EXPECT_EQ(coletasRealizadas(conexao, sessao, QDate(2026, 3, 3), QDate(2026, 3, 3), 55).size(), 1);
     EXPECT_TRUE(coletasRealizadas(conexao, sessao, QDate(2026, 3, 4), QDate(2026, 3, 5), 0).isEmpty());
 }
@@ -250,12 +245,14 @@ TEST_F(Revisao, CorrecaoGravaValoresZeraAprovadoEGuardaOHistorico)
 
     Conexao outra(QStringLiteral("outra"));
     outra.abrir(banco.parametros());
-    EXPECT_EQ(linhasDaConsulta(outra, QStringLiteral("select idveiculo, idoperacao, hodometro, aprovado, consistenciaok, tipocoleta, datahora "
-                                                     "from tbcoleta where idcoleta = 2")),
+    EXPECT_EQ(linhasDaConsulta(outra,
+                               QStringLiteral("select idveiculo, idoperacao, hodometro, aprovado, consistenciaok, tipocoleta, datahora "
+                                              "from tbcoleta where idcoleta = 2")),
               QStringList{QStringLiteral("V2|0|1020|N|N|AB|2026-03-02T16:00:00.000")})
         << "committed; the check's result kept; the new map's type";
-    EXPECT_EQ(linhasDaConsulta(outra, QStringLiteral("select login, coluna, valoranterior, valornovo from tbcoletaalteracao "
-                                                     "where idcoleta = 2 order by idalteracao")),
+    EXPECT_EQ(linhasDaConsulta(outra,
+                               QStringLiteral("select login, coluna, valoranterior, valornovo from tbcoletaalteracao "
+                                              "where idcoleta = 2 order by idalteracao")),
               (QStringList{QStringLiteral("SUPERVISOR|hodometro|1012|1020"), QStringLiteral("SUPERVISOR|idoperacao|1|0"),
                            QStringLiteral("SUPERVISOR|idveiculo|V1|V2"), QStringLiteral("SUPERVISOR|idmapa|2|4"),
                            QStringLiteral("SUPERVISOR|tipocoleta|FT|AB")}));
@@ -383,12 +380,9 @@ TEST_F(Revisao, TrocaDeHodometroValidaGravaComOLoginEOCheckAceitaOSalto)
         const char* motivo;
         RecusaTroca::Campo campo;
     } casos[] = {
-        {"", "10", "quebrou", RecusaTroca::Campo::ValorAnterior},
-        {"1a", "10", "quebrou", RecusaTroca::Campo::ValorAnterior},
-        {"5", "", "quebrou", RecusaTroca::Campo::ValorAtual},
-        {"", "", "", RecusaTroca::Campo::ValorAnterior},
-        {"5", "10", "   ", RecusaTroca::Campo::Motivo},
-        {"5", "10", "quebrou", RecusaTroca::Campo::Nenhum},
+        {"", "10", "quebrou", RecusaTroca::Campo::ValorAnterior}, {"1a", "10", "quebrou", RecusaTroca::Campo::ValorAnterior},
+        {"5", "", "quebrou", RecusaTroca::Campo::ValorAtual},     {"", "", "", RecusaTroca::Campo::ValorAnterior},
+        {"5", "10", "   ", RecusaTroca::Campo::Motivo},           {"5", "10", "quebrou", RecusaTroca::Campo::Nenhum},
     };
     for (const auto& c : casos)
         EXPECT_EQ(validarTroca({QStringLiteral("V1"), QStringLiteral("03/03/2026"), QString::fromLatin1(c.motivo), QString::fromLatin1(c.anterior),
@@ -397,11 +391,11 @@ TEST_F(Revisao, TrocaDeHodometroValidaGravaComOLoginEOCheckAceitaOSalto)
                   c.campo)
             << c.anterior << "/" << c.atual << "/" << c.motivo;
 
-    EXPECT_THROW(registrarTrocaHodometro(conexao, sessao, {QString(), QStringLiteral("03/03/2026"), QStringLiteral("x"), QStringLiteral("1"),
-                                                            QStringLiteral("2")}),
+    EXPECT_THROW(registrarTrocaHodometro(conexao, sessao,
+                                         {QString(), QStringLiteral("03/03/2026"), QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("2")}),
                  Recusa);
-    EXPECT_THROW(registrarTrocaHodometro(conexao, sessao, {QStringLiteral("V1"), QStringLiteral("03/03/2026"), QStringLiteral("x"), QString(),
-                                                            QStringLiteral("2")}),
+    EXPECT_THROW(registrarTrocaHodometro(conexao, sessao,
+                                         {QStringLiteral("V1"), QStringLiteral("03/03/2026"), QStringLiteral("x"), QString(), QStringLiteral("2")}),
                  Recusa);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from tbtrocakmhora")), QStringLiteral("0"));
 
@@ -419,14 +413,16 @@ TEST_F(Revisao, TrocaDeHodometroValidaGravaComOLoginEOCheckAceitaOSalto)
     EXPECT_FALSE(antes.contains(troca));
     EXPECT_TRUE(antes.join(QLatin1Char('|')).contains(QStringLiteral("1012"))) << antes.join(QLatin1Char('|')).toStdString();
 
-    registrarTrocaHodometro(conexao, sessao, {QStringLiteral("V1"), QStringLiteral("03/03/2026"), QStringLiteral("Painel trocado"),
-                                              QStringLiteral("1012"), QStringLiteral("5")});
+    registrarTrocaHodometro(
+        conexao, sessao,
+        {QStringLiteral("V1"), QStringLiteral("03/03/2026"), QStringLiteral("Painel trocado"), QStringLiteral("1012"), QStringLiteral("5")});
     EXPECT_EQ(valor(QStringLiteral("select concat_ws('|', idveiculo, datatroca, valoranterior, novovalor, motivo, login) from tbtrocakmhora")),
               QStringLiteral("V1|2026-03-03 00:00:00|1012|5|Painel trocado|SUPERVISOR"));
     ConsistirRegistros(conexao, sessao, registros);
     const QStringList depois = constatacoesDoRegistro(conexao, 10);
     EXPECT_TRUE(depois.contains(troca));
-    EXPECT_FALSE(depois.join(QLatin1Char('|')).contains(QStringLiteral("5 <> 1012")) || depois.join(QLatin1Char('|')).contains(QStringLiteral("diferente")))
+    EXPECT_FALSE(depois.join(QLatin1Char('|')).contains(QStringLiteral("5 <> 1012"))
+                 || depois.join(QLatin1Char('|')).contains(QStringLiteral("diferente")))
         << depois.join(QLatin1Char('|')).toStdString();
 }
 

@@ -26,20 +26,21 @@ protected:
         sessao.IdEmpresa = 1;
         sessao.IdUnidade = 1;
         sessao.Login = QStringLiteral("ADMINISTRADOR");
-        executarTodos(conexao, {
-                 "update tbusuario set exportaproducao = 'S', exportahoramecanica = 'S', exportaabastecimento = 'S'",
-                 "update tbunidade set idcentro = 'C001' where idunidade = 1",
-                 "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1), (2, 'FIM', 'FT', 1), "
-                 "(3, 'PRODUCAO', 'PR', 1), (4, 'ABASTECIMENTO', 'AB', 1), (5, 'HORA MECANICA', 'HM', 1), (6, 'FIM OUTRA UNIDADE', 'FT', 2)",
-                 "insert into tbveiculo (idveiculo, nomeveiculo, formapropriedade, idunidade) values ('V1', 'TRATOR 01', 'EP', 1), "
-                 "('V2', 'CAMINHAO 02', 'EP', 1), ('V9', 'DE OUTRA UNIDADE', 'EP', 2)",
-                 "insert into tbcompartimento (idcompartimento, nomecompartimento, idunidade, capacidade) values (1, 'TANQUE', 1, '500'), "
-                 "(8, 'TANQUE DA OUTRA', 2, '')",
-                 "insert into tboperacao (idoperacao, descricao, idunidade, fator) values (1, 'DOBRO', 1, 2), (2, 'ZERO', 1, 0), "
-                 "(3, 'VAZIO', 1, null)",
-                 "insert into tbcoletor (idcoletor, descricao, idunidade, iddeposito) values (10, 'COLETOR', 1, 'D01')",
-                 "insert into tbtipooleo (idtipooleo, descricao, idunidade, codigosap) values (7, 'MOTOR', 1, 'OL-15W40')",
-             });
+        executarTodos(conexao,
+                      {
+                          "update tbusuario set exportaproducao = 'S', exportahoramecanica = 'S', exportaabastecimento = 'S'",
+                          "update tbunidade set idcentro = 'C001' where idunidade = 1",
+                          "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1), (2, 'FIM', 'FT', 1), "
+                          "(3, 'PRODUCAO', 'PR', 1), (4, 'ABASTECIMENTO', 'AB', 1), (5, 'HORA MECANICA', 'HM', 1), (6, 'FIM OUTRA UNIDADE', 'FT', 2)",
+                          "insert into tbveiculo (idveiculo, nomeveiculo, formapropriedade, idunidade) values ('V1', 'TRATOR 01', 'EP', 1), "
+                          "('V2', 'CAMINHAO 02', 'EP', 1), ('V9', 'DE OUTRA UNIDADE', 'EP', 2)",
+                          "insert into tbcompartimento (idcompartimento, nomecompartimento, idunidade, capacidade) values (1, 'TANQUE', 1, '500'), "
+                          "(8, 'TANQUE DA OUTRA', 2, '')",
+                          "insert into tboperacao (idoperacao, descricao, idunidade, fator) values (1, 'DOBRO', 1, 2), (2, 'ZERO', 1, 0), "
+                          "(3, 'VAZIO', 1, null)",
+                          "insert into tbcoletor (idcoletor, descricao, idunidade, iddeposito) values (10, 'COLETOR', 1, 'D01')",
+                          "insert into tbtipooleo (idtipooleo, descricao, idunidade, codigosap) values (7, 'MOTOR', 1, 'OL-15W40')",
+                      });
         conexao.commit();
     }
 
@@ -119,10 +120,7 @@ protected:
         return linhasDe(QStringLiteral("select 'P', idapontamento from tbhproducao union all select 'M', idapontamento from tbhmecanica "
                                        "union all select 'C', idapontamento from tbccombustivel order by 1, 2"));
     }
-    QString aprovado(int id)
-    {
-        return linhasDe(QStringLiteral("select aprovado from tbcoleta where idcoleta = %1").arg(id)).value(0);
-    }
+    QString aprovado(int id) { return linhasDe(QStringLiteral("select aprovado from tbcoleta where idcoleta = %1").arg(id)).value(0); }
 };
 
 TEST_F(ExportacaoSap, PreparacaoListaCadaTipoComSeuEstadoEMarcaSoOsProntos)
@@ -137,30 +135,31 @@ TEST_F(ExportacaoSap, PreparacaoListaCadaTipoComSeuEstadoEMarcaSoOsProntos)
     const int ab = abastecimento("V2", "2026-03-02 09:00", "300");
     const int abSemCompartimento = abastecimento("V2", "2026-03-02 09:05", "300", {{"idcompartimento", 8}});
     const int abSemVeiculo = abastecimento(nullptr, "2026-03-02 09:10", "300");
-    registro(3, "2026-03-02 10:00", {{"idveiculo", "V1"}});                        // production record: never by itself
-    registro(2, "2026-03-02 11:00", {{"idveiculo", "V1"}, {"aprovado", "S"}});      // already exported
-    registro(2, "2026-03-02 11:05", {{"idveiculo", "V1"}, {"ignorado", "S"}});      // ignored
-    registro(2, "2026-03-02 11:10", {{"idveiculo", "V1"}, {"idunidade", 2}});       // other unit
-    registro(6, "2026-03-02 11:15", {{"idveiculo", "V1"}});                        // map of another unit
-    registro(2, "2026-03-03 00:00", {{"idveiculo", "V1"}});                        // next day
-    registro(2, "2026-03-01 23:59", {{"idveiculo", "V1"}});                        // day before
+    registro(3, "2026-03-02 10:00", {{"idveiculo", "V1"}}); // production record: never by itself
+    registro(2, "2026-03-02 11:00", {{"idveiculo", "V1"}, {"aprovado", "S"}}); // already exported
+    registro(2, "2026-03-02 11:05", {{"idveiculo", "V1"}, {"ignorado", "S"}}); // ignored
+    registro(2, "2026-03-02 11:10", {{"idveiculo", "V1"}, {"idunidade", 2}}); // other unit
+    registro(6, "2026-03-02 11:15", {{"idveiculo", "V1"}}); // map of another unit
+    registro(2, "2026-03-03 00:00", {{"idveiculo", "V1"}}); // next day
+    registro(2, "2026-03-01 23:59", {{"idveiculo", "V1"}}); // day before
 
     const Preparacao p = preparar();
     EXPECT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();
     EXPECT_TRUE(p.inconsistente);
     EXPECT_EQ(p.mensagem(), QStringLiteral("Dados prontos para serem exportados, mas existem dados inconsistentes."));
     const QString d = QStringLiteral("02/03/2026");
-    EXPECT_EQ(comoTexto(p.linhas), (QStringList{
-                                        QStringLiteral("%1|Hora mecânica|1|%2|TRATOR 01 3|x").arg(hm).arg(d),
-                                        QStringLiteral("%1|Hora mecânica|4|%2|Não encontrado veículo V9|-").arg(hmSemVeiculo).arg(d),
-                                        QStringLiteral("%1|Abastecimento|0|%2|CAMINHAO 02/TANQUE|x").arg(ab).arg(d),
-                                        QStringLiteral("%1|Abastecimento|3|%2|Não encontrado comparimento 8|-").arg(abSemCompartimento).arg(d),
-                                        QStringLiteral("%1|Abastecimento|3|%2|Não encontrado veículo |-").arg(abSemVeiculo).arg(d),
-                                        QStringLiteral("%1|Produção|2|%2|TRATOR 01 12|x").arg(ft).arg(d),
-                                        QStringLiteral("%1|Produção|5|%2|Fim de turno sem início de turno lançado|-").arg(ftSemCheck).arg(d),
-                                        QStringLiteral("%1|Produção|5|%2|Fim de turno sem início de turno lançado|-").arg(ftReprovado).arg(d),
-                                        QStringLiteral("%1|Produção|5|%2|Não encontrado veículo X7|-").arg(ftSemVeiculo).arg(d),
-                                    }));
+    EXPECT_EQ(comoTexto(p.linhas),
+              (QStringList{
+                  QStringLiteral("%1|Hora mecânica|1|%2|TRATOR 01 3|x").arg(hm).arg(d),
+                  QStringLiteral("%1|Hora mecânica|4|%2|Não encontrado veículo V9|-").arg(hmSemVeiculo).arg(d),
+                  QStringLiteral("%1|Abastecimento|0|%2|CAMINHAO 02/TANQUE|x").arg(ab).arg(d),
+                  QStringLiteral("%1|Abastecimento|3|%2|Não encontrado comparimento 8|-").arg(abSemCompartimento).arg(d),
+                  QStringLiteral("%1|Abastecimento|3|%2|Não encontrado veículo |-").arg(abSemVeiculo).arg(d),
+                  QStringLiteral("%1|Produção|2|%2|TRATOR 01 12|x").arg(ft).arg(d),
+                  QStringLiteral("%1|Produção|5|%2|Fim de turno sem início de turno lançado|-").arg(ftSemCheck).arg(d),
+                  QStringLiteral("%1|Produção|5|%2|Fim de turno sem início de turno lançado|-").arg(ftReprovado).arg(d),
+                  QStringLiteral("%1|Produção|5|%2|Não encontrado veículo X7|-").arg(ftSemVeiculo).arg(d),
+              }));
     EXPECT_TRUE(staging().isEmpty()) << "preparation writes nothing";
 }
 
@@ -169,22 +168,26 @@ TEST_F(ExportacaoSap, PreparacaoListaCadaTipoComSeuEstadoEMarcaSoOsProntos)
 // and the rest exports instead of the whole run rolling back.
 TEST_F(ExportacaoSap, ValorMaiorQueOCampoDoSapFicaForaComOMotivoEORestoExporta)
 {
-    executarTodos(conexao, {"insert into tbveiculo (idveiculo, nomeveiculo, formapropriedade, idunidade) values "
-                            "('V3', 'CARREGADEIRA DE CANA NUMERO 03', 'EP', 1)"});
+    executarTodos(conexao,
+                  {"insert into tbveiculo (idveiculo, nomeveiculo, formapropriedade, idunidade) values "
+                   "('V3', 'CARREGADEIRA DE CANA NUMERO 03', 'EP', 1)"});
     conexao.commit();
     const int longoFt = fim("V3", "2026-03-02 18:00", "100", inicio("V3", "2026-03-02 06:00", "90"));
     const int longoHm = horaMecanica("V3", "2026-03-02 19:00");
     const int tipoLongo = abastecimento("V1", "2026-03-02 20:00", "40", {{"idtipoabastece", 100}});
     const int pronto = abastecimento("V2", "2026-03-02 21:00", "50", {{"idtipoabastece", 7}});
     Preparacao p = preparar();
-    const QString nomeLongo = QStringLiteral("Nome do veículo CARREGADEIRA DE CANA NUMERO 03 com 30 caracteres: o campo idequipamento do SAP aceita 18");
-    EXPECT_EQ(comoTexto(p.linhas), (QStringList{
-                                       QStringLiteral("%1|Produção|5|02/03/2026|%2|-").arg(longoFt).arg(nomeLongo),
-                                       QStringLiteral("%1|Hora mecânica|4|02/03/2026|%2|-").arg(longoHm).arg(nomeLongo),
-                                       QStringLiteral("%1|Abastecimento|3|02/03/2026|Tipo de abastecimento 100 com 3 caracteres: "
-                                                      "o campo tipooperacao do SAP aceita 2|-").arg(tipoLongo),
-                                       QStringLiteral("%1|Abastecimento|0|02/03/2026|CAMINHAO 02/TANQUE|x").arg(pronto),
-                                   }));
+    const QString nomeLongo =
+        QStringLiteral("Nome do veículo CARREGADEIRA DE CANA NUMERO 03 com 30 caracteres: o campo idequipamento do SAP aceita 18");
+    EXPECT_EQ(comoTexto(p.linhas),
+              (QStringList{
+                  QStringLiteral("%1|Produção|5|02/03/2026|%2|-").arg(longoFt).arg(nomeLongo),
+                  QStringLiteral("%1|Hora mecânica|4|02/03/2026|%2|-").arg(longoHm).arg(nomeLongo),
+                  QStringLiteral("%1|Abastecimento|3|02/03/2026|Tipo de abastecimento 100 com 3 caracteres: "
+                                 "o campo tipooperacao do SAP aceita 2|-")
+                      .arg(tipoLongo),
+                  QStringLiteral("%1|Abastecimento|0|02/03/2026|CAMINHAO 02/TANQUE|x").arg(pronto),
+              }));
     ASSERT_TRUE(exportacaoPermitida(p.linhas, false));
     const ResultadoExportacao r = ExportarParaSap(conexao, sessao, p.linhas);
     EXPECT_EQ(r.desfecho, ResultadoExportacao::Concluida) << r.mensagem.toStdString();
@@ -220,8 +223,12 @@ TEST_F(ExportacaoSap, SoTiposPermitidosAoUsuarioEntramNaLista)
         ids << QString::number(l.idcoleta);
     EXPECT_EQ(ids, QStringList{QString::number(ab)});
 
-    struct Caso { PermissoesExportacao p; QList<int> esperados; };
-    const Caso casos[] = {{{true, false, false}, {ft}}, {{false, true, false}, {hm}}, {{false, false, false}, {}}, {{true, true, true}, {hm, ab, ft}}};
+    struct Caso {
+        PermissoesExportacao p;
+        QList<int> esperados;
+    };
+    const Caso casos[] = {
+        {{true, false, false}, {ft}}, {{false, true, false}, {hm}}, {{false, false, false}, {}}, {{true, true, true}, {hm, ab, ft}}};
     for (const Caso& c : casos) {
         QList<int> obtidos;
         for (const L& l : preparar({}, c.p).linhas)
@@ -246,7 +253,8 @@ TEST_F(ExportacaoSap, HoraMecanicaComTrocaDeHodometroDesdeOUltimoInicioFicaForaD
 
     // Neither does the export write it when the change is registered after the preparation.
     QList<L> linhas = preparar().linhas;
-    conexao.executarDireto(QStringLiteral("insert into tbtrocakmhora (idveiculo, datatroca, valoranterior, novovalor) values ('V2', '2026-03-02', 5, 0)"));
+    conexao.executarDireto(
+        QStringLiteral("insert into tbtrocakmhora (idveiculo, datatroca, valoranterior, novovalor) values ('V2', '2026-03-02', 5, 0)"));
     conexao.commit();
     const ResultadoExportacao r = ExportarParaSap(conexao, sessao, linhas);
     EXPECT_EQ(r.desfecho, ResultadoExportacao::Concluida);
@@ -279,7 +287,11 @@ TEST_F(ExportacaoSap, ComandosDeSelecaoEHabilitacaoDeExportar)
             t += l.marcada ? QLatin1Char('x') : QLatin1Char('-');
         return t;
     };
-    struct Caso { ComandoSelecao comando; std::optional<TipoExportacao> tipo; const char* esperado; };
+    struct Caso {
+        ComandoSelecao comando;
+        std::optional<TipoExportacao> tipo;
+        const char* esperado;
+    };
     const Caso casos[] = {
         {ComandoSelecao::SelecionarTodos, std::nullopt, "xxxx"},
         {ComandoSelecao::DesmarcarTodos, std::nullopt, "----"},
@@ -307,7 +319,11 @@ TEST_F(ExportacaoSap, ComandosDeSelecaoEHabilitacaoDeExportar)
 TEST(HoraApurada, MinutosInteirosAteOProximoFimDeTurno)
 {
     auto t = [](const char* s) { return QDateTime::fromString(QString::fromLatin1(s), QStringLiteral("yyyy-MM-dd HH:mm:ss")); };
-    struct Caso { const char* registro; const char* fim; double horas; };
+    struct Caso {
+        const char* registro;
+        const char* fim;
+        double horas;
+    };
     const Caso casos[] = {
         {"2026-03-02 08:00:00", "2026-03-02 17:45:00", 9.75},
         {"2026-03-02 22:00:00", "2026-03-04 06:30:00", 32.50},
@@ -318,7 +334,8 @@ TEST(HoraApurada, MinutosInteirosAteOProximoFimDeTurno)
         {"2026-03-02 08:00:00", "2026-03-12 08:01:00", 240.02},
     };
     for (const Caso& c : casos)
-        EXPECT_DOUBLE_EQ(horaApurada(t(c.registro), c.fim ? std::optional(t(c.fim)) : std::nullopt), c.horas) << c.registro << " " << (c.fim ? c.fim : "-");
+        EXPECT_DOUBLE_EQ(horaApurada(t(c.registro), c.fim ? std::optional(t(c.fim)) : std::nullopt), c.horas)
+            << c.registro << " " << (c.fim ? c.fim : "-");
 }
 
 TEST_F(ExportacaoSap, ExportacaoGravaCadaColunaEMarcaOsRegistrosComoExportados)
@@ -351,14 +368,16 @@ TEST_F(ExportacaoSap, ExportacaoGravaCadaColunaEMarcaOsRegistrosComoExportados)
     Conexao outra(QStringLiteral("outra"));
     outra.abrir(banco.parametros());
     auto de = [&](const QString& sql) { return linhasDaConsulta(outra, sql); };
-    EXPECT_EQ(de(QStringLiteral("select idapontamento, idequipamento, date_format(dtapontamento, '%Y-%m-%d %H:%i'), concat(posicao, ''), concat(valorKMhora, ''), diagrama, "
+    EXPECT_EQ(de(QStringLiteral("select idapontamento, idequipamento, date_format(dtapontamento, '%Y-%m-%d %H:%i'), concat(posicao, ''), "
+                                "concat(valorKMhora, ''), diagrama, "
                                 "statusaprovado, statusSap, usuario, motivo from tbhproducao order by idapontamento")),
               (QStringList{QStringLiteral("%1|TRATOR 01|2026-03-02 06:00|100.00|180.00|DR-77|S|N|ADMINISTRADOR|NULL").arg(ft),
                            QStringLiteral("%1|CAMINHAO 02|2026-03-02 05:30|0.00|0.00|DR-2|S|N|ADMINISTRADOR|NULL").arg(ftSemNumero)}));
-    EXPECT_EQ(de(QStringLiteral("select idapontamento, idcentro, date_format(dtapontamento, '%Y-%m-%d %H:%i'), idequipamento, concat(horaapurada, ''), "
-                                "statusaprovado, statussap, usuario from tbhmecanica order by idapontamento")),
-              (QStringList{QStringLiteral("%1|C001|2026-03-02 08:00|TRATOR 01|9.75|S|N|ADMINISTRADOR").arg(hm1),
-                           QStringLiteral("%1|C001|2026-03-02 22:00|CAMINHAO 02|0.00|S|N|ADMINISTRADOR").arg(hm2)}));
+    EXPECT_EQ(
+        de(QStringLiteral("select idapontamento, idcentro, date_format(dtapontamento, '%Y-%m-%d %H:%i'), idequipamento, concat(horaapurada, ''), "
+                          "statusaprovado, statussap, usuario from tbhmecanica order by idapontamento")),
+        (QStringList{QStringLiteral("%1|C001|2026-03-02 08:00|TRATOR 01|9.75|S|N|ADMINISTRADOR").arg(hm1),
+                     QStringLiteral("%1|C001|2026-03-02 22:00|CAMINHAO 02|0.00|S|N|ADMINISTRADOR").arg(hm2)}));
     EXPECT_EQ(de(QStringLiteral("select idapontamento, idequipamento, date_format(dtapontamento, '%Y-%m-%d %H:%i'), iddeposito, compartimento, "
                                 "valorabastecido, tipooperacao, diagrama, statusaprovado, statussap, tipooleo, usuario from tbccombustivel "
                                 "order by idapontamento")),
@@ -394,8 +413,7 @@ TEST_F(ExportacaoSap, UmaLinhaComFalhaDesfazATransacaoInteira)
         SCOPED_TRACE(porParte);
         QList<L> linhas = preparar().linhas;
         EXPECT_FALSE(preparar().inconsistente);
-        const ResultadoExportacao r =
-            porParte > 0 ? ExportarEmPartes(conexao, sessao, linhas, porParte) : ExportarParaSap(conexao, sessao, linhas);
+        const ResultadoExportacao r = porParte > 0 ? ExportarEmPartes(conexao, sessao, linhas, porParte) : ExportarParaSap(conexao, sessao, linhas);
         EXPECT_EQ(r.desfecho, ResultadoExportacao::ComFalhas);
         EXPECT_EQ(r.mensagem, QStringLiteral("Exportação não foi concluída, pois existem apontamentos com falha. Favor verificar."));
         QHash<int, QString> status;
@@ -436,7 +454,8 @@ TEST_F(ExportacaoSap, ErroForaDosBlocosProtegidosInterrompeEInformaORegistro)
     QList<L> linhas = preparar().linhas;
     const ResultadoExportacao r = ExportarParaSap(conexao, sessao, linhas);
     EXPECT_EQ(r.desfecho, ResultadoExportacao::Interrompida);
-    EXPECT_TRUE(r.mensagem.startsWith(QStringLiteral("Não foi possível concluir a exportação para o SAP. \rId da coleta: %1\rMensagem do sistema: ").arg(ft)))
+    EXPECT_TRUE(
+        r.mensagem.startsWith(QStringLiteral("Não foi possível concluir a exportação para o SAP. \rId da coleta: %1\rMensagem do sistema: ").arg(ft)))
         << r.mensagem.toStdString();
     EXPECT_TRUE(staging().isEmpty());
     EXPECT_EQ(aprovado(ab), QStringLiteral("N"));

@@ -105,8 +105,8 @@ TEST(ExportacaoSapDiferencial, PeriodoDeUmaHistoriaLongaIgualAReferencia)
     struct Periodo {
         QDate de, ate;
     };
-    const QList<Periodo> periodos{{QDate(2026, 5, 1), QDate(2026, 5, 1)}, {QDate(2026, 6, 10), QDate(2026, 6, 16)},
-                                  {QDate(2026, 7, 15), QDate(2026, 7, 15)}};
+    const QList<Periodo> periodos{
+        {QDate(2026, 5, 1), QDate(2026, 5, 1)}, {QDate(2026, 6, 10), QDate(2026, 6, 16)}, {QDate(2026, 7, 15), QDate(2026, 7, 15)}};
     qsizetype exportadas = 0;
     for (const quint32 semente : {7u, 1234u}) {
         BancoDiferencial b(semente, 1500, 30, 150);
@@ -146,7 +146,8 @@ TEST(ExportacaoSapDiferencial, HorasComoFracaoDeDiasConcordamComMinutosInteiros)
     for (int i = 0; i < 20000; ++i) {
         const QDateTime de = base.addSecs(rng.bounded(86400 * 30));
         const QDateTime ate = de.addSecs(qint64(rng.bounded(86400 * 40)) - 86400);
-        EXPECT_DOUBLE_EQ(horaApurada(de, ate), referencia::ExportacaoPorRegistro::horas(de, ate)) << de.toString().toStdString() << " " << ate.toString().toStdString();
+        EXPECT_DOUBLE_EQ(horaApurada(de, ate), referencia::ExportacaoPorRegistro::horas(de, ate))
+            << de.toString().toStdString() << " " << ate.toString().toStdString();
     }
 }
 

@@ -8,10 +8,10 @@
 #include "core/schema/schema_version.h"
 #include "core/session.h"
 
-#include <QFile>
-#include <QSqlQuery>
-#include <QScopeGuard>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <thread>
@@ -74,9 +74,8 @@ QMap<QString, QStringList> esquemaEsperado()
 QMap<QString, QStringList> esquemaDoServidor(Conexao& conexao)
 {
     QMap<QString, QStringList> tabelas;
-    QSqlQuery q = conexao.executar(QStringLiteral(
-        "select table_name, column_name, column_type, is_nullable from information_schema.columns "
-        "where table_schema = database() order by table_name, ordinal_position"));
+    QSqlQuery q = conexao.executar(QStringLiteral("select table_name, column_name, column_type, is_nullable from information_schema.columns "
+                                                  "where table_schema = database() order by table_name, ordinal_position"));
     while (q.next()) {
         QString coluna = q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString();
         if (q.value(3).toString() == QLatin1String("NO"))
@@ -115,10 +114,13 @@ TEST_F(Esquema, BancoNovoTemAs33TabelasOHistoricoAsLinhasIniciaisEOAdministrador
     const QMap<QString, QStringList> servidor = esquemaDoServidor(conexao);
     EXPECT_EQ(servidor.keys().join(QLatin1Char(' ')).toStdString(), esperado.keys().join(QLatin1Char(' ')).toStdString());
     for (auto it = esperado.cbegin(); it != esperado.cend(); ++it)
-        EXPECT_EQ(servidor.value(it.key()).join(QStringLiteral(", ")).toStdString(),
-                  it.value().join(QStringLiteral(", ")).toStdString()) << it.key().toStdString();
+        EXPECT_EQ(servidor.value(it.key()).join(QStringLiteral(", ")).toStdString(), it.value().join(QStringLiteral(", ")).toStdString())
+            << it.key().toStdString();
 
-    struct Linha { const char* sql; const char* valor; };
+    struct Linha {
+        const char* sql;
+        const char* valor;
+    };
     const Linha linhas[] = {
         {"select concat(idpais, '|', nome) from tbpais", "BRA|Brasil"},
         {"select concat(idpais, '|', idestado, '|', nome) from tbestado", "BRA|MG|Minas Gerais"},
@@ -162,7 +164,11 @@ TEST_F(Esquema, ConfiguracaoGravaAsSeteChavesSoNoFim)
 
 TEST_F(Esquema, ConfiguracaoQueFalhaNaoGravaNada)
 {
-    struct Caso { const char* nome; std::function<void(OpcoesConfiguracao&)> alterar; const char* trecho; };
+    struct Caso {
+        const char* nome;
+        std::function<void(OpcoesConfiguracao&)> alterar;
+        const char* trecho;
+    };
     const Caso casos[] = {
         {"password", [](OpcoesConfiguracao& o) { o.senha = QStringLiteral("errada"); }, "Access denied"},
         {"user", [](OpcoesConfiguracao& o) { o.usuario = QStringLiteral("ninguem"); }, "Access denied"},
@@ -180,13 +186,12 @@ TEST_F(Esquema, ConfiguracaoQueFalhaNaoGravaNada)
             ConfigurarSistema(o, conexao, ini, sessao);
             ADD_FAILURE() << c.nome << ": accepted";
         } catch (const Erro& e) {
-            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(c.trecho), Qt::CaseInsensitive))
-                << c.nome << ": " << e.mensagem().toStdString();
+            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(c.trecho), Qt::CaseInsensitive)) << c.nome << ": " << e.mensagem().toStdString();
         }
         EXPECT_FALSE(QFile::exists(ini.caminho())) << c.nome;
     }
-    EXPECT_FALSE(escalar(banco.admin(), QStringLiteral("select count(*) from information_schema.schemata where schema_name = '%1'")
-                                            .arg(banco.nome())).toBool());
+    EXPECT_FALSE(escalar(banco.admin(), QStringLiteral("select count(*) from information_schema.schemata where schema_name = '%1'").arg(banco.nome()))
+                     .toBool());
 }
 
 TEST_F(Esquema, CriacaoInterrompidaECompletadaNaProximaConfiguracao)
@@ -252,8 +257,9 @@ TEST_F(Esquema, AtualizacaoDeVersao)
         (void)AtualizarVersaoBanco(conexao);
         ADD_FAILURE() << "version 2 accepted";
     } catch (const Erro& e) {
-        EXPECT_EQ(e.mensagem(), QStringLiteral("Versão do banco de dados é diferente da versão da aplicação. Favor entrar em "
-                                               "contato com nosso suporte técnico para verificar. \rO sistema será finalizado"));
+        EXPECT_EQ(e.mensagem(),
+                  QStringLiteral("Versão do banco de dados é diferente da versão da aplicação. Favor entrar em "
+                                 "contato com nosso suporte técnico para verificar. \rO sistema será finalizado"));
     }
     EXPECT_EQ(versoes(), 2);
 }
@@ -263,8 +269,9 @@ TEST_F(Esquema, CadaInicioCriaOHistoricoEOsIndicesQueFaltam)
     configurar();
     EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
     const auto indices = [&] {
-        return escalar(conexao, QStringLiteral("select count(distinct index_name) from information_schema.statistics "
-                                               "where table_schema = database() and index_name like 'ix\\_%'"))
+        return escalar(conexao,
+                       QStringLiteral("select count(distinct index_name) from information_schema.statistics "
+                                      "where table_schema = database() and index_name like 'ix\\_%'"))
             .toInt();
     };
     EXPECT_EQ(indices(), int(indicesAdicionais().size()));
@@ -275,8 +282,9 @@ TEST_F(Esquema, CadaInicioCriaOHistoricoEOsIndicesQueFaltam)
     conexao.executarDireto(QStringLiteral("create index ix_tbcoleta_veiculo_datahora on tbcoleta (idveiculo, datahora)"));
     EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
     EXPECT_EQ(indices(), int(indicesAdicionais().size()));
-    EXPECT_EQ(escalar(conexao, QStringLiteral("select count(*) from information_schema.statistics where table_schema = database() "
-                                              "and index_name = 'ix_tbcoleta_veiculo_datahora'"))
+    EXPECT_EQ(escalar(conexao,
+                      QStringLiteral("select count(*) from information_schema.statistics where table_schema = database() "
+                                     "and index_name = 'ix_tbcoleta_veiculo_datahora'"))
                   .toInt(),
               0);
     EXPECT_EQ(escalar(conexao, QStringLiteral("select count(*) from tbcoletaalteracao")).toInt(), 0);
@@ -303,10 +311,15 @@ TEST_F(Esquema, ArquivosRepetidosDeVersaoAntigaSaoLimposEAChaveCriada)
     EXPECT_TRUE(avisos[0].startsWith(QStringLiteral("A tabela tbcoletaarquivo tinha 2 registro(s) repetido(s)"))) << avisos[0].toStdString();
     EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select arquivo from tbcoletaarquivo order by idarquivo")),
               (QStringList{QStringLiteral("primeiro"), QStringLiteral("outra unidade"), QStringLiteral("outro arquivo")}));
-    EXPECT_EQ(escalar(conexao, QStringLiteral("select count(*) from information_schema.statistics where table_schema = database() "
-                                              "and index_name = '%1' and non_unique = 0").arg(ChaveDosArquivos)).toInt(), 2);
-    EXPECT_THROW(conexao.executarDireto(QStringLiteral("insert into tbcoletaarquivo (digest, idunidade, datahora) values (repeat('b', 64), 1, now())")),
-                 ErroBanco);
+    EXPECT_EQ(escalar(conexao,
+                      QStringLiteral("select count(*) from information_schema.statistics where table_schema = database() "
+                                     "and index_name = '%1' and non_unique = 0")
+                          .arg(ChaveDosArquivos))
+                  .toInt(),
+              2);
+    EXPECT_THROW(
+        conexao.executarDireto(QStringLiteral("insert into tbcoletaarquivo (digest, idunidade, datahora) values (repeat('b', 64), 1, now())")),
+        ErroBanco);
     EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList()) << "said once";
 }
 
@@ -370,8 +383,12 @@ TEST_F(Esquema, ChaveDosArquivosComOutrosProgramasAbertos)
     EXPECT_TRUE(enquantoAberta[0].contains(QStringLiteral("outro programa mantém uma transação aberta"))) << enquantoAberta[0].toStdString();
     outro.rollback();
     EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
-    EXPECT_EQ(escalar(conexao, QStringLiteral("select count(*) from information_schema.statistics where table_schema = database() "
-                                              "and index_name = '%1'").arg(ChaveDosArquivos)).toInt(), 2);
+    EXPECT_EQ(escalar(conexao,
+                      QStringLiteral("select count(*) from information_schema.statistics where table_schema = database() "
+                                     "and index_name = '%1'")
+                          .arg(ChaveDosArquivos))
+                  .toInt(),
+              2);
 }
 
 TEST_F(Esquema, StatusDeRejeicaoDoSapEAceitoTambemEmBancosAntigos)
@@ -383,7 +400,8 @@ TEST_F(Esquema, StatusDeRejeicaoDoSapEAceitoTambemEmBancosAntigos)
     conexao.executarDireto(QStringLiteral("alter table tbhmecanica modify statussap enum('S','N') NOT NULL"));
     EXPECT_THROW(conexao.executarDireto(QStringLiteral("insert into tbhmecanica (idcentro, dtapontamento, idequipamento, horaapurada, "
                                                        "statusaprovado, statussap, usuario) values ('C1', now(), 'EQ', 1, 'S', 'E', 'U')")),
-                 ErroBanco) << "the strict server refuses E before the upgrade";
+                 ErroBanco)
+        << "the strict server refuses E before the upgrade";
 
     EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
     EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList()); // safe on every start
@@ -400,7 +418,8 @@ TEST_F(Esquema, TbversaoDeOutroBancoNaoEngana)
 {
     BancoDeTeste outro;
     outro.admin().executarDireto(QStringLiteral("create database `%1`").arg(outro.nome()));
-    outro.admin().executarDireto(QStringLiteral("create table `%1`.tbversao (idversao int not null primary key, datahora datetime)").arg(outro.nome()));
+    outro.admin().executarDireto(
+        QStringLiteral("create table `%1`.tbversao (idversao int not null primary key, datahora datetime)").arg(outro.nome()));
     configurar();
     EXPECT_EQ(AtualizarVersaoBanco(conexao), QStringList());
     EXPECT_EQ(versoes(), 1);

@@ -1,11 +1,11 @@
 // SISTEMA.INI as the original program wrote it, and Base64 credentials.
-#include "tests/test_files.h"
-#include "tests/file_size_limit.h"
 #include "core/config/ini_file.h"
 #include "core/config/system_ini.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/text/base64.h"
+#include "tests/file_size_limit.h"
+#include "tests/test_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,10 +20,7 @@ class Ini : public ::testing::Test {
 protected:
     QTemporaryDir pasta;
     QString caminho() const { return pasta.filePath(QStringLiteral("SISTEMA.INI")); }
-    void escrever(const QByteArray& conteudo)
-    {
-        gravarArquivo(pasta.path(), QStringLiteral("SISTEMA.INI"), conteudo);
-    }
+    void escrever(const QByteArray& conteudo) { gravarArquivo(pasta.path(), QStringLiteral("SISTEMA.INI"), conteudo); }
     QByteArray conteudo() const
     {
         QFile f(caminho());
@@ -79,8 +76,9 @@ TEST_F(Ini, GravaAsChavesDoBancoComAsGrafiasOriginaisEOutrasSecoesIntactas)
     c.porta = 3309;
     gravarConfiguracaoBanco(ini, c);
 
-    EXPECT_EQ(conteudo(), QByteArray("[CONFIG]\r\nPORTAIBUTTON=3\r\n[BANCO]\r\nHostName=10.0.0.5\r\ndatabase=aponta\r\n"
-                                     "PORTA=3309\r\nqualbanco=0\r\nuser=cXVhcnZv\r\nsenha=52VuaGE=\r\nmascarado=0\r\n"));
+    EXPECT_EQ(conteudo(),
+              QByteArray("[CONFIG]\r\nPORTAIBUTTON=3\r\n[BANCO]\r\nHostName=10.0.0.5\r\ndatabase=aponta\r\n"
+                         "PORTA=3309\r\nqualbanco=0\r\nuser=cXVhcnZv\r\nsenha=52VuaGE=\r\nmascarado=0\r\n"));
     EXPECT_FALSE(conteudo().contains("çenha")) << "the password is never written in clear";
     const ConfiguracaoBanco lida = lerConfiguracaoBanco(ini);
     EXPECT_EQ(lida.senha, QStringLiteral("çenha"));
@@ -124,18 +122,21 @@ TEST_F(Ini, DiscoCheioMantemOArquivoEDizOMotivo)
 
 TEST(Base64, IdaEVoltaEEntradasInvalidas)
 {
-    for (const QString& texto : {QString(), QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc"),
-                                 QStringLiteral("BORLAVEX"), QStringLiteral("Ação 123 !@#"),
-                                 QString::fromUtf8("Senha \u20AC \u201Caspas\u201D \u2018x\u2019 \u2013 \u2014 \u2026")})
+    for (const QString& texto :
+         {QString(), QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc"), QStringLiteral("BORLAVEX"), QStringLiteral("Ação 123 !@#"),
+          QString::fromUtf8("Senha \u20AC \u201Caspas\u201D \u2018x\u2019 \u2013 \u2014 \u2026")})
         EXPECT_EQ(DecodificarBase64(CodificarBase64(texto)), texto);
     EXPECT_EQ(CodificarBase64(QStringLiteral("quarvo")), QStringLiteral("cXVhcnZv"));
     // The bytes the Windows program writes: "€" is 0x80, "ç" 0xE7, "–" 0x96.
     EXPECT_EQ(CodificarBase64(QString::fromUtf8("\u20ACç\u2013")), QString::fromLatin1(QByteArray("\x80\xE7\x96").toBase64()));
     EXPECT_EQ(DecodificarBase64(QString::fromLatin1(QByteArray("\x80\xE7\x96").toBase64())), QString::fromUtf8("\u20ACç\u2013"));
-    struct Caso { const char* entrada; const char* saida; };
+    struct Caso {
+        const char* entrada;
+        const char* saida;
+    };
     const Caso casos[] = {
-        {"cXVhcnZv", "quarvo"}, {"", ""}, {"cXVhcnZ", ""}, {"cXVh cnZ", ""}, {"cXVh*nZv", ""},
-        {"cQ==", "q"}, {"c===", ""}, {"=cXV", ""}, {"cXVhcnZvé", ""},
+        {"cXVhcnZv", "quarvo"}, {"", ""},     {"cXVhcnZ", ""}, {"cXVh cnZ", ""},  {"cXVh*nZv", ""},
+        {"cQ==", "q"},          {"c===", ""}, {"=cXV", ""},    {"cXVhcnZvé", ""},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(DecodificarBase64(QString::fromUtf8(c.entrada)), QString::fromUtf8(c.saida)) << c.entrada;
@@ -149,7 +150,10 @@ namespace {
 
 TEST(DataPorExtenso, DiaDaSemanaDiaMesEAno)
 {
-    struct Caso { QDate data; const char* texto; };
+    struct Caso {
+        QDate data;
+        const char* texto;
+    };
     const Caso casos[] = {
         {QDate(2026, 12, 11), "Sexta, 11 de Dezembro de 2026"},
         {QDate(2026, 3, 1), "Domingo, 01 de Março de 2026"},
@@ -162,7 +166,10 @@ TEST(DataPorExtenso, DiaDaSemanaDiaMesEAno)
 
 TEST(TextoParaData, LeSoOsDigitosComoDiaMesEAno)
 {
-    struct Caso { const char* texto; QDate data; };
+    struct Caso {
+        const char* texto;
+        QDate data;
+    };
     const Caso validos[] = {
         {"09/03/2026", QDate(2026, 3, 9)},
         {"09032026", QDate(2026, 3, 9)},

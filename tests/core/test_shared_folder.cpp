@@ -121,14 +121,14 @@ protected:
     // A run of the field program's kind: what it leaves goes back under the usual name.
     std::unique_ptr<AreaDeTrabalho> doCampo() const
     {
-        return std::make_unique<AreaDeTrabalho>(pasta.path(), QStringLiteral("CAMPO"), QStringLiteral("COLETA.txt"), AreaDeTrabalho::Sobra::NoNomeDeSempre,
-                                                diagnostico);
+        return std::make_unique<AreaDeTrabalho>(pasta.path(), QStringLiteral("CAMPO"), QStringLiteral("COLETA.txt"),
+                                                AreaDeTrabalho::Sobra::NoNomeDeSempre, diagnostico);
     }
     // A run of the office collection's kind: what it leaves stays in its folder.
     std::unique_ptr<AreaDeTrabalho> doEscritorio() const
     {
-        return std::make_unique<AreaDeTrabalho>(pasta.path(), QStringLiteral("COLETA"), QStringLiteral("COLETA.txt"), AreaDeTrabalho::Sobra::NaPropriaPasta,
-                                                diagnostico);
+        return std::make_unique<AreaDeTrabalho>(pasta.path(), QStringLiteral("COLETA"), QStringLiteral("COLETA.txt"),
+                                                AreaDeTrabalho::Sobra::NaPropriaPasta, diagnostico);
     }
 };
 
@@ -245,12 +245,15 @@ TEST(TravaDePorta, OutraExecucaoEsperaDizendoPorQueEDesisteNoLimite)
     const QString outroNome = pasta.filePath(QStringLiteral("por-id"));
     ASSERT_TRUE(QFile::link(dispositivo, outroNome));
     std::optional<TravaDaPorta> primeira;
-    primeira.emplace(dispositivo, 3, [] { ADD_FAILURE() << "the first run waits for nothing"; }, [](int) {});
+    primeira.emplace(
+        dispositivo, 3, [] { ADD_FAILURE() << "the first run waits for nothing"; }, [](int) {});
     int avisos = 0;
-    EXPECT_THROW(TravaDaPorta(outroNome, 3, [&] { ++avisos; }, [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }, 1),
+    EXPECT_THROW(TravaDaPorta(
+                     outroNome, 3, [&] { ++avisos; }, [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }, 1),
                  Erro);
     EXPECT_EQ(avisos, 1);
-    EXPECT_NO_THROW(TravaDaPorta(pasta.filePath(QStringLiteral("ttyUSB1")), 3, [] { ADD_FAILURE() << "another device is free"; }, [](int) {}));
+    EXPECT_NO_THROW(TravaDaPorta(
+        pasta.filePath(QStringLiteral("ttyUSB1")), 3, [] { ADD_FAILURE() << "another device is free"; }, [](int) {}));
 
     // Freed while the second waits: it goes on.
     avisos = 0;

@@ -3,9 +3,9 @@
 #include "tests/core/test_database.h"
 
 #include "core/errors.h"
+#include "core/session.h"
 #include "core/startup/sign_in.h"
 #include "core/startup/unit_selection.h"
-#include "core/session.h"
 #include "core/users/menu_permissions.h"
 #include "core/users/user_management.h"
 
@@ -99,7 +99,8 @@ TEST_F(Usuarios, NovoUsuarioTemAsDuasContasComOsDireitosDasMarcasEASenhaDigitada
     EXPECT_FALSE(entra(digest)) << "and not the stored digest";
     EXPECT_EQ(digestSenha(conexao, senha), digest.toLatin1()) << "the sign-in verifies the accented password";
     EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select logincriacao from tbusuario where login = '%1'").arg(login)),
-              QStringList{QStringLiteral("ADMINISTRA")}) << "cut to its ten characters";
+              QStringList{QStringLiteral("ADMINISTRA")})
+        << "cut to its ten characters";
 }
 
 // The account of a user who does not manage users, tried through the
@@ -168,7 +169,8 @@ TEST_F(Usuarios, DireitosSeguemAsMarcasNosDoisSentidos)
     EXPECT_TRUE(d.contains(QStringLiteral("GRANT SELECT, UPDATE, DELETE ON `%1`.`tbcoleta`").arg(banco.nome()))) << d.toStdString();
     u.criarUsuario = true;
     GravarUsuario(conexao, sessao, u, false);
-    EXPECT_TRUE(direitos().contains(QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.*").arg(QString(banco.nome()).replace(QLatin1String("_"), QLatin1String("\\_")))))
+    EXPECT_TRUE(direitos().contains(
+        QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.*").arg(QString(banco.nome()).replace(QLatin1String("_"), QLatin1String("\\_")))))
         << "this database alone, \"_\" matching no other character: " << direitos().toStdString();
     EXPECT_FALSE(direitos().contains(QStringLiteral("ON *.*")) && direitos().contains(QStringLiteral("ALL PRIVILEGES ON *.*")))
         << "never the whole server";
@@ -241,12 +243,14 @@ TEST_F(Usuarios, ExcluirRemoveContasMenusEUnidades)
     LiberarUnidade(conexao, sessao, login, 1, 1);
     LiberarUnidade(conexao, sessao, login, 1, 1);
     AlternarMenu(conexao, sessao, login, 1, QStringLiteral("acEquipColetar"), QStringLiteral("Coletar"));
-    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*) from tbusuarioempresa where login = '%1'").arg(login)), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*) from tbusuarioempresa where login = '%1'").arg(login)),
+              QStringList{QStringLiteral("1")});
     EXPECT_TRUE(ExcluirUsuario(conexao, sessao, login, 1).isEmpty());
     EXPECT_EQ(contas(), 0);
     for (const char* tabela : {"tbusuario", "tbmenu", "tbusuarioempresa"})
         EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*) from %1 where login = '%2'").arg(QString::fromLatin1(tabela), login)),
-                  QStringList{QStringLiteral("0")}) << tabela;
+                  QStringList{QStringLiteral("0")})
+            << tabela;
     EXPECT_THROW(ExcluirUsuario(conexao, sessao, QStringLiteral("ADMINISTRADOR"), 1), Recusa) << "not oneself";
     EXPECT_THROW(ExcluirUsuario(conexao, sessao, login, 1), Recusa) << "a delete that touches nothing is no success";
 }
@@ -329,7 +333,8 @@ TEST_F(Usuarios, SemDireitoDeAlterarNemOProprioRegistro)
         GravarUsuario(conexao, dele, u, false);
         ADD_FAILURE() << "changed without the right";
     } catch (const SemDireito& recusa) {
-        EXPECT_EQ(recusa.mensagem(), QStringLiteral("O usuário %1 não tem permissão para alterar registros (direito \"Alterar\" das Operações).").arg(login));
+        EXPECT_EQ(recusa.mensagem(),
+                  QStringLiteral("O usuário %1 não tem permissão para alterar registros (direito \"Alterar\" das Operações).").arg(login));
     }
 }
 
@@ -431,15 +436,17 @@ TEST_F(Usuarios, SenhaDaAplicacaoNuncaChegaAoServidor)
 
     EXPECT_EQ(desfecho, DesfechoLogin::Entrou);
     EXPECT_FALSE(pedido.recusada);
-    const QString registro = linhasDaConsulta(conexao, QStringLiteral("select convert(argument using utf8mb4) from mysql.general_log "
-                                                                      "where convert(argument using utf8mb4) like '%%1%'")
-                                                           .arg(banco.nome()))
+    const QString registro = linhasDaConsulta(conexao,
+                                              QStringLiteral("select convert(argument using utf8mb4) from mysql.general_log "
+                                                             "where convert(argument using utf8mb4) like '%%1%'")
+                                                  .arg(banco.nome()))
                                  .join(QLatin1Char('\n'));
     EXPECT_FALSE(registro.contains(QStringLiteral("Criada-"))) << registro.toStdString();
     EXPECT_FALSE(registro.contains(QStringLiteral("Trocada-"))) << registro.toStdString();
-    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select senha = sha1(convert(_utf8mb4'%1' using latin1)) from tbusuario where login = '%2'")
-                                            .arg(trocada, login)),
-              QStringList{QStringLiteral("1")})
+    EXPECT_EQ(
+        linhasDaConsulta(
+            conexao, QStringLiteral("select senha = sha1(convert(_utf8mb4'%1' using latin1)) from tbusuario where login = '%2'").arg(trocada, login)),
+        QStringList{QStringLiteral("1")})
         << "the digest the server gives the Windows-1252 text";
     conexao.executarDireto(QStringLiteral("truncate table mysql.general_log"));
 }
@@ -490,7 +497,8 @@ TEST_F(Usuarios, SenhaQueODigestNaoGuardaERecusada)
     GravarUsuario(conexao, sessao, novo(), true, QStringLiteral("ação€"));
     EXPECT_THROW(AlterarSenhaUsuario(conexao, sessao, login, 1, chinesa), Recusa);
     EXPECT_TRUE(entra(QStringLiteral("ação€"))) << "the password stays";
-    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*) from tbusuario where senha = sha1('????')")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select count(*) from tbusuario where senha = sha1('????')")),
+              QStringList{QStringLiteral("0")});
 }
 
 // The program's own connection account, made with the statements the README
@@ -618,8 +626,10 @@ TEST_F(ContaDaConexao, DireitosAmplosDeVersaoAnteriorSaoRetiradosNoInicio)
     // database, it does not add them up).
     const QString todoOBanco = QString(banco.nome()).replace(QLatin1String("_"), QLatin1String("\\_"));
     for (const char* host : {"%", "localhost"}) {
-        conexao.executarDireto(QStringLiteral("GRANT SELECT ON `%1`.* TO '%2'@'%3' WITH GRANT OPTION").arg(todoOBanco, login, QString::fromLatin1(host)));
-        conexao.executarDireto(QStringLiteral("GRANT INSERT ON `%1`.tbusuarioempresa TO '%2'@'%3'").arg(banco.nome(), login, QString::fromLatin1(host)));
+        conexao.executarDireto(
+            QStringLiteral("GRANT SELECT ON `%1`.* TO '%2'@'%3' WITH GRANT OPTION").arg(todoOBanco, login, QString::fromLatin1(host)));
+        conexao.executarDireto(
+            QStringLiteral("GRANT INSERT ON `%1`.tbusuarioempresa TO '%2'@'%3'").arg(banco.nome(), login, QString::fromLatin1(host)));
     }
     ASSERT_TRUE(contaLe(QStringLiteral("x"), QStringLiteral("select senha from tbusuario")));
 

@@ -35,7 +35,11 @@ struct HostGravador : LinkHost {
     QByteArray coletaProcessada;
     std::optional<QList<QByteArray>> lista;
 
-    void enviar(const QByteArray& b) override { enviado += b; registro.push_back("enviar " + descrever(b)); }
+    void enviar(const QByteArray& b) override
+    {
+        enviado += b;
+        registro.push_back("enviar " + descrever(b));
+    }
     void mostrarMensagem(const QString& l) override { registro.push_back("msg " + l.toStdString()); }
     void limparMensagens() override { registro.push_back("limpar"); }
     void avisar(const QString& t) override { registro.push_back("aviso " + t.toStdString()); }
@@ -155,7 +159,11 @@ TEST_F(MotorTeste, ColetaRecebeAteUmSegundoDeSilencioEProcessaSemOOk)
 
 TEST_F(MotorTeste, ReconheceOkPelosDoisPrimeirosCaracteresDoUltimoBloco)
 {
-    struct Caso { const char* nome; QList<QList<QByteArray>> notificacoes; bool aceito; };
+    struct Caso {
+        const char* nome;
+        QList<QList<QByteArray>> notificacoes;
+        bool aceito;
+    };
     const Caso casos[] = {
         {"OK", {{"OK"}}, true},
         {"OKX", {{"OKX"}}, true},
@@ -184,11 +192,14 @@ TEST_F(MotorTeste, SegundoPedidoDuranteTrocaSoAvisa)
 
 TEST_F(MotorTeste, RelogioEnviaClkESeteBytesDoMomentoDaResposta)
 {
-    struct Caso { QDateTime momento; QByteArray bytes; };
+    struct Caso {
+        QDateTime momento;
+        QByteArray bytes;
+    };
     const Caso casos[] = {
-        {{QDate(2026, 12, 13), QTime(9, 59, 42)}, QByteArray::fromHex("59090713122620")},  // Sunday
-        {{QDate(2026, 12, 14), QTime(0, 0)}, QByteArray::fromHex("00000114122620")},      // Monday
-        {{QDate(2031, 1, 4), QTime(23, 7)}, QByteArray::fromHex("07230604013120")},       // Saturday
+        {{QDate(2026, 12, 13), QTime(9, 59, 42)}, QByteArray::fromHex("59090713122620")}, // Sunday
+        {{QDate(2026, 12, 14), QTime(0, 0)}, QByteArray::fromHex("00000114122620")}, // Monday
+        {{QDate(2031, 1, 4), QTime(23, 7)}, QByteArray::fromHex("07230604013120")}, // Saturday
     };
     for (const Caso& c : casos) {
         criar(Modo::DataHora);
@@ -200,8 +211,7 @@ TEST_F(MotorTeste, RelogioEnviaClkESeteBytesDoMomentoDaResposta)
         relogio.momento = c.momento;
         host.enviado.clear();
         receber({"OK"});
-        EXPECT_EQ(host.retirar(), (Linhas{"enviar CLK", "msg Relogio respondeu. Enviando informacoes",
-                                          "enviar " + descrever(c.bytes)}));
+        EXPECT_EQ(host.retirar(), (Linhas{"enviar CLK", "msg Relogio respondeu. Enviando informacoes", "enviar " + descrever(c.bytes)}));
         EXPECT_EQ(host.enviado, "CLK" + c.bytes);
         EXPECT_EQ(motor->estado(), 5);
     }
@@ -209,7 +219,12 @@ TEST_F(MotorTeste, RelogioEnviaClkESeteBytesDoMomentoDaResposta)
 
 TEST_F(MotorTeste, ConfirmacoesDeRelogioEApagar)
 {
-    struct Caso { Modo modo; QByteArray resposta; bool aceita; const char* mensagem; };
+    struct Caso {
+        Modo modo;
+        QByteArray resposta;
+        bool aceita;
+        const char* mensagem;
+    };
     const Caso casos[] = {
         {Modo::DataHora, QByteArray(1, char(0xAA)), true, "msg Data/Hora acertadas"},
         {Modo::DataHora, QByteArray(2, char(0xAA)), false, nullptr},
@@ -245,7 +260,11 @@ TEST_F(MotorTeste, ApagarEnviaRstAposOk)
 
 TEST_F(MotorTeste, EsperasLimitadasPorConfirmacao)
 {
-    struct Caso { Modo modo; qint64 limite; const char* falha; };
+    struct Caso {
+        Modo modo;
+        qint64 limite;
+        const char* falha;
+    };
     const Caso casos[] = {
         {Modo::DataHora, EsperaConfirmacaoRelogioMs, "msg Data/Hora nao atualizada!"},
         {Modo::Apagar, EsperaConfirmacaoApagarMs, "msg Registros nao apagados!"},
@@ -268,7 +287,11 @@ TEST_F(MotorTeste, EsperasLimitadasPorConfirmacao)
 
 TEST_F(MotorTeste, FalhasDeDespertarPorModo)
 {
-    struct Caso { Modo modo; const char* tick; const char* falha; };
+    struct Caso {
+        Modo modo;
+        const char* tick;
+        const char* falha;
+    };
     const Caso casos[] = {
         {Modo::Teste, nullptr, "msg Relogio nao respondeu"},
         {Modo::DataHora, "msg Enviando pedido de acertar data/hora", "msg Data/Hora nao atualizada!"},
@@ -317,8 +340,8 @@ TEST_F(MotorTeste, ListaEnviadaAposOkEConfirmada)
     host.enviado.clear();
     receber({"OK"});
     const QByteArray bloco = blocoLista(*host.lista);
-    EXPECT_EQ(host.retirar(), (Linhas{"msg ", "enviar BOT", "msg Relogio respondeu. Enviando informacoes",
-                                      "enviar " + descrever(bloco), "timer on"}));
+    EXPECT_EQ(host.retirar(),
+              (Linhas{"msg ", "enviar BOT", "msg Relogio respondeu. Enviando informacoes", "enviar " + descrever(bloco), "timer on"}));
     EXPECT_EQ(host.enviado.left(27), QByteArray("BOTF1234501FAB   01FABCDE01"));
     EXPECT_EQ(motor->estado(), 9);
     tickApos(1000);

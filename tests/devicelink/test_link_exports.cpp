@@ -1,7 +1,7 @@
 // The five C exports against vantilo-sim over a pseudo-terminal: real bytes
 // through QSerialPort, real files, real waits.
-#include "tests/test_files.h"
 #include "tests/devicelink/simulator.h"
+#include "tests/test_files.h"
 
 #include <vantilink/ports.h>
 #include <vantilink/vantilink.h>
@@ -22,23 +22,18 @@ protected:
     // The dump and the error file, beside the collection file.
     QString aoLadoDaColeta(const char* nome) const { return temp.filePath(QString::fromLatin1(nome)); }
 
-    QString descrever(const QByteArray& texto)
-    {
-        return gravarArquivo(temp.path(), QStringLiteral("registros.txt"), texto);
-    }
+    QString descrever(const QByteArray& texto) { return gravarArquivo(temp.path(), QStringLiteral("registros.txt"), texto); }
 };
 
-const QByteArray TresRegistros =
-    "terminal 004217\n"
-    "# shift start, fuelling, shift end\n"
-    "02/03/2026 06:30 A 00012345\n"
-    "02/03/2026 07:05 B 00000250\n"
-    "03/03/2026 17:45 E 00012467\n";
+const QByteArray TresRegistros = "terminal 004217\n"
+                                 "# shift start, fuelling, shift end\n"
+                                 "02/03/2026 06:30 A 00012345\n"
+                                 "02/03/2026 07:05 B 00000250\n"
+                                 "03/03/2026 17:45 E 00012467\n";
 
-const QByteArray LinhasDosTresRegistros =
-    " 20260302063000 31 A0000000012345 004217\r\n"
-    " 20260302070500 31 B0000000000250 004217\r\n"
-    " 20260303174500 31 E0000000012467 004217\r\n";
+const QByteArray LinhasDosTresRegistros = " 20260302063000 31 A0000000012345 004217\r\n"
+                                          " 20260302070500 31 B0000000000250 004217\r\n"
+                                          " 20260303174500 31 E0000000012467 004217\r\n";
 
 TEST_F(Exportacoes, ColetaGravaArquivosEORelogioGuardaOsRegistrosAteApagar)
 {
@@ -126,8 +121,10 @@ TEST_F(Exportacoes, DataHoraAcertaORelogioComAHoraDoComputador)
     const QDateTime depois = QDateTime::currentDateTime();
     QStringList clk = sim.eventos().filter(QStringLiteral("CLK "));
     ASSERT_EQ(clk.size(), 1);
-    const QString esperadoAntes = QStringLiteral("CLK %1 dia %2").arg(antes.toString(QStringLiteral("dd/MM/yyyy HH:mm"))).arg(antes.date().dayOfWeek());
-    const QString esperadoDepois = QStringLiteral("CLK %1 dia %2").arg(depois.toString(QStringLiteral("dd/MM/yyyy HH:mm"))).arg(depois.date().dayOfWeek());
+    const QString esperadoAntes =
+        QStringLiteral("CLK %1 dia %2").arg(antes.toString(QStringLiteral("dd/MM/yyyy HH:mm"))).arg(antes.date().dayOfWeek());
+    const QString esperadoDepois =
+        QStringLiteral("CLK %1 dia %2").arg(depois.toString(QStringLiteral("dd/MM/yyyy HH:mm"))).arg(depois.date().dayOfWeek());
     EXPECT_TRUE(clk[0] == esperadoAntes || clk[0] == esperadoDepois) << clk[0].toStdString();
 }
 
@@ -167,8 +164,7 @@ TEST_F(Exportacoes, ProgramaCSemQtCarregaABibliotecaEColeta)
     mapearPorta(Porta, sim.dispositivo());
 
     QProcess hospede;
-    hospede.start(QStringLiteral(C_HOST), {QStringLiteral(VANTILINK_SO), QStringLiteral("coletar"),
-                                           QString::number(Porta), coleta()});
+    hospede.start(QStringLiteral(C_HOST), {QStringLiteral(VANTILINK_SO), QStringLiteral("coletar"), QString::number(Porta), coleta()});
     ASSERT_TRUE(hospede.waitForFinished(30000));
     EXPECT_EQ(hospede.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(hospede.exitCode(), 0);

@@ -7,12 +7,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QRegularExpression>
-#include <QElapsedTimer>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -115,8 +115,7 @@ TEST(JanelaDeEnlace, ColetaMostraOsBytesRecebidos)
     QObject::connect(&observador, &QTimer::timeout, [&] {
         if (QDialog* janela = janelaDeEnlace())
             if (auto* recebidos = janela->findChild<QLabel*>(QStringLiteral("recebidos"));
-                recebidos && !recebidos->text().isEmpty() && contagens.value(contagens.size() - 1) != recebidos->text())
-            {
+                recebidos && !recebidos->text().isEmpty() && contagens.value(contagens.size() - 1) != recebidos->text()) {
                 contagens.append(recebidos->text());
                 if (contagens.size() == 10) {
                     QDir().mkpath(QStringLiteral(CAPTURAS));

@@ -16,8 +16,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <memory>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -243,8 +243,9 @@ TEST(PermissaoDaPorta, SemOGrupoDaPortaDizComoResolver)
     if (getuid() != 0 || setpriv.isEmpty() || !dialout)
         GTEST_SKIP() << "needs root, setpriv and a dialout group to run as another user";
     QTemporaryDir raiz;
-    QFile::setPermissions(raiz.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                           | QFileDevice::WriteOther | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    QFile::setPermissions(raiz.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::WriteOther
+                              | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
     const QString porta = raiz.filePath(QStringLiteral("ttyUSB0"));
     gravarArquivo(raiz.path(), QStringLiteral("ttyUSB0"), {});
     ASSERT_EQ(chown(QFile::encodeName(porta).constData(), 0, dialout->gr_gid), 0);
@@ -258,8 +259,9 @@ TEST(PermissaoDaPorta, SemOGrupoDaPortaDizComoResolver)
         ambiente.insert(QStringLiteral("XDG_DATA_HOME"), raiz.path());
         ambiente.insert(QStringLiteral("HOME"), raiz.path());
         cli.setProcessEnvironment(ambiente);
-        cli.start(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), grupos, QStringLiteral(VANTILINK_CLI),
-                            QStringLiteral("--porta"), QStringLiteral("7"), QStringLiteral("testar")});
+        cli.start(setpriv,
+                  {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), grupos, QStringLiteral(VANTILINK_CLI), QStringLiteral("--porta"),
+                   QStringLiteral("7"), QStringLiteral("testar")});
         EXPECT_TRUE(cli.waitForFinished(20000));
         return QString::fromLocal8Bit(cli.readAllStandardOutput());
     };

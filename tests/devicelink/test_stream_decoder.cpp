@@ -1,9 +1,9 @@
 // Collection streams as the terminal sends them, decoded into the lines of
 // the collection file; and the files and verdict at the end of a collection.
-#include "tests/test_files.h"
-#include "tests/file_size_limit.h"
 #include "devicelink/collection/collection_files.h"
 #include "devicelink/collection/stream_decoder.h"
+#include "tests/file_size_limit.h"
+#include "tests/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,50 +46,112 @@ ColetaDecodificada decodificar(const QByteArray& fluxo)
 
 TEST(Decodificador, ExemplosDoFormato)
 {
-    struct Caso { const char* nome; QByteArray fluxo; QByteArray linhas; };
+    struct Caso {
+        const char* nome;
+        QByteArray fluxo;
+        QByteArray linhas;
+    };
     const Caso casos[] = {
         {"flat record without a date takes the zero date",
-         hex("000007" "303030313233" "A000000012" "3014"),
+         hex("000007"
+             "303030313233"
+             "A000000012"
+             "3014"),
          " 18991230143000 31 A0000000000012 000123\r\n"},
         {"flat record with a date; century from the current year",
-         hex("00000A" "303030313233" "A000000012" "B014" "050310"),
+         hex("00000A"
+             "303030313233"
+             "A000000012"
+             "B014"
+             "050310"),
          " 20100305143000 31 A0000000000012 000123\r\n"},
         {"type digits other than A B E F become F",
-         hex("00001C" "303030313233" "C000000001" "0000" "B000000002" "0100" "E000000003" "0200" "1012345678" "0300"),
+         hex("00001C"
+             "303030313233"
+             "C000000001"
+             "0000"
+             "B000000002"
+             "0100"
+             "E000000003"
+             "0200"
+             "1012345678"
+             "0300"),
          " 18991230000000 31 F0000000000001 000123\r\n"
          " 18991230000100 31 B0000000000002 000123\r\n"
          " 18991230000200 31 E0000000000003 000123\r\n"
          " 18991230000300 31 F0000012345678 000123\r\n"},
         {"the terminal number is the low digit of each byte",
-         hex("000007" "41424344454F" "F099999999" "5923"),
+         hex("000007"
+             "41424344454F"
+             "F099999999"
+             "5923"),
          " 18991230235900 31 F0000099999999 12345F\r\n"},
         {"a date stays for the following records until the next one",
-         hex("000018" "303030313233" "A000000001" "8006" "311226" "A000000002" "1006" "A000000003" "8107" "010127"),
+         hex("000018"
+             "303030313233"
+             "A000000001"
+             "8006"
+             "311226"
+             "A000000002"
+             "1006"
+             "A000000003"
+             "8107"
+             "010127"),
          " 20261231060000 31 A0000000000001 000123\r\n"
          " 20261231061000 31 A0000000000002 000123\r\n"
          " 20270101070100 31 A0000000000003 000123\r\n"},
         {"an invalid date sets the zero date and decoding goes on",
-         hex("000014" "303030313233" "A000000001" "8006" "311126" "A000000002" "8006" "010126"),
+         hex("000014"
+             "303030313233"
+             "A000000001"
+             "8006"
+             "311126"
+             "A000000002"
+             "8006"
+             "010126"),
          " 18991230060000 31 A0000000000001 000123\r\n"
          " 20260101060000 31 A0000000000002 000123\r\n"},
         {"a date byte that is not BCD drops its letter and shifts the digits",
-         hex("00000A" "303030313233" "A000000001" "8006" "1A0326"),
+         hex("00000A"
+             "303030313233"
+             "A000000001"
+             "8006"
+             "1A0326"),
          " 18991230060000 31 A0000000000001 000123\r\n"},
         {"block layout",
-         hex("00000E" "393939393939" "000005" "303030313233" "A00012" "3014"),
+         hex("00000E"
+             "393939393939"
+             "000005"
+             "303030313233"
+             "A00012"
+             "3014"),
          " 18991230143000 31 000000A00012  303030313233\r\n"},
         {"block layout: dates carry across blocks, each record keeps its block id",
-         hex("000024" "393939393939"
-             "000008" "0102030405FF" "B00001" "B014" "050310"
-             "00000A" "AABBCCDDEEFF" "C00002" "0015" "C00003" "0116"),
+         hex("000024"
+             "393939393939"
+             "000008"
+             "0102030405FF"
+             "B00001"
+             "B014"
+             "050310"
+             "00000A"
+             "AABBCCDDEEFF"
+             "C00002"
+             "0015"
+             "C00003"
+             "0116"),
          " 20100305143000 31 000000B00001  0102030405FF\r\n"
          " 20100305150000 31 000000C00002  AABBCCDDEEFF\r\n"
          " 20100305160100 31 000000C00003  AABBCCDDEEFF\r\n"},
         {"no-decode flag: checked and acknowledged, no lines",
-         hex("800007" "303030313233" "A000000012" "3014"),
+         hex("800007"
+             "303030313233"
+             "A000000012"
+             "3014"),
          ""},
         {"length zero: no lines",
-         hex("000000" "303030313233"),
+         hex("000000"
+             "303030313233"),
          ""},
     };
     for (const Caso& c : casos) {
@@ -102,10 +164,18 @@ TEST(Decodificador, ExemplosDoFormato)
 
 TEST(Decodificador, LinhasTem40Ou45Caracteres)
 {
-    const auto plano = decodificar(comChecksum(hex("000007" "303030313233" "A000000012" "3014")));
+    const auto plano = decodificar(comChecksum(hex("000007"
+                                                   "303030313233"
+                                                   "A000000012"
+                                                   "3014")));
     EXPECT_EQ(plano.conteudo.size(), 40 + 2);
     EXPECT_EQ(plano.numeroRelogio, QStringLiteral("000123"));
-    const auto blocos = decodificar(comChecksum(hex("00000E" "393939393939" "000005" "303030313233" "A00012" "3014")));
+    const auto blocos = decodificar(comChecksum(hex("00000E"
+                                                    "393939393939"
+                                                    "000005"
+                                                    "303030313233"
+                                                    "A00012"
+                                                    "3014")));
     EXPECT_EQ(blocos.conteudo.size(), 45 + 2);
     EXPECT_EQ(blocos.conteudo.mid(13, 12), QByteArray("00 31 000000"));
     EXPECT_EQ(blocos.conteudo[19], '0');
@@ -115,10 +185,16 @@ TEST(Decodificador, FluxosVaziosCurtosECorrompidos)
 {
     EXPECT_EQ(decodificar({}).situacao, Situacao::Vazia);
 
-    const QByteArray valido = comChecksum(hex("000007" "303030313233" "A000000012" "3014"));
+    const QByteArray valido = comChecksum(hex("000007"
+                                              "303030313233"
+                                              "A000000012"
+                                              "3014"));
     for (int n = 1; n < TamanhoMinimoFluxo; ++n)
         EXPECT_EQ(decodificar(valido.left(n)).situacao, Situacao::ChecksumErrado) << n << " bytes";
-    EXPECT_EQ(decodificar(comChecksum(hex("000000" "303030313233"))).situacao, Situacao::Valida);
+    EXPECT_EQ(decodificar(comChecksum(hex("000000"
+                                          "303030313233")))
+                  .situacao,
+              Situacao::Valida);
 
     // Flipping one bit of any byte, the checksum bytes included, is caught.
     for (qsizetype i = 0; i < valido.size(); ++i)
@@ -134,10 +210,25 @@ TEST(Decodificador, FluxosVaziosCurtosECorrompidos)
 TEST(Decodificador, RegistrosQueUltrapassamOsBytesRecebidosNaoSaoInventados)
 {
     const QByteArray casos[] = {
-        hex("00000E" "303030313233" "A000000012" "3014"),          // L claims two records, one arrived
-        hex("000008" "303030313233" "A000000012" "3014" "A0"),     // L not a whole number of records
-        hex("00000A" "303030313233" "A000000012" "B014"),          // date flag without the date bytes
-        hex("000010" "393939393939" "000007" "303030313233" "A00012" "3014"), // block n past its end
+        hex("00000E"
+            "303030313233"
+            "A000000012"
+            "3014"), // L claims two records, one arrived
+        hex("000008"
+            "303030313233"
+            "A000000012"
+            "3014"
+            "A0"), // L not a whole number of records
+        hex("00000A"
+            "303030313233"
+            "A000000012"
+            "B014"), // date flag without the date bytes
+        hex("000010"
+            "393939393939"
+            "000007"
+            "303030313233"
+            "A00012"
+            "3014"), // block n past its end
     };
     for (const QByteArray& fluxo : casos) {
         const auto r = decodificar(comChecksum(fluxo));
@@ -145,7 +236,11 @@ TEST(Decodificador, RegistrosQueUltrapassamOsBytesRecebidosNaoSaoInventados)
         EXPECT_TRUE(r.conteudo.isEmpty());
     }
     // Bytes beyond L are left alone, as the terminal's length says where records end.
-    const auto r = decodificar(comChecksum(hex("000007" "303030313233" "A000000012" "3014" "FFFF")));
+    const auto r = decodificar(comChecksum(hex("000007"
+                                               "303030313233"
+                                               "A000000012"
+                                               "3014"
+                                               "FFFF")));
     EXPECT_EQ(r.situacao, Situacao::Valida);
     EXPECT_EQ(r.registros, 1);
 }
@@ -153,9 +248,9 @@ TEST(Decodificador, RegistrosQueUltrapassamOsBytesRecebidosNaoSaoInventados)
 // An encoder written from the stream format alone, to round-trip random data.
 struct RegistroAleatorio {
     int tipo;
-    quint32 valor;      // 24 bits in the block layout
+    quint32 valor; // 24 bits in the block layout
     int hora, minuto;
-    QDate data;         // null: no date carried
+    QDate data; // null: no date carried
 };
 
 QByteArray bcd(int v)
@@ -270,10 +365,7 @@ protected:
         QFile f(caminho(nome));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
     }
-    void gravar(const char* nome, const QByteArray& conteudo)
-    {
-        gravarArquivo(pasta.path(), QString::fromLatin1(nome), conteudo);
-    }
+    void gravar(const char* nome, const QByteArray& conteudo) { gravarArquivo(pasta.path(), QString::fromLatin1(nome), conteudo); }
     void processar(const QByteArray& recebido, const QString& destino = {})
     {
         processarColeta(recebido, {destino.isEmpty() ? caminho("COLETA.txt") : destino, pasta.path()}, 20, saida);
@@ -283,7 +375,10 @@ protected:
 TEST_F(ArquivosColeta, ColetaValidaGravaOsTresArquivosEConfirmaPorUltimo)
 {
     gravar("COLETA.ERR", "antigo");
-    const QByteArray fluxo = comChecksum(hex("000007" "303030313233" "A000000012" "3014"));
+    const QByteArray fluxo = comChecksum(hex("000007"
+                                             "303030313233"
+                                             "A000000012"
+                                             "3014"));
     processar(fluxo);
     EXPECT_EQ(saida.eventos, (QStringList{"Gravando dados...", "Registros coletados: 1", "enviar AA"}));
     EXPECT_EQ(ler("COLETA.txt"), QByteArray(" 18991230143000 31 A0000000000012 000123\r\n"));
@@ -294,7 +389,10 @@ TEST_F(ArquivosColeta, ColetaValidaGravaOsTresArquivosEConfirmaPorUltimo)
 TEST_F(ArquivosColeta, ChecksumErradoRejeitaENaoTocaNaColeta)
 {
     gravar("COLETA.ERR", "antigo");
-    QByteArray fluxo = comChecksum(hex("000007" "303030313233" "A000000012" "3014"));
+    QByteArray fluxo = comChecksum(hex("000007"
+                                       "303030313233"
+                                       "A000000012"
+                                       "3014"));
     fluxo[10] = char(fluxo[10] ^ 0x10);
     processar(fluxo);
     EXPECT_EQ(saida.eventos, (QStringList{"enviar 00", "CHECKSUM NÃO CONFERE. Erro na recepção dos dados!"}));
@@ -308,14 +406,20 @@ TEST_F(ArquivosColeta, FluxoCurtoOuIncompletoRejeita)
     processar(hex("00000700"));
     EXPECT_EQ(saida.eventos.first(), QStringLiteral("enviar 00"));
     saida.eventos.clear();
-    processar(comChecksum(hex("00000E" "303030313233" "A000000012" "3014")));
+    processar(comChecksum(hex("00000E"
+                              "303030313233"
+                              "A000000012"
+                              "3014")));
     EXPECT_EQ(saida.eventos.first(), QStringLiteral("enviar 00"));
     EXPECT_EQ(ler("COLETA.txt"), QByteArray("<ausente>"));
 }
 
 TEST_F(ArquivosColeta, DiscoCheioDizOMotivoERecusaOFluxo)
 {
-    const QByteArray fluxo = comChecksum(hex("000007" "303030313233" "A000000012" "3014"));
+    const QByteArray fluxo = comChecksum(hex("000007"
+                                             "303030313233"
+                                             "A000000012"
+                                             "3014"));
     {
         // Room for part of the 43-byte collection file only.
         LimiteDeTamanho disco(30);
@@ -339,7 +443,10 @@ TEST_F(ArquivosColeta, TerminalVazioSoGravaODump)
 
 TEST_F(ArquivosColeta, SemDecodificacaoCriaColetaVazia)
 {
-    processar(comChecksum(hex("800007" "303030313233" "A000000012" "3014")));
+    processar(comChecksum(hex("800007"
+                              "303030313233"
+                              "A000000012"
+                              "3014")));
     EXPECT_EQ(saida.eventos.last(), QStringLiteral("enviar AA"));
     EXPECT_EQ(ler("COLETA.txt"), QByteArray());
 }
@@ -347,7 +454,11 @@ TEST_F(ArquivosColeta, SemDecodificacaoCriaColetaVazia)
 TEST_F(ArquivosColeta, ErroDeGravacaoRejeitaParaORelogioGuardarOsRegistros)
 {
     gravar("nao-e-pasta", "arquivo comum");
-    processar(comChecksum(hex("000007" "303030313233" "A000000012" "3014")), caminho("nao-e-pasta") + "/COLETA.txt");
+    processar(comChecksum(hex("000007"
+                              "303030313233"
+                              "A000000012"
+                              "3014")),
+              caminho("nao-e-pasta") + "/COLETA.txt");
     ASSERT_GE(saida.eventos.size(), 3);
     EXPECT_EQ(saida.eventos[0], QStringLiteral("Gravando dados..."));
     EXPECT_EQ(saida.eventos[1], QStringLiteral("enviar 00"));
@@ -358,7 +469,10 @@ TEST_F(ArquivosColeta, ErroDeGravacaoRejeitaParaORelogioGuardarOsRegistros)
 TEST_F(ArquivosColeta, ColetaAnteriorSoESubstituidaPorUmaCompleta)
 {
     gravar("COLETA.txt", "anterior\r\n");
-    processar(comChecksum(hex("000007" "303030313233" "A000000012" "3014")));
+    processar(comChecksum(hex("000007"
+                              "303030313233"
+                              "A000000012"
+                              "3014")));
     EXPECT_EQ(ler("COLETA.txt"), QByteArray(" 18991230143000 31 A0000000000012 000123\r\n"));
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files).size(), 3) << "no temporary file left behind";
 }

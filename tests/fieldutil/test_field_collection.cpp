@@ -26,9 +26,9 @@ const QByteArray Registros = "terminal 000123\n"
 // What the main window would show, and the answers of its dialogs.
 struct Tela : InterfaceCampo {
     QStringList status, avisos, erros;
-    QStringList destinos;                  // answers of the save dialog, in turn ("" cancels)
-    QList<bool> outraVez;                  // answers after a cancelled save
-    std::function<void()> antesDeApagar;   // runs in the pause before the erase
+    QStringList destinos; // answers of the save dialog, in turn ("" cancels)
+    QList<bool> outraVez; // answers after a cancelled save
+    std::function<void()> antesDeApagar; // runs in the pause before the erase
     int dialogos = 0;
 
     void limparStatus() override { status.clear(); }
@@ -112,8 +112,9 @@ TEST_F(ColetaNoCampo, CopiaEmBackupAntesDeApagarDepoisSalvaOndeOUsuarioEscolhe)
     EXPECT_EQ(salvo, ler(coleta.ultimaCopia()));
     EXPECT_FALSE(QFile::exists(coleta.arquivoColeta()));
     EXPECT_EQ(tela.avisos, QStringList{ColetaDeCampo::MensagemSalvo});
-    EXPECT_EQ(proprias(tela.status), (QStringList{QStringLiteral("Dados coletados com sucesso!"), QString(), QStringLiteral("Coletor limpo"),
-                                     QStringLiteral("Arquivo salvo com sucesso: ") + QDir::toNativeSeparators(destino(QStringLiteral("fazenda.apo")))}));
+    EXPECT_EQ(proprias(tela.status),
+              (QStringList{QStringLiteral("Dados coletados com sucesso!"), QString(), QStringLiteral("Coletor limpo"),
+                           QStringLiteral("Arquivo salvo com sucesso: ") + QDir::toNativeSeparators(destino(QStringLiteral("fazenda.apo")))}));
 }
 
 TEST_F(ColetaNoCampo, ColetaDeixadaPorOutraExecucaoVaiParaBackupComSeuProprioColetor)
@@ -182,8 +183,8 @@ TEST_F(ColetaNoCampo, SalvarPodeSerRepetidoOuDeixado)
     EXPECT_EQ(tela.dialogos, 3);
     EXPECT_EQ(tela.avisos, QStringList{QStringLiteral("Escolha outro nome: este é o arquivo de trabalho da coleta.")});
     EXPECT_TRUE(ler(coleta.arquivoColeta()).contains(" 000123")) << "a collection not saved elsewhere stays";
-    EXPECT_EQ(tela.status.last(), QStringLiteral("Coleta não salva em outro local. Ela continua em: ")
-                                      + QDir::toNativeSeparators(coleta.arquivoColeta()));
+    EXPECT_EQ(tela.status.last(),
+              QStringLiteral("Coleta não salva em outro local. Ela continua em: ") + QDir::toNativeSeparators(coleta.arquivoColeta()));
     EXPECT_EQ(backup().size(), 1);
 }
 
@@ -204,8 +205,8 @@ TEST_F(ColetaNoCampo, DestinoQueNaoPodeSerGravadoMantemAColetaEPedeOutro)
 
 struct CasoSemColeta {
     const char* nome;
-    QStringList opcoes;     // of the simulator; {"-"}: the port points nowhere
-    QStringList esperado;   // the window's own status lines
+    QStringList opcoes; // of the simulator; {"-"}: the port points nowhere
+    QStringList esperado; // the window's own status lines
 };
 
 void PrintTo(const CasoSemColeta& caso, std::ostream* saida)
@@ -240,15 +241,14 @@ TEST_P(ColetaQueNaoChega, NadaEGuardadoNemApagado)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, ColetaQueNaoChega,
-    ::testing::Values(
-        CasoSemColeta{"PortaAusente", {QStringLiteral("-")}, {quarvo::MensagemPortaNaoAbriu}},
-        CasoSemColeta{"TerminalMudo", {QStringLiteral("--silencioso")}, quarvo::RelogioSemResposta},
-        CasoSemColeta{"SomaErrada",
-                      {QStringLiteral("--registros"), QStringLiteral("REGISTROS"), QStringLiteral("--corromper"), QStringLiteral("20")},
-                      {QStringLiteral("Dados coletados com sucesso!"), QString(),
-                       QStringLiteral("A coleta não foi gravada (erro na recepção ou na gravação do arquivo). "
-                                      "Os registros continuam no coletor: colete novamente.")}},
-        CasoSemColeta{"TerminalVazio", {}, {QStringLiteral("Dados coletados com sucesso!"), quarvo::MensagemColetorVazio, QString()}}),
+    ::testing::Values(CasoSemColeta{"PortaAusente", {QStringLiteral("-")}, {quarvo::MensagemPortaNaoAbriu}},
+                      CasoSemColeta{"TerminalMudo", {QStringLiteral("--silencioso")}, quarvo::RelogioSemResposta},
+                      CasoSemColeta{"SomaErrada",
+                                    {QStringLiteral("--registros"), QStringLiteral("REGISTROS"), QStringLiteral("--corromper"), QStringLiteral("20")},
+                                    {QStringLiteral("Dados coletados com sucesso!"), QString(),
+                                     QStringLiteral("A coleta não foi gravada (erro na recepção ou na gravação do arquivo). "
+                                                    "Os registros continuam no coletor: colete novamente.")}},
+                      CasoSemColeta{"TerminalVazio", {}, {QStringLiteral("Dados coletados com sucesso!"), quarvo::MensagemColetorVazio, QString()}}),
     [](const ::testing::TestParamInfo<CasoSemColeta>& caso) { return std::string(caso.param.nome); });
 
 TEST_F(ColetaNoCampo, CodigoDeColetorInvalidoDescartaOArquivoSemApagar)
@@ -269,8 +269,7 @@ TEST_F(ColetaNoCampo, DataHoraAcertaORelogio)
     Simulador sim({});
     mapearPorta(Porta, sim.dispositivo());
     coleta.DataHora(Porta);
-    EXPECT_EQ(proprias(tela.status),
-              QStringList{QStringLiteral("Envio de data/hora realizado com sucesso!")});
+    EXPECT_EQ(proprias(tela.status), QStringList{QStringLiteral("Envio de data/hora realizado com sucesso!")});
     EXPECT_TRUE(sim.eventos().join(QLatin1Char('|')).contains(QStringLiteral("CLK ")));
 }
 

@@ -1,7 +1,7 @@
 // The field program's files: the BACKUP/ names and their listing, the port
 // settings of sistema.ini, and the date in words of its lists.
-#include "tests/test_files.h"
 #include "tests/file_size_limit.h"
+#include "tests/test_files.h"
 
 #include "core/config/ini_file.h"
 #include "core/files/file_writing.h"
@@ -18,16 +18,14 @@ namespace {
 
 TEST(DataPorExtensoHora, ComoAsListasMostram)
 {
-    EXPECT_EQ(quarvo::DataPorExtensoHora(QDateTime(QDate(2010, 3, 5), QTime(14, 30, 5))),
-              QStringLiteral("Sexta, 05 de Março  de 2010 as 14:30:05"));
+    EXPECT_EQ(quarvo::DataPorExtensoHora(QDateTime(QDate(2010, 3, 5), QTime(14, 30, 5))), QStringLiteral("Sexta, 05 de Março  de 2010 as 14:30:05"));
     EXPECT_EQ(quarvo::DataPorExtensoHora(QDateTime(QDate(2026, 12, 13), QTime(23, 59, 59))),
               QStringLiteral("Domingo, 13 de Dezembro  de 2026 as 23:59:59"));
 }
 
 TEST(NomesDeBackup, SoOsQueSeguemOPadrao)
 {
-    EXPECT_EQ(nomeDeBackup(QStringLiteral("000123"), QDateTime(QDate(2010, 3, 5), QTime(14, 30, 5))),
-              QStringLiteral("000123_20100305143005"));
+    EXPECT_EQ(nomeDeBackup(QStringLiteral("000123"), QDateTime(QDate(2010, 3, 5), QTime(14, 30, 5))), QStringLiteral("000123_20100305143005"));
     const std::optional<ColetaGuardada> comSufixo = lerNomeDeBackup(QStringLiteral("/x/BACKUP/000123_20100305143005_2.APO"));
     ASSERT_TRUE(comSufixo);
     EXPECT_EQ(comSufixo->coletor, QStringLiteral("000123"));
@@ -46,9 +44,8 @@ protected:
     {
         const QString backup = pastaDeBackup(pasta.path());
         QDir().mkpath(backup);
-        for (const char* nome : {"000123_20260310235959.APO", "000123_20260311000000.apo", "000123_20260301000000.APO",
-                                 "000123_20260228235959.APO", "000456_20260305120000.APO", "000456_20260305120000.txt",
-                                 "lixo.APO", "000123_20261340000000.APO"})
+        for (const char* nome : {"000123_20260310235959.APO", "000123_20260311000000.apo", "000123_20260301000000.APO", "000123_20260228235959.APO",
+                                 "000456_20260305120000.APO", "000456_20260305120000.txt", "lixo.APO", "000123_20261340000000.APO"})
             gravarArquivo(backup, QString::fromLatin1(nome), "x");
         QDir(backup).mkpath(QStringLiteral("sub"));
         gravarArquivo(QDir(backup).filePath(QStringLiteral("sub")), QStringLiteral("000123_20260305120000.APO"), "x");
@@ -74,8 +71,7 @@ TEST_F(ListaDeColetas, PeriodoInclusiveOsDiasInteirosDasPontas)
 
 TEST_F(ListaDeColetas, FiltroPorColetor)
 {
-    EXPECT_EQ(nomes({QStringLiteral("000456"), QDate(2026, 1, 1), QDate(2026, 12, 31)}),
-              QStringList{QStringLiteral("000456_20260305120000.APO")});
+    EXPECT_EQ(nomes({QStringLiteral("000456"), QDate(2026, 1, 1), QDate(2026, 12, 31)}), QStringList{QStringLiteral("000456_20260305120000.APO")});
     EXPECT_TRUE(nomes({QStringLiteral("456"), QDate(2026, 1, 1), QDate(2026, 12, 31)}).isEmpty()) << "codes compare as written";
 }
 
@@ -118,8 +114,7 @@ TEST(CopiaConferida, ResumoEhOSha256DoConteudo)
             conteudo[i] = char(i * 31 % 251);
         const QString origem = gravarArquivo(pasta.path(), QStringLiteral("COLETA.txt"), conteudo);
         QByteArray resumo;
-        EXPECT_EQ(quarvo::copiarConferindo(origem, QDir(pasta.path()).filePath(QStringLiteral("copia.apo")), &resumo),
-                  QString());
+        EXPECT_EQ(quarvo::copiarConferindo(origem, QDir(pasta.path()).filePath(QStringLiteral("copia.apo")), &resumo), QString());
         EXPECT_EQ(resumo, QCryptographicHash::hash(conteudo, QCryptographicHash::Sha256)) << tamanho;
     }
 }

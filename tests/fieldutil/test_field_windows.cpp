@@ -9,10 +9,10 @@
 #include "core/collection/terminal_link.h"
 #include "core/config/ini_file.h"
 #include "core/mail/mail_settings.h"
+#include "core/text/dates.h"
 #include "fieldutil/backup_files.h"
 #include "fieldutil/main_window.h"
 #include "fieldutil/send_window.h"
-#include "core/text/dates.h"
 #include "quarvo/app/date_field.h"
 #include "quarvo/mail/field_mail_dialog.h"
 
@@ -46,8 +46,8 @@ TEST(JanelaPrincipalDoCampo, ColetaComBotoesTravadosAteSalvar)
 {
     QTemporaryDir pasta, destino;
     gravarArquivo(pasta.path(), QStringLiteral("sistema.ini"), "[CONFIG]\r\nPORTA=13\r\nLISTASERIAIS=0\r\nQTDEPORTAS=2\r\n");
-    const QString registros = gravarArquivo(destino.path(), QStringLiteral("registros.txt"),
-                                            "terminal 000321\n05/03/2026 06:30 A 00000003\n05/03/2026 06:31 B 00012000\n");
+    const QString registros =
+        gravarArquivo(destino.path(), QStringLiteral("registros.txt"), "terminal 000321\n05/03/2026 06:30 A 00000003\n05/03/2026 06:31 B 00012000\n");
     Simulador sim({QStringLiteral("--registros"), registros});
     mapearPorta(Porta, sim.dispositivo());
 
@@ -63,7 +63,7 @@ TEST(JanelaPrincipalDoCampo, ColetaComBotoesTravadosAteSalvar)
     Roteiro roteiro;
     roteiro.quando<QFileDialog>([&](QFileDialog* d) {
         travados = !janela.actColetar->isEnabled() && !janela.actDataHora->isEnabled() && !janela.actEnviarEmail->isEnabled()
-                   && !janela.actFechar->isEnabled() && !janela.cbPortaSerial->isEnabled();
+            && !janela.actFechar->isEnabled() && !janela.cbPortaSerial->isEnabled();
         EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
         capturarTela(QStringLiteral("fieldcol.png"), {&janela});
         // Typed into the name field, as a user does: selectFile fills that
@@ -119,8 +119,8 @@ TEST(JanelaPrincipalDoCampo, EscolherAPortaGravaNoSistemaIni)
     janela.cbPortaSerial->setCurrentIndex(2);
     Q_EMIT janela.cbPortaSerial->activated(2);
     EXPECT_EQ(janela.PortaSelecionada, 3);
-    EXPECT_EQ(quarvo::ArquivoIni(QDir(pasta.path()).filePath(QStringLiteral("sistema.ini"))).lerInteiro(QStringLiteral("CONFIG"),
-                                                                                                     QStringLiteral("PORTA"), 0),
+    EXPECT_EQ(quarvo::ArquivoIni(QDir(pasta.path()).filePath(QStringLiteral("sistema.ini")))
+                  .lerInteiro(QStringLiteral("CONFIG"), QStringLiteral("PORTA"), 0),
               3);
 }
 
@@ -157,8 +157,7 @@ TEST_F(EnvioDeColetas, FiltrarEMoverEntreAsListasSemRepetir)
     janela.btFiltrar->click();
     ASSERT_EQ(janela.lvArqDisp->topLevelItemCount(), 2);
     EXPECT_EQ(janela.lvArqDisp->topLevelItem(0)->text(0), QStringLiteral("000123"));
-    EXPECT_EQ(janela.lvArqDisp->topLevelItem(1)->text(1),
-              quarvo::DataPorExtensoHora(QDateTime(QDate::currentDate(), QTime(23, 59, 59))));
+    EXPECT_EQ(janela.lvArqDisp->topLevelItem(1)->text(1), quarvo::DataPorExtensoHora(QDateTime(QDate::currentDate(), QTime(23, 59, 59))));
 
     janela.lvArqDisp->topLevelItem(1)->setSelected(true);
     janela.btAdicionar->click();

@@ -41,12 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     const QString primeira = leitor.tomar();
     int apontamentos = 0;
     try {
-        quarvo::lerApontamentos(leitor, primeira, cadastros(), [](const QString&) {}, 123, 1, QStringLiteral("2026-03-02T06:30:00"),
-                                [&](const quarvo::Linha& linha) {
-                                    if (linha[quarvo::IdUnidade].toInt() != 1)
-                                        __builtin_trap();
-                                    ++apontamentos;
-                                });
+        quarvo::lerApontamentos(
+            leitor, primeira, cadastros(), [](const QString&) {}, 123, 1, QStringLiteral("2026-03-02T06:30:00"),
+            [&](const quarvo::Linha& linha) {
+                if (linha[quarvo::IdUnidade].toInt() != 1)
+                    __builtin_trap();
+                ++apontamentos;
+            });
     } catch (const quarvo::Erro&) {
     }
     return 0;

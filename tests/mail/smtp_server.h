@@ -34,8 +34,8 @@ public:
     ServidorSmtp() : ServidorSmtp(Opcoes{}) {}
     explicit ServidorSmtp(const Opcoes& opcoes) : porta_(portaLivre())
     {
-        QStringList argumentos = {QStringLiteral(SERVIDOR_SMTP), QStringLiteral("--porta"), QString::number(porta_),
-                                  QStringLiteral("--pasta"), pasta_.path()};
+        QStringList argumentos = {QStringLiteral(SERVIDOR_SMTP), QStringLiteral("--porta"), QString::number(porta_), QStringLiteral("--pasta"),
+                                  pasta_.path()};
         if (!opcoes.usuario.isEmpty())
             argumentos << QStringLiteral("--usuario") << opcoes.usuario << QStringLiteral("--senha") << opcoes.senha;
         for (const QString& r : opcoes.recusar)
@@ -56,10 +56,7 @@ public:
     QString endereco() const { return QStringLiteral("127.0.0.1:%1").arg(porta_); }
     QString pasta() const { return pasta_.path(); }
 
-    int mensagens() const
-    {
-        return int(QDir(pasta_.path()).entryList({QStringLiteral("mensagem-*.json")}).size());
-    }
+    int mensagens() const { return int(QDir(pasta_.path()).entryList({QStringLiteral("mensagem-*.json")}).size()); }
     QJsonObject mensagem(int n) const
     {
         QFile f(QDir(pasta_.path()).filePath(QStringLiteral("mensagem-%1.json").arg(n)));

@@ -79,7 +79,8 @@ TEST(EnvioDeEmail, ComLoginEntregaATodosComAssuntoCorpoEAnexoIntactos)
 
     ASSERT_EQ(servidor.mensagens(), 1);
     const QJsonObject recebida = servidor.mensagem(1);
-    EXPECT_EQ(textos(recebida[QStringLiteral("para")]), (QStringList{QStringLiteral("gerente@fazenda.com.br"), QStringLiteral("contador@escritorio.com")}));
+    EXPECT_EQ(textos(recebida[QStringLiteral("para")]),
+              (QStringList{QStringLiteral("gerente@fazenda.com.br"), QStringLiteral("contador@escritorio.com")}));
     EXPECT_EQ(recebida[QStringLiteral("de")].toString(), QStringLiteral("escritorio@fazenda.com.br"));
     EXPECT_EQ(recebida[QStringLiteral("assunto")].toString(), m.assunto);
     EXPECT_EQ(recebida[QStringLiteral("remetente")].toString(), QStringLiteral("Escritório Fazenda <escritorio@fazenda.com.br>"));
@@ -146,11 +147,12 @@ TEST(EnvioDeEmail, ServidorSemStarttlsSoRecebeOLoginQuandoPermitido)
             EXPECT_FALSE(servidor.mensagem(1)[QStringLiteral("tls")].toBool());
             EXPECT_EQ(servidor.logins(), QStringList{QStringLiteral("LOGIN usuario1")});
         } else {
-            EXPECT_EQ(falha, QStringLiteral("O servidor de email %1 não oferece conexão segura (STARTTLS): o usuário e a "
-                                            "senha não foram enviados. Se esse servidor só aceita conexão sem "
-                                            "criptografia, marque \"Permitir autenticação sem criptografia\" "
-                                            "(PERMITIRSEMTLS) na configuração de email.")
-                                 .arg(servidor.endereco()));
+            EXPECT_EQ(falha,
+                      QStringLiteral("O servidor de email %1 não oferece conexão segura (STARTTLS): o usuário e a "
+                                     "senha não foram enviados. Se esse servidor só aceita conexão sem "
+                                     "criptografia, marque \"Permitir autenticação sem criptografia\" "
+                                     "(PERMITIRSEMTLS) na configuração de email.")
+                          .arg(servidor.endereco()));
             EXPECT_EQ(servidor.mensagens(), 0);
             EXPECT_TRUE(servidor.logins().isEmpty());
         }
@@ -292,8 +294,13 @@ TEST(ConfiguracaoDeEmail, CfgMailIdaEVoltaEmBase64SoParaODono)
     QTemporaryDir pasta;
     EXPECT_FALSE(existeCfgMail(pasta.path()));
     EXPECT_TRUE(lerCfgMail(pasta.path()).servidor.isEmpty());
-    ConfiguracaoEmail c{QStringLiteral("Escritório"), QStringLiteral("e@f.com"), QStringLiteral("smtp.f.com:587"),
-                        QStringLiteral("u"), QStringLiteral("p@ss"), true, true};
+    ConfiguracaoEmail c{QStringLiteral("Escritório"),
+                        QStringLiteral("e@f.com"),
+                        QStringLiteral("smtp.f.com:587"),
+                        QStringLiteral("u"),
+                        QStringLiteral("p@ss"),
+                        true,
+                        true};
     gravarCfgMail(pasta.path(), c);
     ASSERT_TRUE(existeCfgMail(pasta.path()));
     const ConfiguracaoEmail lida = lerCfgMail(pasta.path());
@@ -412,8 +419,13 @@ TEST(ConfiguracaoDeEmail, SecaoMailDoProgramaDeCampo)
 {
     QTemporaryDir pasta;
     ArquivoIni ini(QDir(pasta.path()).filePath(QStringLiteral("sistema.ini")), true);
-    ConfiguracaoEmailCampo c{QStringLiteral("smtp.f.com"), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("campo@f.com"),
-                             QStringLiteral("Campo"), QStringLiteral("a@f.com\nb@f.com"), true};
+    ConfiguracaoEmailCampo c{QStringLiteral("smtp.f.com"),
+                             QStringLiteral("u"),
+                             QStringLiteral("p"),
+                             QStringLiteral("campo@f.com"),
+                             QStringLiteral("Campo"),
+                             QStringLiteral("a@f.com\nb@f.com"),
+                             true};
     gravarMailDoCampo(ini, c);
     const ConfiguracaoEmailCampo lida = lerMailDoCampo(ini);
     EXPECT_EQ(lida.para, c.para) << "several lines survive";

@@ -3,14 +3,14 @@
 // Drives modal windows from a test: each step waits for a visible window that
 // matches it, acts on it, and the next step waits for the next window.
 #include <QAbstractButton>
-#include <QGroupBox>
-#include <QLabel>
-#include <QMenuBar>
-#include <QMultiMap>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QMultiMap>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -49,8 +49,7 @@ public:
     }
 
     // Acts on the first visible top-level window of type T.
-    template <typename T>
-    Roteiro& quando(std::function<void(T*)> acao)
+    template <typename T> Roteiro& quando(std::function<void(T*)> acao)
     {
         passos_.push_back([acao] {
             for (QWidget* w : QApplication::topLevelWidgets())

@@ -5,9 +5,9 @@
 #include "tests/quarvo/gui_script.h"
 #include "tests/quarvo/window_context.h"
 
-#include "quarvo/app/background_run.h"
 #include "core/db/connection.h"
 #include "core/errors.h"
+#include "quarvo/app/background_run.h"
 
 #include <QProgressBar>
 #include <QThread>

@@ -1,14 +1,14 @@
 // The collection window over the workflow: its memo and boxes.
 #include "tests/quarvo/gui_script.h"
-#include "tests/test_files.h"
 #include "tests/quarvo/window_context.h"
+#include "tests/test_files.h"
 
+#include "core/config/system_setup.h"
+#include "core/review/summary_list.h"
+#include "core/schema/schema_version.h"
 #include "quarvo/app/context.h"
 #include "quarvo/collection/collection_window.h"
 #include "quarvo/review/review_window.h"
-#include "core/review/summary_list.h"
-#include "core/config/system_setup.h"
-#include "core/schema/schema_version.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -46,7 +46,8 @@ TEST_F(JanelaDeColeta, ColetaPendenteImportadaAbreARevisaoSoNosNovosRegistros)
     roteiro.esperarFim();
     // Taken into a folder of this run's own before it was imported.
     const QString status = janela.mmStatus->toPlainText();
-    EXPECT_TRUE(status.startsWith(QStringLiteral("Arquivo coletado: ")) && status.section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral("/COLETA.txt")))
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Arquivo coletado: "))
+                && status.section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral("/COLETA.txt")))
         << status.toStdString();
     EXPECT_FALSE(QFile::exists(pendente));
     QSqlQuery q = contexto.conexao.executar(QStringLiteral("select count(*), max(idcoleta) from tbcoleta"));

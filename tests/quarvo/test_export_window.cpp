@@ -2,14 +2,14 @@
 #include "tests/quarvo/gui_script.h"
 #include "tests/quarvo/window_context.h"
 
-#include "quarvo/app/context.h"
 #include "core/schema/schema_version.h"
+#include "quarvo/app/context.h"
 #include "quarvo/sapexport/export_window.h"
 
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -24,18 +24,20 @@ protected:
     void SetUp() override
     {
         ComContextoAposLogin::SetUp();
-        executarTodos(contexto.conexao, {
-                 "update tbusuario set exportaproducao = 'S', exportahoramecanica = 'S', exportaabastecimento = 'S'",
-                 "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'I', 'IT', 1), (2, 'F', 'FT', 1), (4, 'A', 'AB', 1)",
-                 "insert into tbveiculo (idveiculo, nomeveiculo, formapropriedade, idunidade) values ('V1', 'TRATOR 01', 'EP', 1)",
-                 "insert into tbcompartimento (idcompartimento, nomecompartimento, idunidade, capacidade) values (1, 'TANQUE', 1, '500')",
-                 "insert into tbcoleta (idcoleta, idmapa, idveiculo, datahora, hodometro, quantidade, codarg, idit, consistenciaok, "
-                 "idcompartimento, aprovado, idunidade) values "
-                 "(1, 1, 'V1', '2026-03-02 06:00', '100', null, 'DR', null, 'S', null, 'N', 1), "
-                 "(2, 2, 'V1', '2026-03-02 16:00', '180', '5', null, 1, 'S', null, 'N', 1), "
-                 "(3, 4, 'V1', '2026-03-02 17:00', null, '300', null, null, null, 1, 'N', 1), "
-                 "(4, 2, 'V1', '2026-03-03 16:00', '190', '5', null, null, 'N', null, 'N', 1)",
-             });
+        executarTodos(
+            contexto.conexao,
+            {
+                "update tbusuario set exportaproducao = 'S', exportahoramecanica = 'S', exportaabastecimento = 'S'",
+                "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'I', 'IT', 1), (2, 'F', 'FT', 1), (4, 'A', 'AB', 1)",
+                "insert into tbveiculo (idveiculo, nomeveiculo, formapropriedade, idunidade) values ('V1', 'TRATOR 01', 'EP', 1)",
+                "insert into tbcompartimento (idcompartimento, nomecompartimento, idunidade, capacidade) values (1, 'TANQUE', 1, '500')",
+                "insert into tbcoleta (idcoleta, idmapa, idveiculo, datahora, hodometro, quantidade, codarg, idit, consistenciaok, "
+                "idcompartimento, aprovado, idunidade) values "
+                "(1, 1, 'V1', '2026-03-02 06:00', '100', null, 'DR', null, 'S', null, 'N', 1), "
+                "(2, 2, 'V1', '2026-03-02 16:00', '180', '5', null, 1, 'S', null, 'N', 1), "
+                "(3, 4, 'V1', '2026-03-02 17:00', null, '300', null, null, null, 1, 'N', 1), "
+                "(4, 2, 'V1', '2026-03-03 16:00', '190', '5', null, null, 'N', null, 'N', 1)",
+            });
         contexto.conexao.commit();
         ft = 2, ab = 3, ftSemCheck = 4;
     }
@@ -94,11 +96,12 @@ TEST_F(JanelaExportacao, PreparaMarcaExportaEMostraOsStatus)
     janela.edInicio->setText(QStringLiteral("02/03/2026"));
     janela.edFim->setText(QStringLiteral("03/03/2026"));
     preparar(janela, ProntosComFalhas);
-    EXPECT_EQ(linhas(janela), (QStringList{
-                                  QStringLiteral("2|Produção|02/03/2026|TRATOR 01 5|2|x"),
-                                  QStringLiteral("3|Abastecimento|02/03/2026|TRATOR 01/TANQUE|0|x"),
-                                  QStringLiteral("4|Produção|03/03/2026|Fim de turno sem início de turno lançado|5|-"),
-                              }));
+    EXPECT_EQ(linhas(janela),
+              (QStringList{
+                  QStringLiteral("2|Produção|02/03/2026|TRATOR 01 5|2|x"),
+                  QStringLiteral("3|Abastecimento|02/03/2026|TRATOR 01/TANQUE|0|x"),
+                  QStringLiteral("4|Produção|03/03/2026|Fim de turno sem início de turno lançado|5|-"),
+              }));
     EXPECT_TRUE(janela.btExporta->isEnabled());
     EXPECT_TRUE(janela.Button2->isEnabled());
 
@@ -128,11 +131,12 @@ TEST_F(JanelaExportacao, PreparaMarcaExportaEMostraOsStatus)
     janela.btExporta->click();
     roteiro.esperarFim();
     EXPECT_EQ(janela.progresso->value(), janela.progresso->maximum()) << "the bar ends full";
-    EXPECT_EQ(linhas(janela), (QStringList{
-                                  QStringLiteral("2|Produção|02/03/2026|OK|2|x"),
-                                  QStringLiteral("3|Abastecimento|02/03/2026|OK|0|x"),
-                                  QStringLiteral("4|Produção|03/03/2026|Fim de turno sem início de turno lançado|5|-"),
-                              }));
+    EXPECT_EQ(linhas(janela),
+              (QStringList{
+                  QStringLiteral("2|Produção|02/03/2026|OK|2|x"),
+                  QStringLiteral("3|Abastecimento|02/03/2026|OK|0|x"),
+                  QStringLiteral("4|Produção|03/03/2026|Fim de turno sem início de turno lançado|5|-"),
+              }));
     QSqlQuery q = contexto.conexao.executar(QStringLiteral("select idcoleta from tbcoleta where aprovado = 'S' order by idcoleta"));
     QList<int> exportados;
     while (q.next())
@@ -243,8 +247,9 @@ TEST_F(JanelaExportacao, AbertaPelaRevisaoUsaSoOsRegistrosListados)
     roteiro.quando<TfExportaSAP>([](TfExportaSAP* janela) { QTimer::singleShot(0, janela->Button2, &QPushButton::click); });
     roteiro.mensagem(ProntosComFalhas);
     roteiro.quando<TfExportaSAP>([](TfExportaSAP* janela) {
-        EXPECT_EQ(linhas(*janela), (QStringList{QStringLiteral("3|Abastecimento|02/03/2026|TRATOR 01/TANQUE|0|x"),
-                                               QStringLiteral("4|Produção|03/03/2026|Fim de turno sem início de turno lançado|5|-")}));
+        EXPECT_EQ(linhas(*janela),
+                  (QStringList{QStringLiteral("3|Abastecimento|02/03/2026|TRATOR 01/TANQUE|0|x"),
+                               QStringLiteral("4|Produção|03/03/2026|Fim de turno sem início de turno lançado|5|-")}));
         janela->close();
     });
     const auto t = [](const char* s) { return QDateTime::fromString(QString::fromLatin1(s), QStringLiteral("yyyy-MM-dd HH:mm")); };

@@ -4,11 +4,11 @@
 #include "tests/quarvo/gui_script.h"
 #include "tests/quarvo/window_context.h"
 
+#include "core/data/data_module.h"
+#include "core/data/dataset_model.h"
+#include "core/startup/data_module_areas.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/field_filters.h"
-#include "core/data/data_module.h"
-#include "core/startup/data_module_areas.h"
-#include "core/data/dataset_model.h"
 #include "quarvo/masterdata/record_window.h"
 
 #include <QAction>
@@ -78,8 +78,9 @@ protected:
     {
         Conexao outra(QStringLiteral("de_fora"));
         outra.abrir(banco.parametros());
-        return linhasDaConsulta(outra, QStringLiteral("select idveiculo, idmapa, date_format(datahora, '%d/%m/%Y %H:%i'), ignorado, "
-                                                      "idcoletor, valor, idunidade from tbcoleta"));
+        return linhasDaConsulta(outra,
+                                QStringLiteral("select idveiculo, idmapa, date_format(datahora, '%d/%m/%Y %H:%i'), ignorado, "
+                                               "idcoletor, valor, idunidade from tbcoleta"));
     }
 };
 

@@ -4,10 +4,11 @@
 #include "tests/quarvo/gui_script.h"
 #include "tests/quarvo/window_context.h"
 
+#include "core/errors.h"
+#include "core/review/grid_layout.h"
 #include "quarvo/app/button_bar.h"
 #include "quarvo/app/input_block.h"
 #include "quarvo/app/messages.h"
-#include "core/errors.h"
 #include "quarvo/collection/collection_window.h"
 #include "quarvo/data/about_dialog.h"
 #include "quarvo/data/config_dialog.h"
@@ -17,20 +18,19 @@
 #include "quarvo/mail/report_email_dialog.h"
 #include "quarvo/masterdata/places_window.h"
 #include "quarvo/masterdata/search_dialog.h"
-#include "quarvo/users/password_dialog.h"
-#include "quarvo/users/users_window.h"
 #include "quarvo/report/collection_report_windows.h"
 #include "quarvo/review/column_chooser.h"
 #include "quarvo/review/consistency_window.h"
 #include "quarvo/review/editing_window.h"
 #include "quarvo/review/filter_dialog.h"
 #include "quarvo/review/review_window.h"
-#include "core/review/grid_layout.h"
 #include "quarvo/sapexport/export_window.h"
 #include "quarvo/terminal/format_window.h"
 #include "quarvo/terminal/ibutton_dialog.h"
 #include "quarvo/terminal/map_item_dialog.h"
 #include "quarvo/terminal/options_window.h"
+#include "quarvo/users/password_dialog.h"
+#include "quarvo/users/users_window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -59,11 +59,13 @@ protected:
     static std::vector<Janela> janelas()
     {
         return {
-            {"TfConfigSistema", [](Contexto& c) {
+            {"TfConfigSistema",
+             [](Contexto& c) {
                  auto d = std::make_unique<TfConfigSistema>(c.sessao);
                  d->EdUsuario->setText(QStringLiteral("escritorio"));
                  return d;
-             }, true},
+             },
+             true},
             {"TfSobre", [](Contexto& c) { return std::make_unique<TfSobre>(c.sessao); }, true},
             {"TfColeta", [](Contexto& c) { return std::make_unique<TfColeta>(c); }, true},
             {"TfmLogin", [](Contexto&) { return std::make_unique<TfmLogin>(); }, true},
@@ -71,7 +73,8 @@ protected:
             {"TfConsistencia", [](Contexto& c) { return std::make_unique<TfConsistencia>(c); }, false},
             {"TfExportaSAP", [](Contexto& c) { return std::make_unique<TfExportaSAP>(c); }, false},
             {"TfConfigMail", [](Contexto& c) { return std::make_unique<TfConfigMail>(c.sessao); }, true},
-            {"TfEnviaEmailRelatorio", [](Contexto& c) { return std::make_unique<TfEnviaEmailRelatorio>(c.sessao, QStringLiteral("A"), QStringList{}); }, false},
+            {"TfEnviaEmailRelatorio",
+             [](Contexto& c) { return std::make_unique<TfEnviaEmailRelatorio>(c.sessao, QStringLiteral("A"), QStringList{}); }, false},
             {"TfAlteraSenhaUsuario", [](Contexto&) { return std::make_unique<TfAlteraSenhaUsuario>(); }, true},
             {"TfUsuario", [](Contexto& c) { return std::make_unique<TfUsuario>(c, nullptr); }, false},
             {"TfDadosColeta", [](Contexto& c) { return std::make_unique<TfDadosColeta>(c); }, false},
@@ -88,13 +91,15 @@ protected:
             {"TfFormatar", [](Contexto& c) { return std::make_unique<TfFormatar>(c, 250); }, true},
             {"TfConfig", [](Contexto& c) { return std::make_unique<TfConfig>(c); }, true},
             {"TfLerIbutton", [](Contexto&) { return std::make_unique<TfLerIbutton>(QStringLiteral("127.0.0.1:1")); }, true},
-            {"TfPesquisa", [](Contexto& c) {
+            {"TfPesquisa",
+             [](Contexto& c) {
                  PedidoPesquisa pedido;
                  pedido.titulos = {QStringLiteral("Código")};
                  pedido.campos = {QStringLiteral("idoperacao")};
                  pedido.tabela = QStringLiteral("tboperacao");
                  return std::make_unique<TfPesquisa>(c, pedido);
-             }, false},
+             },
+             false},
         };
     }
 
@@ -303,13 +308,24 @@ TEST(MensagensDeErro, RecusaDoServidorEmPortuguesComOTextoDoServidorNosDetalhes)
         std::function<void()> mostrar;
         QString texto, detalhes;
     } casos[] = {
-        {"duplicate key", [&] { mostrarErro(nullptr, falhou, ErroBanco(QStringLiteral("Duplicate entry '7' for key 'PRIMARY'"), QStringLiteral("insert"), QStringLiteral("1062"))); },
+        {"duplicate key",
+         [&] {
+             mostrarErro(nullptr, falhou,
+                         ErroBanco(QStringLiteral("Duplicate entry '7' for key 'PRIMARY'"), QStringLiteral("insert"), QStringLiteral("1062")));
+         },
          falhou + QStringLiteral("\n\nJá existe um registro com esta chave."), QStringLiteral("Duplicate entry '7' for key 'PRIMARY'")},
-        {"connection lost", [&] { mostrarErro(nullptr, falhou, ErroBanco(QStringLiteral("Lost connection to server during query"), QStringLiteral("select"), QStringLiteral("2013"))); },
-         falhou + QStringLiteral("\n\nA conexão com o servidor de banco de dados foi perdida."), QStringLiteral("Lost connection to server during query")},
-        {"other server refusal", [&] { mostrarErro(nullptr, falhou, ErroBanco(QStringLiteral("Something odd"), QStringLiteral("select"), QStringLiteral("1399"))); },
-         falhou, QStringLiteral("Something odd")},
-        {"our own refusal", [&] { mostrarErro(nullptr, falhou, ErroBanco(QStringLiteral("O parâmetro :x não recebeu valor."), QStringLiteral("select"))); },
+        {"connection lost",
+         [&] {
+             mostrarErro(nullptr, falhou,
+                         ErroBanco(QStringLiteral("Lost connection to server during query"), QStringLiteral("select"), QStringLiteral("2013")));
+         },
+         falhou + QStringLiteral("\n\nA conexão com o servidor de banco de dados foi perdida."),
+         QStringLiteral("Lost connection to server during query")},
+        {"other server refusal",
+         [&] { mostrarErro(nullptr, falhou, ErroBanco(QStringLiteral("Something odd"), QStringLiteral("select"), QStringLiteral("1399"))); }, falhou,
+         QStringLiteral("Something odd")},
+        {"our own refusal",
+         [&] { mostrarErro(nullptr, falhou, ErroBanco(QStringLiteral("O parâmetro :x não recebeu valor."), QStringLiteral("select"))); },
          falhou + QStringLiteral("\n\nO parâmetro :x não recebeu valor."), QString()},
         {"not the server's", [&] { mostrarErro(nullptr, falhou, Erro(QStringLiteral("Arquivo não encontrado: x"))); },
          QStringLiteral("Arquivo não encontrado: x"), QString()},

@@ -1,11 +1,11 @@
 // The main window shows a user with a menu list exactly what it grants.
+#include "tests/core/query_rows.h"
 #include "tests/quarvo/gui_script.h"
 #include "tests/quarvo/window_context.h"
-#include "tests/core/query_rows.h"
 
-#include "quarvo/data/main_window.h"
 #include "core/users/menu_permissions.h"
 #include "core/users/user_management.h"
+#include "quarvo/data/main_window.h"
 
 #include <QAction>
 #include <QMenu>

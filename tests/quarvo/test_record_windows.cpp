@@ -3,11 +3,11 @@
 #include "tests/quarvo/gui_script.h"
 #include "tests/quarvo/window_context.h"
 
-#include "quarvo/app/context.h"
 #include "core/config/system_setup.h"
 #include "core/data/data_module.h"
-#include "core/startup/data_module_areas.h"
 #include "core/schema/schema_version.h"
+#include "core/startup/data_module_areas.h"
+#include "quarvo/app/context.h"
 #include "quarvo/masterdata/record_window.h"
 #include "quarvo/masterdata/search_dialog.h"
 
@@ -74,7 +74,8 @@ protected:
     void permissoes(const char* incluir, const char* alterar, const char* excluir)
     {
         contexto.conexao.executar(QStringLiteral("update tbusuario set opincluir = :i, opalterar = :a, opexcluir = :e where login = 'ADMINISTRADOR'"),
-                                  {{QStringLiteral("i"), QString::fromLatin1(incluir)}, {QStringLiteral("a"), QString::fromLatin1(alterar)},
+                                  {{QStringLiteral("i"), QString::fromLatin1(incluir)},
+                                   {QStringLiteral("a"), QString::fromLatin1(alterar)},
                                    {QStringLiteral("e"), QString::fromLatin1(excluir)}});
         contexto.conexao.commit();
     }
@@ -186,9 +187,11 @@ protected:
     {
         JanelasDeRegistro::SetUp();
         for (int i = 1; i <= 150; ++i)
-            contexto.conexao.executar(QStringLiteral("insert into tboperacao (idoperacao, descricao, idunidade) values (:i, :d, 1)"),
-                                      {{QStringLiteral("i"), i}, {QStringLiteral("d"), QStringLiteral("OPERACAO %1").arg(i, 3, 10, QLatin1Char('0'))}});
-        contexto.conexao.executar(QStringLiteral("insert into tboperacao (idoperacao, descricao, idunidade) values (900, 'COLHEITA', 1), (901, 'COLHEITA OUTRA UNIDADE', 2)"));
+            contexto.conexao.executar(
+                QStringLiteral("insert into tboperacao (idoperacao, descricao, idunidade) values (:i, :d, 1)"),
+                {{QStringLiteral("i"), i}, {QStringLiteral("d"), QStringLiteral("OPERACAO %1").arg(i, 3, 10, QLatin1Char('0'))}});
+        contexto.conexao.executar(QStringLiteral(
+            "insert into tboperacao (idoperacao, descricao, idunidade) values (900, 'COLHEITA', 1), (901, 'COLHEITA OUTRA UNIDADE', 2)"));
         contexto.conexao.commit();
     }
 

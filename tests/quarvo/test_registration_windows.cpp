@@ -5,6 +5,9 @@
 #include "tests/quarvo/owserver.h"
 #include "tests/quarvo/window_context.h"
 
+#include "core/data/data_module.h"
+#include "core/data/dataset.h"
+#include "core/startup/data_module_areas.h"
 #include "quarvo/app/context.h"
 #include "quarvo/masterdata/registration_window.h"
 #include "quarvo/masterdata/search_dialog.h"
@@ -12,18 +15,15 @@
 #include "quarvo/terminal/ibutton_dialog.h"
 #include "quarvo/terminal/map_group_window.h"
 #include "quarvo/terminal/map_window.h"
-#include "core/data/data_module.h"
-#include "core/startup/data_module_areas.h"
-#include "core/data/dataset.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
-#include <QGroupBox>
-#include <QAbstractButton>
 #include <QMultiMap>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -50,11 +50,13 @@ protected:
     {
         ComContextoAposLogin::SetUp();
         contexto.sessao.NomeEmpresa = QStringLiteral("Empresa inicial");
-        executarTodos(contexto.conexao, {
-                 "insert into tbunidade (nomeunidade, idempresa) values ('Unidade dois', 1)",
-                 "insert into tbtipoveiculo (idtipoveiculo, descricao, idunidade) values (1, 'TRATOR', 1), (2, 'CAMINHAO', 1), (3, 'OUTRA', 2)",
-                 "insert into tbcidade (idestado, idpais, nomecidade) values ('MG', 'BRA', 'Uberaba')",
-             });
+        executarTodos(
+            contexto.conexao,
+            {
+                "insert into tbunidade (nomeunidade, idempresa) values ('Unidade dois', 1)",
+                "insert into tbtipoveiculo (idtipoveiculo, descricao, idunidade) values (1, 'TRATOR', 1), (2, 'CAMINHAO', 1), (3, 'OUTRA', 2)",
+                "insert into tbcidade (idestado, idpais, nomecidade) values ('MG', 'BRA', 'Uberaba')",
+            });
         contexto.conexao.commit();
         contexto.dados = abrirModuloDeDados(contexto.conexao, contexto.sessao);
     }
@@ -111,7 +113,8 @@ TEST_F(JanelasDeCadastro, JanelasSimplesGravamNaUnidadeEReabremNoRegistroLocaliz
             janela.ActIncluir->trigger();
             EXPECT_EQ(janela.focusWidget(), janela.campo(QString::fromLatin1(c.chave))) << "the key is the first field";
             QTest::keyClicks(edit(janela, c.chave), QStringLiteral("7x7"));
-            EXPECT_EQ(edit(janela, c.chave)->text(), c.chaveDeTexto ? QStringLiteral("7x7") : QStringLiteral("77")) << "integer keys take digits only";
+            EXPECT_EQ(edit(janela, c.chave)->text(), c.chaveDeTexto ? QStringLiteral("7x7") : QStringLiteral("77"))
+                << "integer keys take digits only";
             edit(janela, c.chave)->setText(QStringLiteral("77"));
             edit(janela, c.descricao)->setText(QStringLiteral("PRIMEIRO"));
             janela.ActGravar->trigger();
@@ -145,7 +148,8 @@ TEST_F(JanelasDeCadastro, JanelasSimplesGravamNaUnidadeEReabremNoRegistroLocaliz
 
 TEST_F(JanelasDeCadastro, ApontadorHexadecimalMaiusculasEIdentificadorComVeiculos)
 {
-    executarTodos(contexto.conexao, {"insert into tbveiculo (idveiculo, formapropriedade, nomeveiculo, idunidade) values ('ABC12', 'EP', 'TRATOR', 2)"});
+    executarTodos(contexto.conexao,
+                  {"insert into tbveiculo (idveiculo, formapropriedade, nomeveiculo, idunidade) values ('ABC12', 'EP', 'TRATOR', 2)"});
     contexto.conexao.commit();
     TfCadastro janela(contexto, declaracao("TfApontador"));
     janela.show();
@@ -167,7 +171,6 @@ TEST_F(JanelasDeCadastro, ApontadorHexadecimalMaiusculasEIdentificadorComVeiculo
     EXPECT_EQ(linhas(QStringLiteral("select idapontador, nome, tipo, idunidade from tbapontador")), QStringList{"ABC13|MARIA|MOTORISTA|1"});
     capturarTela(QStringLiteral("cadastro-apontadores.png"), {&janela});
 }
-
 
 // A name the register takes but the SAP staging tables do not: saved, with
 // a warning that its records will stay out of the export.
@@ -305,8 +308,9 @@ TEST_F(JanelasDeCadastro, EmpresaComMascarasCidadeEChaveGerada)
 
 TEST_F(JanelasDeCadastro, UnidadeDaEmpresaAtualComChaveGerada)
 {
-    executarTodos(contexto.conexao, {"insert into tbempresa (nome, idcidade) values ('OUTRA EMPRESA', 1)",
-                                     "insert into tbunidade (nomeunidade, idempresa) values ('DE OUTRA EMPRESA', 2)"});
+    executarTodos(contexto.conexao,
+                  {"insert into tbempresa (nome, idcidade) values ('OUTRA EMPRESA', 1)",
+                   "insert into tbunidade (nomeunidade, idempresa) values ('DE OUTRA EMPRESA', 2)"});
     contexto.conexao.commit();
     TfCadastro janela(contexto, declaracao("TfUnidade"));
     janela.show();
@@ -353,9 +357,9 @@ TEST_F(JanelasDeCadastro, OcorrenciaMostraANota)
 
 TEST_F(JanelasDeCadastro, CodigoEmUsoPerguntaERegistroSumidoEhErro)
 {
-    executarTodos(contexto.conexao, {
-             "insert into tboperacao (idoperacao, descricao, idunidade) values (5, 'COLHEITA', 1), (8, 'PLANTIO', 1)",
-             "insert into tbcoleta (tipocoleta, idoperacao, idunidade) values ('PR', 5, 1), ('PR', 5, 1), ('PR', 5, 2)"});
+    executarTodos(contexto.conexao,
+                  {"insert into tboperacao (idoperacao, descricao, idunidade) values (5, 'COLHEITA', 1), (8, 'PLANTIO', 1)",
+                   "insert into tbcoleta (tipocoleta, idoperacao, idunidade) values ('PR', 5, 1), ('PR', 5, 1), ('PR', 5, 2)"});
     contexto.conexao.commit();
     Dataset& operacoes = contexto.dados->dataset(QStringLiteral("tbOperacao"));
     operacoes.definirParametro(QStringLiteral("pidoperacao"), 5);

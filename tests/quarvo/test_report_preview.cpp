@@ -1,18 +1,18 @@
 // The report preview and the mail windows on real windows, with a real SMTP
 // server on loopback.
+#include "tests/core/query_rows.h"
 #include "tests/mail/smtp_server.h"
 #include "tests/quarvo/gui_script.h"
 #include "tests/quarvo/window_context.h"
-#include "tests/core/query_rows.h"
 
+#include "core/config/ini_file.h"
+#include "core/mail/mail_settings.h"
+#include "core/report/registration_reports.h"
 #include "quarvo/mail/field_mail_dialog.h"
 #include "quarvo/mail/mail_config_dialog.h"
 #include "quarvo/mail/report_email_dialog.h"
 #include "quarvo/report/page_view.h"
 #include "quarvo/report/preview_window.h"
-#include "core/config/ini_file.h"
-#include "core/mail/mail_settings.h"
-#include "core/report/registration_reports.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -40,7 +40,8 @@ protected:
         QStringList valores;
         for (int i = 1; i <= 130; ++i)
             valores << QStringLiteral("(%1, 'OPERACAO %2', 1)").arg(i).arg(i, 3, 10, QLatin1Char('0'));
-        contexto.conexao.executarDireto(QStringLiteral("insert into tboperacao (idoperacao, descricao, idunidade) values ") + valores.join(QLatin1Char(',')));
+        contexto.conexao.executarDireto(QStringLiteral("insert into tboperacao (idoperacao, descricao, idunidade) values ")
+                                        + valores.join(QLatin1Char(',')));
     }
 
     void abrir(const char* nome) { visualizarRelatorioDeCadastro(contexto, *relatorioDeCadastro(QString::fromLatin1(nome)), nullptr); }
@@ -97,8 +98,7 @@ TEST_F(PreviaDeRelatorio, CodigoEDescricaoVazioSoAvisa)
 // write back what they show: every box is read and written both on and off.
 template <typename Janela>
 void conferirCaixasDeSeguranca(const std::function<void(bool verificar, bool permitir)>& gravarArquivo,
-                               const std::function<std::unique_ptr<Janela>()>& abrir,
-                               const std::function<void(Janela&)>& gravarJanela,
+                               const std::function<std::unique_ptr<Janela>()>& abrir, const std::function<void(Janela&)>& gravarJanela,
                                const std::function<QPair<bool, bool>()>& lerArquivo)
 {
     for (const auto& [verificar, permitir] : {QPair<bool, bool>{true, false}, QPair<bool, bool>{false, true}}) {
@@ -172,8 +172,7 @@ TEST_F(PreviaDeRelatorio, ConfiguracaoDeEmailLeEGravaCertificadoESemTls)
             c.permitirSemTls = permitir;
             gravarCfgMail(sistema, c);
         },
-        [&] { return std::make_unique<TfConfigMail>(contexto.sessao); },
-        [](TfConfigMail& d) { d.actOk()->trigger(); },
+        [&] { return std::make_unique<TfConfigMail>(contexto.sessao); }, [](TfConfigMail& d) { d.actOk()->trigger(); },
         [&] {
             const ConfiguracaoEmail c = lerCfgMail(sistema);
             EXPECT_EQ(c.servidor, QStringLiteral("smtp.fazenda.com.br"));
@@ -292,8 +291,9 @@ TEST(ConfiguracaoDeEmailDoCampo, LeEGravaASecaoMail)
 {
     QTemporaryDir pasta;
     ArquivoIni ini(QDir(pasta.path()).filePath(QStringLiteral("sistema.ini")), true);
-    gravarMailDoCampo(ini, {QStringLiteral("smtp.f.com"), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("campo@f.com"),
-                            QStringLiteral("Campo"), QStringLiteral("a@f.com\nb@f.com"), false});
+    gravarMailDoCampo(ini,
+                      {QStringLiteral("smtp.f.com"), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("campo@f.com"), QStringLiteral("Campo"),
+                       QStringLiteral("a@f.com\nb@f.com"), false});
     TfConfigEmail d(ini, QStringLiteral("Coleta de campo"));
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Coleta de campo"));
     EXPECT_EQ(d.edServidor->text(), QStringLiteral("smtp.f.com"));
@@ -321,8 +321,7 @@ TEST(ConfiguracaoDeEmailDoCampo, LeEGravaCertificadoESemTls)
             c.permitirSemTls = permitir;
             gravarMailDoCampo(ini, c);
         },
-        [&] { return std::make_unique<TfConfigEmail>(ini, QStringLiteral("Coleta de campo")); },
-        [](TfConfigEmail& d) { d.actGravar->trigger(); },
+        [&] { return std::make_unique<TfConfigEmail>(ini, QStringLiteral("Coleta de campo")); }, [](TfConfigEmail& d) { d.actGravar->trigger(); },
         [&] {
             const ConfiguracaoEmailCampo c = lerMailDoCampo(ini);
             EXPECT_EQ(c.servidor, QStringLiteral("smtp.f.com"));

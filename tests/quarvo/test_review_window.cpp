@@ -113,10 +113,11 @@ TEST_F(TelaDeRevisao, CoresPorEstadoEAchadosDoRegistroAtual)
     EXPECT_EQ(cor(janela, 4), QColor(183, 219, 255)) << "exported";
     EXPECT_EQ(cor(janela, 5), QColor(Qt::yellow)) << "rejected by SAP, inconsistent too";
 
-    const QStringList barra = {janela.actInserir->text(), janela.actExportaExcel->text(), janela.actRelatorio->text(),
-                               janela.actConsistir->text(), janela.actExporta->text(), janela.actOk()->text()};
-    EXPECT_EQ(barra, (QStringList{QStringLiteral("&Inserir"), QStringLiteral("&Exportar"), QStringLiteral("&Relatório"),
-                                  QStringLiteral("&Consistir"), QStringLiteral("Exportar &SAP"), QStringLiteral("&Fechar")}));
+    const QStringList barra = {janela.actInserir->text(),   janela.actExportaExcel->text(), janela.actRelatorio->text(),
+                               janela.actConsistir->text(), janela.actExporta->text(),      janela.actOk()->text()};
+    EXPECT_EQ(barra,
+              (QStringList{QStringLiteral("&Inserir"), QStringLiteral("&Exportar"), QStringLiteral("&Relatório"), QStringLiteral("&Consistir"),
+                           QStringLiteral("Exportar &SAP"), QStringLiteral("&Fechar")}));
     EXPECT_EQ(janela.modelo->headerData(16, Qt::Horizontal).toString(), QStringLiteral("Hs Horimetro"));
 
     irPara(janela, 2);
@@ -521,8 +522,7 @@ TEST_F(RelatoriosDeColetaNaTela, ColetasRealizadasAbreARevisaoDaColeta)
     EXPECT_EQ(janela.grade->item(1, 0)->background().color(), QColor(Qt::white));
     capturarTela(QStringLiteral("relatorio-coletas-realizadas.png"), {&janela});
 
-    EXPECT_EQ(registrosDaRevisaoAberta([&] { janela.AbrirColeta(0); }), (QList<int>{1, 2, 3, 4, 5}))
-        << "that collection, not the ignored record";
+    EXPECT_EQ(registrosDaRevisaoAberta([&] { janela.AbrirColeta(0); }), (QList<int>{1, 2, 3, 4, 5})) << "that collection, not the ignored record";
 }
 
 TEST_F(RelatoriosDeColetaNaTela, ColetasPorPeriodoComOpcaoEFiltros)

@@ -1,22 +1,22 @@
 // Users with different rights against every guarded action of the windows:
 // what the window offers and what the core routine behind it lets through
 // must agree, and both must match the user's rights.
+#include "tests/core/query_rows.h"
 #include "tests/quarvo/gui_script.h"
 #include "tests/quarvo/window_context.h"
-#include "tests/core/query_rows.h"
 
-#include "quarvo/data/main_window.h"
-#include "quarvo/masterdata/places_window.h"
-#include "quarvo/masterdata/registration_window.h"
-#include "quarvo/users/users_window.h"
 #include "core/data/data_module.h"
-#include "core/startup/data_module_areas.h"
 #include "core/data/dataset.h"
 #include "core/errors.h"
 #include "core/masterdata/places.h"
 #include "core/masterdata/registration_forms.h"
+#include "core/startup/data_module_areas.h"
 #include "core/users/rights.h"
 #include "core/users/user_management.h"
+#include "quarvo/data/main_window.h"
+#include "quarvo/masterdata/places_window.h"
+#include "quarvo/masterdata/registration_window.h"
+#include "quarvo/users/users_window.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -93,7 +93,8 @@ protected:
         TfmMain principal(contexto);
         QAction* a = principal.acao(QString::fromLatin1(acao));
         const bool oferece = a->isVisible() && a->isEnabled();
-        return {oferece, passa([&] { Direitos::ler(contexto.conexao, contexto.sessao).exigirAcao(QString::fromLatin1(acao), QString::fromUtf8(legenda)); })};
+        return {oferece,
+                passa([&] { Direitos::ler(contexto.conexao, contexto.sessao).exigirAcao(QString::fromLatin1(acao), QString::fromUtf8(legenda)); })};
     }
 
     Resultado operacao(OperacaoRegistro qual)
@@ -103,7 +104,9 @@ protected:
         TfCadastro janela(contexto, *cadastro("TfOperacao"));
         janela.show();
         esperar(10);
-        QAction* acao = qual == OperacaoRegistro::Incluir ? janela.ActIncluir : qual == OperacaoRegistro::Alterar ? janela.ActAlterar : janela.ActExcluir;
+        QAction* acao = qual == OperacaoRegistro::Incluir ? janela.ActIncluir
+            : qual == OperacaoRegistro::Alterar           ? janela.ActAlterar
+                                                          : janela.ActExcluir;
         const bool oferece = acao->isEnabled();
         const bool passou = passa([&] {
             if (qual == OperacaoRegistro::Incluir) {
@@ -162,7 +165,8 @@ protected:
         janela.mostrarUsuario(QStringLiteral("ADMINISTRADOR"), 1);
         esperar(10);
         const bool oferece = janela.btAlteraSenha->isVisible() || janela.ActAlterar->isEnabled();
-        return {oferece, passa([&] { AlterarSenhaUsuario(contexto.conexao, contexto.sessao, QStringLiteral("ADMINISTRADOR"), 1, QStringLiteral("tomada")); })};
+        return {oferece,
+                passa([&] { AlterarSenhaUsuario(contexto.conexao, contexto.sessao, QStringLiteral("ADMINISTRADOR"), 1, QStringLiteral("tomada")); })};
     }
 
     Resultado propriaSenha()

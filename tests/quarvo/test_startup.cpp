@@ -1,12 +1,12 @@
 // Start-up, login, company/unit choice and the main window, on real windows
 // against the private MariaDB.
-#include "tests/quarvo/gui_script.h"
 #include "tests/core/test_database.h"
+#include "tests/quarvo/gui_script.h"
 
-#include "quarvo/app/context.h"
 #include "core/config/system_ini.h"
 #include "core/config/system_setup.h"
 #include "core/session.h"
+#include "quarvo/app/context.h"
 #include "quarvo/data/config_dialog.h"
 #include "quarvo/data/login_dialog.h"
 #include "quarvo/data/main_window.h"
@@ -23,10 +23,10 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QStatusBar>
-#include <QWindow>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 using namespace quarvo;
 
@@ -82,7 +82,8 @@ protected:
     void criarUsuario(const char* login, const char* senha)
     {
         executar(QStringLiteral("insert into tbusuario (login, idempresa, senha, nomeusuario, opincluir, opalterar, opexcluir) "
-                                "values ('%1', 1, SHA1('%2'), '%1', 'S', 'S', 'S')").arg(QString::fromLatin1(login), QString::fromLatin1(senha)));
+                                "values ('%1', 1, SHA1('%2'), '%1', 'S', 'S', 'S')")
+                     .arg(QString::fromLatin1(login), QString::fromLatin1(senha)));
     }
 };
 
@@ -233,7 +234,8 @@ TEST_F(Inicio, DialogosDoInicioAparecemSobreOSplashCentradosEComOFoco)
         EXPECT_THROW(executarInicializacao(*contexto, &splash), FimDoPrograma);
         ASSERT_EQ(mensagens.size(), cancelar ? 1 : 2);
         if (!cancelar) {
-            EXPECT_TRUE(mensagens.first().startsWith(QStringLiteral("Não foi possível configurar o sistema.\n\n"))) << mensagens.first().toStdString();
+            EXPECT_TRUE(mensagens.first().startsWith(QStringLiteral("Não foi possível configurar o sistema.\n\n")))
+                << mensagens.first().toStdString();
             EXPECT_TRUE(mensagens.first().contains(QStringLiteral("Não foi possível alcançar o servidor de banco de dados")))
                 << mensagens.first().toStdString();
         }

@@ -4,6 +4,10 @@
 #include "tests/quarvo/owserver.h"
 #include "tests/quarvo/window_context.h"
 
+#include "core/config/system_ini.h"
+#include "core/data/data_module.h"
+#include "core/startup/data_module_areas.h"
+#include "core/terminal/ibutton.h"
 #include "quarvo/app/context.h"
 #include "quarvo/data/main_window.h"
 #include "quarvo/masterdata/search_dialog.h"
@@ -15,10 +19,6 @@
 #include "quarvo/terminal/map_item_dialog.h"
 #include "quarvo/terminal/map_window.h"
 #include "quarvo/terminal/options_window.h"
-#include "core/config/system_ini.h"
-#include "core/data/data_module.h"
-#include "core/startup/data_module_areas.h"
-#include "core/terminal/ibutton.h"
 
 #include <vantilink/ports.h>
 
@@ -48,11 +48,12 @@ protected:
     {
         ComContextoAposLogin::SetUp();
         contexto.sessao.NomeEmpresa = QStringLiteral("Empresa inicial");
-        executarTodos(contexto.conexao, {
-                 "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (2, 'FIM DE TURNO', 'FT', 1)",
-                 "insert into tbgrupomapa (descricao, idunidade) values ('FROTA LEVE', 1)",
-                 "insert into tbapontador (idapontador, nome, tipo, idunidade) values ('AB123', 'JOAO DA SILVA', 'APONTADOR', 1)",
-             });
+        executarTodos(contexto.conexao,
+                      {
+                          "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (2, 'FIM DE TURNO', 'FT', 1)",
+                          "insert into tbgrupomapa (descricao, idunidade) values ('FROTA LEVE', 1)",
+                          "insert into tbapontador (idapontador, nome, tipo, idunidade) values ('AB123', 'JOAO DA SILVA', 'APONTADOR', 1)",
+                      });
         contexto.conexao.commit();
         contexto.dados = abrirModuloDeDados(contexto.conexao, contexto.sessao);
     }
@@ -72,10 +73,7 @@ protected:
         });
     }
 
-    static QString celula(QTableView* grade, int linha, int coluna)
-    {
-        return grade->model()->index(linha, coluna).data().toString();
-    }
+    static QString celula(QTableView* grade, int linha, int coluna) { return grade->model()->index(linha, coluna).data().toString(); }
 
     // Picks the search's first row whose text matches.
     static void escolherNaPesquisa(Roteiro& r, const QString& texto)
@@ -174,8 +172,9 @@ TEST_F(JanelasDoColetor, GrupoDeMapas)
 
 TEST_F(JanelasDoColetor, ColetorComResponsaveisEEnvio)
 {
-    executarTodos(contexto.conexao, {"insert into tbunidade (nomeunidade, idempresa) values ('Unidade dois', 1)",
-                                     "insert into tbcoletor (idcoletor, descricao, idunidade) values (50, 'OUTRA', 2)"});
+    executarTodos(contexto.conexao,
+                  {"insert into tbunidade (nomeunidade, idempresa) values ('Unidade dois', 1)",
+                   "insert into tbcoletor (idcoletor, descricao, idunidade) values (50, 'OUTRA', 2)"});
     contexto.conexao.commit();
     contexto.sessao.PortaIButton = 250; // no such device
     TfColetor janela(contexto);
@@ -215,8 +214,9 @@ TEST_F(JanelasDoColetor, ColetorComResponsaveisEEnvio)
     janela.cbGrupoMapa->setCurrentIndex(0);
     EXPECT_FALSE(janela.btEnviar->isEnabled()) << "the terminal gets what is saved";
     janela.ActGravar->trigger();
-    executarTodos(contexto.conexao, {"insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values (2, 1, 'C', 'KM', 2, 1)",
-                                     "insert into tbgrupomapaitens (idgrupomapa, idmapa, idunidade) values (1, 2, 1)"});
+    executarTodos(contexto.conexao,
+                  {"insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values (2, 1, 'C', 'KM', 2, 1)",
+                   "insert into tbgrupomapaitens (idgrupomapa, idmapa, idunidade) values (1, 2, 1)"});
     contexto.conexao.commit();
     r.quando<QMessageBox>([](QMessageBox* m) {
         EXPECT_TRUE(m->text().startsWith(QStringLiteral("Não foi possível abrir a porta COM250"))) << m->text().toStdString();
@@ -301,14 +301,14 @@ TEST_F(JanelasDoColetor, FormatarPerguntaAntes)
     r.esperarFim(30000);
 }
 
-
 // Enter in every field of the windows where it once pressed a hidden
 // default button (the collector's Enviar, the map's Adicionar apontamento,
 // the options' Formatar coletor): no button is pressed, no window opens.
 TEST_F(JanelasDoColetor, EnterNuncaPressionaUmBotaoQueNaoEstaEmFoco)
 {
-    executarTodos(contexto.conexao, {"insert into tbcoletor (idcoletor, descricao, idgrupomapa, idunidade) values (51, 'TRATOR', 1, 1)",
-                                     "insert into tbgrupomapaitens (idgrupomapa, idmapa, idunidade) values (1, 2, 1)"});
+    executarTodos(contexto.conexao,
+                  {"insert into tbcoletor (idcoletor, descricao, idgrupomapa, idunidade) values (51, 'TRATOR', 1, 1)",
+                   "insert into tbgrupomapaitens (idgrupomapa, idmapa, idunidade) values (1, 2, 1)"});
     contexto.conexao.commit();
     contexto.sessao.PortaIButton = 250;
     const struct {

@@ -1,17 +1,17 @@
 // The users window on real windows over the private MariaDB, accounts read
 // back from the server.
+#include "tests/core/query_rows.h"
 #include "tests/quarvo/gui_script.h"
 #include "tests/quarvo/window_context.h"
-#include "tests/core/query_rows.h"
 
-#include "quarvo/data/main_window.h"
-#include "quarvo/masterdata/registration_window.h"
 #include "core/data/data_module.h"
 #include "core/startup/data_module_areas.h"
+#include "core/users/user_management.h"
+#include "quarvo/data/main_window.h"
+#include "quarvo/masterdata/registration_window.h"
 #include "quarvo/users/password_dialog.h"
 #include "quarvo/users/server_account_dialog.h"
 #include "quarvo/users/users_window.h"
-#include "core/users/user_management.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -105,8 +105,10 @@ TEST_F(JanelaDeUsuarios, IncluiUsuarioComSenhaConfirmadaEContaNoServidor)
     EXPECT_TRUE(janela.Gravar());
     EXPECT_TRUE(senha.terminado());
     EXPECT_EQ(janela.estado(), TfUsuario::Estado::Navegando);
-    EXPECT_EQ(linhasDaConsulta(contexto.conexao, QStringLiteral("select concat(opincluir, exportaproducao, exportaabastecimento, exportahoramecanica) "
-                                                                "from tbusuario where login = '%1'").arg(login)),
+    EXPECT_EQ(linhasDaConsulta(contexto.conexao,
+                               QStringLiteral("select concat(opincluir, exportaproducao, exportaabastecimento, exportahoramecanica) "
+                                              "from tbusuario where login = '%1'")
+                                   .arg(login)),
               QStringList{QStringLiteral("SSSS")});
     const QString direitos = linhasDaConsulta(contexto.conexao, QStringLiteral("show grants for '%1'@'%'").arg(login)).join(QLatin1Char('\n'));
     EXPECT_TRUE(direitos.contains(QStringLiteral("GRANT SELECT, INSERT ON `%1`.`tbcoleta`").arg(banco.nome()))) << direitos.toStdString();
@@ -121,8 +123,8 @@ TEST_F(JanelaDeUsuarios, AcessoIntegralMarcaTudoEDesabilitaOperacoes)
     janela.ActAlterar->trigger();
     EXPECT_TRUE(janela.btAlteraSenha->isVisible());
     janela.ckAcessoIntegral->click();
-    for (QCheckBox* c : {janela.ckTodasOperacoes, janela.ckTodosMenus, janela.ckCriarUsuario, janela.ckIncluir, janela.ckAlterar,
-                         janela.ckExcluir, janela.ckImprimir})
+    for (QCheckBox* c : {janela.ckTodasOperacoes, janela.ckTodosMenus, janela.ckCriarUsuario, janela.ckIncluir, janela.ckAlterar, janela.ckExcluir,
+                         janela.ckImprimir})
         EXPECT_TRUE(c->isChecked()) << c->text().toStdString();
     EXPECT_FALSE(janela.ckIncluir->parentWidget()->isEnabled());
     janela.ckAcessoIntegral->click();
@@ -235,7 +237,8 @@ TEST_F(JanelaDeUsuarios, ContaDeAdministradorPedidaAoGravar)
     administrador.abrir(banco.parametros());
     administrador.executarDireto(QStringLiteral("create user '%1'@'%' identified by 'programa'").arg(diaria));
     administrador.executarDireto(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER, INDEX, CREATE TEMPORARY TABLES, "
-                                                "EXECUTE ON `%1`.* TO '%2'@'%'").arg(banco.nome(), diaria));
+                                                "EXECUTE ON `%1`.* TO '%2'@'%'")
+                                     .arg(banco.nome(), diaria));
     ParametrosConexao p = banco.parametros();
     p.usuario = diaria;
     p.senha = QStringLiteral("programa");
@@ -272,8 +275,10 @@ TEST_F(JanelaDeUsuarios, ContaDeAdministradorPedidaAoGravar)
     EXPECT_TRUE(roteiro.terminado());
     EXPECT_EQ(linhasDaConsulta(administrador, QStringLiteral("select count(*) from mysql.user where user = '%1'").arg(login)),
               QStringList{QStringLiteral("2")});
-    EXPECT_EQ(linhasDaConsulta(administrador, QStringLiteral("select count(*) from information_schema.user_privileges "
-                                                             "where grantee = '''%1''@''%'''").arg(diaria)),
+    EXPECT_EQ(linhasDaConsulta(administrador,
+                               QStringLiteral("select count(*) from information_schema.user_privileges "
+                                              "where grantee = '''%1''@''%'''")
+                                   .arg(diaria)),
               QStringList{QStringLiteral("1")})
         << "the connection's account gained nothing server-wide (USAGE alone)";
 }

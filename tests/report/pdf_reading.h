@@ -35,9 +35,9 @@ inline QImage paginaComoImagem(const QString& arquivo, int pagina, int dpi)
 {
     const QString prefixo = arquivo + QStringLiteral(".pagina");
     QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
-                                         QString::number(pagina), QStringLiteral("-l"), QString::number(pagina),
-                                         QStringLiteral("-singlefile"), arquivo, prefixo});
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(pagina), QStringLiteral("-l"),
+             QString::number(pagina), QStringLiteral("-singlefile"), arquivo, prefixo});
     p.waitForFinished(60000);
     return QImage(prefixo + QStringLiteral(".png"));
 }

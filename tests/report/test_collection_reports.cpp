@@ -63,10 +63,11 @@ TEST_F(RelatoriosDeColeta, ColetasDoDiaContaPorColetorInclusiveNaoCadastrado)
 
 TEST_F(RelatoriosDeColeta, RespostasDaOcorrenciaDeTodasAsUnidadesUmaVezCada)
 {
-    executarTodos(conexao, {"insert into tbcoleta (idcoleta, tipocoleta, idmapa, datahora, valor, idocorrencia, idunidade) values "
-                            "(20, 'OC', 12, '2026-03-02 10:15', 'NAO', 3, 2), (21, 'OC', 9, '2026-03-04 10:00', 'FORA', 3, 1)"});
-    const QString texto = imprimir(definicaoRespostasOcorrencia(conexao.dialeto(), 3, QDate(2026, 3, 2), QDate(2026, 3, 3)),
-                                   QStringLiteral("ocorrencia"));
+    executarTodos(conexao,
+                  {"insert into tbcoleta (idcoleta, tipocoleta, idmapa, datahora, valor, idocorrencia, idunidade) values "
+                   "(20, 'OC', 12, '2026-03-02 10:15', 'NAO', 3, 2), (21, 'OC', 9, '2026-03-04 10:00', 'FORA', 3, 1)"});
+    const QString texto =
+        imprimir(definicaoRespostasOcorrencia(conexao.dialeto(), 3, QDate(2026, 3, 2), QDate(2026, 3, 3)), QStringLiteral("ocorrencia"));
     EXPECT_TRUE(texto.contains(QStringLiteral("Data/Hora Descrição Valor"))) << texto.toStdString();
     EXPECT_EQ(texto.count(QStringLiteral("02/03/2026 10:15:00 CHUVA OUTRA? NAO")), 1) << texto.toStdString();
     EXPECT_EQ(texto.count(QStringLiteral("02/03/2026 23:00:00 CHUVA? SIM")), 1);
@@ -75,14 +76,12 @@ TEST_F(RelatoriosDeColeta, RespostasDaOcorrenciaDeTodasAsUnidadesUmaVezCada)
 
 TEST_F(RelatoriosDeColeta, ListaImpressaTrazOsRegistrosEOsRotulos)
 {
-    const ListaResumo lista =
-        lerResumo(conexao, montarConsultaResumo(SelecaoResumo::daImportacao(0), conexao.dialeto(), sessao.IdUnidade));
+    const ListaResumo lista = lerResumo(conexao, montarConsultaResumo(SelecaoResumo::daImportacao(0), conexao.dialeto(), sessao.IdUnidade));
     const QString texto = imprimir(relatorioListaColetas(lista, sessao.VersaoPrograma), QStringLiteral("lista"));
     EXPECT_TRUE(texto.contains(QStringLiteral("Coletas"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("Tipo de coleta Data/Hora Motorista Operação Veículo Veículo de carga Tipo de material Diagrama")))
         << texto.toStdString();
-    EXPECT_TRUE(texto.contains(QStringLiteral("Fim de turno 02/03/2026 16:00 MARIO COLHEITA TRATOR 01 CAMINHAO 02 CANA DR1")))
-        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Fim de turno 02/03/2026 16:00 MARIO COLHEITA TRATOR 01 CAMINHAO 02 CANA DR1"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("Apontador: ANA Local: TALHAO 1 Tipo de abastecimento")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Compartimento: Hodômetro: 1012 Qtde: 5")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Compartimento: TANQUE Hodômetro: Qtde: 300")));
@@ -92,8 +91,8 @@ TEST_F(RelatoriosDeColeta, PlanilhaLidaDeVoltaComTituloCabecalhosEFaixas)
 {
     FiltrosRevisao filtros;
     filtros[int(DimensaoFiltro::Veiculo)] = {QStringLiteral("V1")};
-    const ListaResumo lista = lerResumo(
-        conexao, montarConsultaResumo(SelecaoResumo::filtrada(QDate(2026, 3, 2), QDate(2026, 3, 3), filtros), conexao.dialeto(), 1));
+    const ListaResumo lista =
+        lerResumo(conexao, montarConsultaResumo(SelecaoResumo::filtrada(QDate(2026, 3, 2), QDate(2026, 3, 3), filtros), conexao.dialeto(), 1));
     ASSERT_EQ(lista.quantidade(), 3);
     const QString arquivo = pasta.filePath(nomePadraoDaPlanilha(QDate(2026, 3, 5)));
     EXPECT_TRUE(arquivo.endsWith(QStringLiteral("Coletas_2026-03-05.xlsx")));

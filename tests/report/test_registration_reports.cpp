@@ -1,12 +1,12 @@
 // The registration reports rendered to PDF on the private MariaDB server and
 // read back.
-#include "tests/core/test_database.h"
 #include "tests/core/query_rows.h"
+#include "tests/core/test_database.h"
 #include "tests/report/pdf_reading.h"
 
+#include "core/errors.h"
 #include "core/report/registration_reports.h"
 #include "core/report/report.h"
-#include "core/errors.h"
 
 #include <QGuiApplication>
 
@@ -77,10 +77,10 @@ TEST_F(RelatoriosDeCadastro, CodigoEDescricaoDaUnidadeEmOrdemDeDescricao)
         int linhas = -1;
         const QString texto = imprimir(QString::fromLatin1(caso.nome), &linhas);
         EXPECT_EQ(linhas, 2);
-        emOrdem(texto, {QString::fromUtf8(caso.titulo), QStringLiteral("Emissão: ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
-                        QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("72"), QStringLiteral("ALFA DA UNIDADE"),
-                        QStringLiteral("71"), QStringLiteral("ZETA DA UNIDADE"), QStringLiteral("Kelvaram Apontamento - Versão: 9.8.7"),
-                        QStringLiteral("Página: 1")});
+        emOrdem(texto,
+                {QString::fromUtf8(caso.titulo), QStringLiteral("Emissão: ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
+                 QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("72"), QStringLiteral("ALFA DA UNIDADE"), QStringLiteral("71"),
+                 QStringLiteral("ZETA DA UNIDADE"), QStringLiteral("Kelvaram Apontamento - Versão: 9.8.7"), QStringLiteral("Página: 1")});
         EXPECT_FALSE(texto.contains(QStringLiteral("BETA DE OUTRA"))) << "only the session unit";
     }
 }
@@ -96,40 +96,45 @@ TEST_F(RelatoriosDeCadastro, CodigoEDescricaoVazioNaoTemLinhas)
 
 TEST_F(RelatoriosDeCadastro, ApontadoresAgrupadosPorTipoEmOrdemDeNome)
 {
-    executarTodos(conexao, {"insert into tbapontador (idapontador, nome, tipo, idunidade) values "
-                            "('P3', 'ZULMIRA', 'OPERADOR', 1), ('P1', 'BRUNO', 'APONTADOR', 1), ('P2', 'ANA', 'OPERADOR', 1), "
-                            "('P4', 'CARLOS', 'APONTADOR', 1), ('P9', 'DE FORA', 'APONTADOR', 2)"});
+    executarTodos(conexao,
+                  {"insert into tbapontador (idapontador, nome, tipo, idunidade) values "
+                   "('P3', 'ZULMIRA', 'OPERADOR', 1), ('P1', 'BRUNO', 'APONTADOR', 1), ('P2', 'ANA', 'OPERADOR', 1), "
+                   "('P4', 'CARLOS', 'APONTADOR', 1), ('P9', 'DE FORA', 'APONTADOR', 2)"});
     const QString texto = imprimir(QStringLiteral("apontadores"));
-    emOrdem(texto, {QStringLiteral("Relatório de Apontadores"), QStringLiteral("APONTADOR"), QStringLiteral("Código"),
-                    QStringLiteral("BRUNO"), QStringLiteral("CARLOS"), QStringLiteral("OPERADOR"), QStringLiteral("Código"),
-                    QStringLiteral("ANA"), QStringLiteral("ZULMIRA")});
+    emOrdem(texto,
+            {QStringLiteral("Relatório de Apontadores"), QStringLiteral("APONTADOR"), QStringLiteral("Código"), QStringLiteral("BRUNO"),
+             QStringLiteral("CARLOS"), QStringLiteral("OPERADOR"), QStringLiteral("Código"), QStringLiteral("ANA"), QStringLiteral("ZULMIRA")});
     EXPECT_FALSE(texto.contains(QStringLiteral("DE FORA")));
 }
 
 TEST_F(RelatoriosDeCadastro, ColetoresComResponsaveisEContagem)
 {
-    executarTodos(conexao, {"insert into tbapontador (idapontador, nome, tipo, idunidade) values ('P1', 'BRUNO', 'APONTADOR', 1), "
-                            "('P2', 'ANA', 'APONTADOR', 1)",
-                            "insert into tbcoletor (idcoletor, descricao, idunidade) values (5, 'RELOGIO B', 1), (3, 'RELOGIO A', 1), "
-                            "(5, 'RELOGIO DE OUTRA', 2)",
-                            "insert into tbresponsavel (idcoletor, idapontador) values (5, 'P1'), (5, 'P2'), (3, 'P1')"});
+    executarTodos(conexao,
+                  {"insert into tbapontador (idapontador, nome, tipo, idunidade) values ('P1', 'BRUNO', 'APONTADOR', 1), "
+                   "('P2', 'ANA', 'APONTADOR', 1)",
+                   "insert into tbcoletor (idcoletor, descricao, idunidade) values (5, 'RELOGIO B', 1), (3, 'RELOGIO A', 1), "
+                   "(5, 'RELOGIO DE OUTRA', 2)",
+                   "insert into tbresponsavel (idcoletor, idapontador) values (5, 'P1'), (5, 'P2'), (3, 'P1')"});
     const QString texto = imprimir(QStringLiteral("coletores"));
-    emOrdem(texto, {QStringLiteral("ID Coletor"), QStringLiteral("3"), QStringLiteral("RELOGIO A"), QStringLiteral("Responsáveis:"),
-                    QStringLiteral("P1"), QStringLiteral("BRUNO"), QStringLiteral("5"), QStringLiteral("RELOGIO B"),
-                    QStringLiteral("Responsáveis:"), QStringLiteral("ANA"), QStringLiteral("BRUNO"), QStringLiteral("Coletores: 2")});
+    emOrdem(texto,
+            {QStringLiteral("ID Coletor"), QStringLiteral("3"), QStringLiteral("RELOGIO A"), QStringLiteral("Responsáveis:"), QStringLiteral("P1"),
+             QStringLiteral("BRUNO"), QStringLiteral("5"), QStringLiteral("RELOGIO B"), QStringLiteral("Responsáveis:"), QStringLiteral("ANA"),
+             QStringLiteral("BRUNO"), QStringLiteral("Coletores: 2")});
     EXPECT_FALSE(texto.contains(QStringLiteral("RELOGIO DE OUTRA")));
 }
 
 TEST_F(RelatoriosDeCadastro, VeiculosPorTipoComIdentificadorEntreColchetes)
 {
-    executarTodos(conexao, {"insert into tbtipoveiculo (idtipoveiculo, descricao, idunidade) values (1, 'TRATOR', 1), (2, 'CAMINHAO', 1)",
-                            "insert into tbveiculo (idveiculo, idtipoveiculo, formapropriedade, nomeveiculo, codigo, idunidade) values "
-                            "('T1', 1, 'EP', 'TRATOR AZUL', 10, 1), ('C1', 2, 'CT', 'SCANIA', 20, 1), ('X1', 1, 'EP', 'DE FORA', 30, 2)"});
+    executarTodos(conexao,
+                  {"insert into tbtipoveiculo (idtipoveiculo, descricao, idunidade) values (1, 'TRATOR', 1), (2, 'CAMINHAO', 1)",
+                   "insert into tbveiculo (idveiculo, idtipoveiculo, formapropriedade, nomeveiculo, codigo, idunidade) values "
+                   "('T1', 1, 'EP', 'TRATOR AZUL', 10, 1), ('C1', 2, 'CT', 'SCANIA', 20, 1), ('X1', 1, 'EP', 'DE FORA', 30, 2)"});
     const QString texto = imprimir(QStringLiteral("veiculos"));
     // The text extraction folds runs of blanks into one.
-    emOrdem(texto, {QStringLiteral("Veículos"), QStringLiteral("CAMINHAO"), QStringLiteral("20"), QStringLiteral("[ C1 ]"),
-                    QStringLiteral("SCANIA"), QStringLiteral("Carreteiro"), QStringLiteral("TRATOR"), QStringLiteral("10"),
-                    QStringLiteral("[ T1 ]"), QStringLiteral("TRATOR AZUL"), QStringLiteral("Equipamento próprio")});
+    emOrdem(texto,
+            {QStringLiteral("Veículos"), QStringLiteral("CAMINHAO"), QStringLiteral("20"), QStringLiteral("[ C1 ]"), QStringLiteral("SCANIA"),
+             QStringLiteral("Carreteiro"), QStringLiteral("TRATOR"), QStringLiteral("10"), QStringLiteral("[ T1 ]"), QStringLiteral("TRATOR AZUL"),
+             QStringLiteral("Equipamento próprio")});
     EXPECT_FALSE(texto.contains(QStringLiteral("DE FORA")));
     // SQL Server pads char(12) with blanks; they never reach the brackets.
     const ColunaRelatorio identificador = relatorioDeCadastro(QStringLiteral("veiculos"))->definir(sessao).colunas.value(1);
@@ -138,23 +143,26 @@ TEST_F(RelatoriosDeCadastro, VeiculosPorTipoComIdentificadorEntreColchetes)
 
 TEST_F(RelatoriosDeCadastro, MapasComSeusItensEmOrdem)
 {
-    executarTodos(conexao, {"insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (2, 'ABASTECER', 'AB', 1), (1, 'INICIAR', 'IT', 1)",
-                            "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
-                            "(1, 2, 'C', 'HODOMETR', 2, 1), (1, 1, 'F', 'VEICULO', 10, 1), (2, 1, 'C', 'OCORREU', 18, 1)"});
+    executarTodos(conexao,
+                  {"insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (2, 'ABASTECER', 'AB', 1), (1, 'INICIAR', 'IT', 1)",
+                   "insert into tbmapaaponta (idmapa, ordem, origemcoletor, mensagem, origemdados, idunidade) values "
+                   "(1, 2, 'C', 'HODOMETR', 2, 1), (1, 1, 'F', 'VEICULO', 10, 1), (2, 1, 'C', 'OCORREU', 18, 1)"});
     const QString texto = imprimir(QStringLiteral("mapas"));
-    emOrdem(texto, {QStringLiteral("Nº Mapa"), QStringLiteral("1"), QStringLiteral("INICIAR"), QStringLiteral("IT"),
-                    QStringLiteral("Ordem"), QStringLiteral("Origem Coletor"), QStringLiteral("Mensagem"), QStringLiteral("Origem dos dados"),
-                    QStringLiteral("Ibutton"), QStringLiteral("VEICULO"), QStringLiteral("Veículos"), QStringLiteral("Teclado"),
-                    QStringLiteral("HODOMETR"), QStringLiteral("Hodometro"), QStringLiteral("2"), QStringLiteral("ABASTECER"),
-                    QStringLiteral("OCORREU"), QStringLiteral("Ocorrência")});
+    emOrdem(texto,
+            {QStringLiteral("Nº Mapa"), QStringLiteral("1"), QStringLiteral("INICIAR"), QStringLiteral("IT"), QStringLiteral("Ordem"),
+             QStringLiteral("Origem Coletor"), QStringLiteral("Mensagem"), QStringLiteral("Origem dos dados"), QStringLiteral("Ibutton"),
+             QStringLiteral("VEICULO"), QStringLiteral("Veículos"), QStringLiteral("Teclado"), QStringLiteral("HODOMETR"),
+             QStringLiteral("Hodometro"), QStringLiteral("2"), QStringLiteral("ABASTECER"), QStringLiteral("OCORREU"), QStringLiteral("Ocorrência")});
 }
 
 TEST_F(RelatoriosDeCadastro, ObjetoDeCustoListaTodasAsUnidades)
 {
-    executarTodos(conexao, {"insert into tbdiagrama (codarg, descricao, codkelv, idunidade) values ('DR-2', 'BETA', 12, 2), ('DR-1', 'ALFA', 11, 1)"});
+    executarTodos(conexao,
+                  {"insert into tbdiagrama (codarg, descricao, codkelv, idunidade) values ('DR-2', 'BETA', 12, 2), ('DR-1', 'ALFA', 11, 1)"});
     const QString texto = imprimir(QStringLiteral("objetos-de-custo"));
-    emOrdem(texto, {QStringLiteral("Código a digitar no relógio"), QStringLiteral("DR-1"), QStringLiteral("ALFA"), QStringLiteral("11"),
-                    QStringLiteral("DR-2"), QStringLiteral("BETA"), QStringLiteral("12")});
+    emOrdem(texto,
+            {QStringLiteral("Código a digitar no relógio"), QStringLiteral("DR-1"), QStringLiteral("ALFA"), QStringLiteral("11"),
+             QStringLiteral("DR-2"), QStringLiteral("BETA"), QStringLiteral("12")});
 }
 
 // The background of detail line k (0-based) of page 1, sampled at the right
@@ -192,7 +200,9 @@ TEST_F(RelatoriosDeCadastro, LinhasAlternamAPartirDoCinzaEmCadaImpressaoEPaginas
 
 TEST_F(RelatoriosDeCadastro, ApontadoresFicamBrancos)
 {
-    executarTodos(conexao, {"insert into tbapontador (idapontador, nome, tipo, idunidade) values ('P1', 'A', 'T', 1), ('P2', 'B', 'T', 1), ('P3', 'C', 'T', 1)"});
+    executarTodos(
+        conexao,
+        {"insert into tbapontador (idapontador, nome, tipo, idunidade) values ('P1', 'A', 'T', 1), ('P2', 'B', 'T', 1), ('P3', 'C', 'T', 1)"});
     imprimir(QStringLiteral("apontadores"));
     const QImage pagina = paginaComoImagem(arquivo, 1, 100);
     // Lines 0 and 1 are the group's header and titles; the persons follow.

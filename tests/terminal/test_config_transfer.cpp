@@ -105,10 +105,9 @@ struct Tela : InterfaceFormatacao {
     QStringList esperas, etapas;
 };
 
-const QByteArray Registros =
-    "terminal 000123\n"
-    "02/03/2026 06:30 A 00000003\n"
-    "02/03/2026 06:30 F 00012345\n";
+const QByteArray Registros = "terminal 000123\n"
+                             "02/03/2026 06:30 A 00000003\n"
+                             "02/03/2026 06:30 F 00012345\n";
 
 class Formatar : public ::testing::Test {
 protected:
@@ -143,10 +142,12 @@ TEST_F(Formatar, CopiaConferidaAntesDeApagarEDepoisOBlocoEmBranco)
     EXPECT_TRUE(lerArquivo(copia).contains("00012345")) << lerArquivo(copia).toStdString();
     EXPECT_FALSE(QFile::exists(formatacao.arquivoColetado()));
     // Each step is said before its pause, naming the port and the copy.
-    EXPECT_EQ(tela.etapas, (QStringList{QStringLiteral("Coletando os registros do coletor na porta COM%1 para a cópia de segurança...").arg(Porta),
-                                        QStringLiteral("Cópia de segurança gravada em %1. Apagando o coletor na porta COM%2...")
-                                            .arg(QDir::toNativeSeparators(copia)).arg(Porta),
-                                        QStringLiteral("Coletor apagado. Preparando o envio da configuração em branco...")}));
+    EXPECT_EQ(
+        tela.etapas,
+        (QStringList{
+            QStringLiteral("Coletando os registros do coletor na porta COM%1 para a cópia de segurança...").arg(Porta),
+            QStringLiteral("Cópia de segurança gravada em %1. Apagando o coletor na porta COM%2...").arg(QDir::toNativeSeparators(copia)).arg(Porta),
+            QStringLiteral("Coletor apagado. Preparando o envio da configuração em branco...")}));
 
     EnvioConfiguracao envio;
     bool abriu = false;

@@ -94,12 +94,7 @@ TEST(TextoDoTerminal, UmByteParaCadaCaractere)
         const char16_t* texto;
         QByteArray esperado;
     } casos[] = {
-        {u"KM", "KM      "},
-        {u"AÇÃO", "ACAO    "},
-        {u"ÓLEO-DIESEL", "OLEO-DIE"},
-        {u"Ω€X", "  X     "},
-        {u"", "        "},
-        {u"A\tB", "A B     "},
+        {u"KM", "KM      "}, {u"AÇÃO", "ACAO    "}, {u"ÓLEO-DIESEL", "OLEO-DIE"}, {u"Ω€X", "  X     "}, {u"", "        "}, {u"A\tB", "A B     "},
     };
     for (const auto& c : casos)
         EXPECT_EQ(textoDoTerminal(QString::fromUtf16(c.texto), 8), c.esperado) << QString::fromUtf16(c.texto).toStdString();

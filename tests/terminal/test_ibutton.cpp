@@ -48,7 +48,8 @@ public:
         livre.listen(QHostAddress::LocalHost);
         endereco_ = QStringLiteral("127.0.0.1:%1").arg(livre.serverPort());
         livre.close();
-        const QString programa = QStandardPaths::findExecutable(QStringLiteral("owserver"), {QStringLiteral("/usr/bin"), QStringLiteral("/usr/sbin")});
+        const QString programa =
+            QStandardPaths::findExecutable(QStringLiteral("owserver"), {QStringLiteral("/usr/bin"), QStringLiteral("/usr/sbin")});
         processo_.start(programa.isEmpty() ? QStringLiteral("owserver") : programa,
                         {QStringLiteral("--foreground"), QStringLiteral("-p"), endereco_, QStringLiteral("--tester=") + dispositivos});
         EXPECT_TRUE(processo_.waitForStarted(5000)) << "owserver did not start";

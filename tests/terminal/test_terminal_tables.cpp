@@ -3,9 +3,9 @@
 #include "tests/core/test_database.h"
 
 #include "core/data/data_module.h"
-#include "core/startup/data_module_areas.h"
 #include "core/data/dataset.h"
 #include "core/errors.h"
+#include "core/startup/data_module_areas.h"
 #include "core/terminal/collectors.h"
 #include "core/terminal/configuration_block.h"
 #include "core/terminal/map_items.h"
@@ -21,12 +21,15 @@ protected:
     void SetUp() override
     {
         ComBancoConfigurado::SetUp();
-        executarTodos(conexao, {
-                 "insert into tbunidade (nomeunidade, idempresa) values ('Unidade dois', 1)",
-                 "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1), (2, 'FIM', 'FT', 1), (30, 'OUTRA', 'OU', 2)",
-                 "insert into tbgrupomapa (descricao, idunidade) values ('GRUPO A', 1), ('GRUPO VAZIO', 1)",
-                 "insert into tbapontador (idapontador, nome, tipo, idunidade) values ('AB123', 'JOAO', 'APONTADOR', 1), ('CD456', 'ANA', 'APONTADOR', 1)",
-             });
+        executarTodos(conexao,
+                      {
+                          "insert into tbunidade (nomeunidade, idempresa) values ('Unidade dois', 1)",
+                          "insert into tbmapa (idmapa, descricao, tipomapa, idunidade) values (1, 'INICIO', 'IT', 1), (2, 'FIM', 'FT', 1), (30, "
+                          "'OUTRA', 'OU', 2)",
+                          "insert into tbgrupomapa (descricao, idunidade) values ('GRUPO A', 1), ('GRUPO VAZIO', 1)",
+                          "insert into tbapontador (idapontador, nome, tipo, idunidade) values ('AB123', 'JOAO', 'APONTADOR', 1), ('CD456', 'ANA', "
+                          "'APONTADOR', 1)",
+                      });
         conexao.definirAutoCommit(false);
         sessao.Login = QStringLiteral("ADMINISTRADOR");
         sessao.IdEmpresa = 1;
@@ -34,7 +37,10 @@ protected:
         dados = abrirModuloDeDados(conexao, sessao);
     }
 
-    QStringList itens(int mapa) { return linhasDaConsulta(conexao, QStringLiteral("select ordem, mensagem from tbmapaaponta where idmapa = %1 order by ordem").arg(mapa)); }
+    QStringList itens(int mapa)
+    {
+        return linhasDaConsulta(conexao, QStringLiteral("select ordem, mensagem from tbmapaaponta where idmapa = %1 order by ordem").arg(mapa));
+    }
 
     QString recusa(const std::function<void()>& passo)
     {
@@ -63,7 +69,7 @@ TEST_F(TabelasDoColetor, ApontamentosIncluidosRemovidosEMovidos)
     EXPECT_EQ(itens(1), (QStringList{"1|UM", "2|TRES", "3|QUATRO"}));
 
     const QList<ApontamentoMapa> restantes = a.listar(1);
-    a.subir(1, restantes[0].idmapaaponta);  // first: nothing
+    a.subir(1, restantes[0].idmapaaponta); // first: nothing
     a.descer(1, restantes[2].idmapaaponta); // last: nothing
     EXPECT_EQ(itens(1), (QStringList{"1|UM", "2|TRES", "3|QUATRO"}));
     a.descer(1, restantes[0].idmapaaponta);
@@ -72,8 +78,9 @@ TEST_F(TabelasDoColetor, ApontamentosIncluidosRemovidosEMovidos)
     EXPECT_EQ(itens(1), (QStringList{"1|TRES", "2|QUATRO", "3|UM"}));
 
     a.alterar(restantes[2].idmapaaponta, {QStringLiteral("F"), QStringLiteral("KM"), 10});
-    EXPECT_EQ(linhasDaConsulta(conexao, QStringLiteral("select ordem, origemcoletor, mensagem, origemdados from tbmapaaponta where idmapaaponta = %1")
-                                           .arg(restantes[2].idmapaaponta)),
+    EXPECT_EQ(linhasDaConsulta(conexao,
+                               QStringLiteral("select ordem, origemcoletor, mensagem, origemdados from tbmapaaponta where idmapaaponta = %1")
+                                   .arg(restantes[2].idmapaaponta)),
               QStringList{"2|F|KM|10"});
     // Every change is committed: another connection sees it.
     Conexao outra(QStringLiteral("outra"));

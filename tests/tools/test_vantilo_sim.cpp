@@ -50,7 +50,10 @@ TEST(TerminalSimulado, ConfiguracaoComChecksumCertoRecebeOk)
 
 TEST(TerminalSimulado, ConfiguracaoAlteradaRecebeEr)
 {
-    struct Caso { const char* nome; qsizetype posicao; };
+    struct Caso {
+        const char* nome;
+        qsizetype posicao;
+    };
     const Caso casos[] = {{"block byte", 10}, {"separator", 3 + 64}, {"dollar", 1971}, {"checksum", 1973}};
     for (const Caso& c : casos) {
         TerminalSimulado terminal({}, {});
@@ -71,8 +74,7 @@ TEST(TerminalSimulado, GuardaRegistrosAteApagarEAcertaORelogio)
     terminal.receber(QByteArray(1, char(0xAA)), eventos);
     EXPECT_EQ(terminal.quantidadeRegistros(), 3) << "a verdict does not erase";
 
-    EXPECT_EQ(terminal.receber("QTVCLK" + QByteArray::fromHex("30140605032620"), eventos),
-              QByteArray("OK") + char(0xAA));
+    EXPECT_EQ(terminal.receber("QTVCLK" + QByteArray::fromHex("30140605032620"), eventos), QByteArray("OK") + char(0xAA));
     EXPECT_EQ(terminal.relogio().toString(QStringLiteral("dd/MM/yyyy HH:mm")), QStringLiteral("05/03/2026 14:30"));
 
     EXPECT_EQ(terminal.receber("QTVRST", eventos), QByteArray("OK") + char(0xAA));
@@ -98,8 +100,8 @@ TEST(TerminalSimulado, SilenciosoNaoRespondeECorromperAlteraUmByte)
 TEST(DescricaoDeRegistros, LinhaInvalidaDizOndeEsta)
 {
     QTemporaryDir pasta;
-    const QString caminho = gravarArquivo(pasta.path(), QStringLiteral("r.txt"),
-                                          "terminal 000555\n02/03/2026 06:30 A 00012345\n31/02/2026 06:30 A 00012345\n");
+    const QString caminho =
+        gravarArquivo(pasta.path(), QStringLiteral("r.txt"), "terminal 000555\n02/03/2026 06:30 A 00012345\n31/02/2026 06:30 A 00012345\n");
     try {
         lerDescricao(caminho);
         FAIL() << "an impossible date was accepted";

@@ -23,16 +23,14 @@ int main(int argc, char** argv)
     opcoes.process(app);
 
     static const std::map<QString, vantilink::Modo> comandos = {
-        {QStringLiteral("testar"), vantilink::Modo::Teste},
-        {QStringLiteral("datahora"), vantilink::Modo::DataHora},
-        {QStringLiteral("apagar"), vantilink::Modo::Apagar},
-        {QStringLiteral("lista"), vantilink::Modo::Lista},
+        {QStringLiteral("testar"), vantilink::Modo::Teste},   {QStringLiteral("datahora"), vantilink::Modo::DataHora},
+        {QStringLiteral("apagar"), vantilink::Modo::Apagar},  {QStringLiteral("lista"), vantilink::Modo::Lista},
         {QStringLiteral("coletar"), vantilink::Modo::Coleta},
     };
     const QStringList argumentos = opcoes.positionalArguments();
     const auto comando = argumentos.isEmpty() ? comandos.end() : comandos.find(argumentos.first());
-    const bool precisaArquivo = comando != comandos.end()
-        && (comando->second == vantilink::Modo::Coleta || comando->second == vantilink::Modo::Lista);
+    const bool precisaArquivo =
+        comando != comandos.end() && (comando->second == vantilink::Modo::Coleta || comando->second == vantilink::Modo::Lista);
     if (comando == comandos.end() || (precisaArquivo && argumentos.size() < 2))
         opcoes.showHelp(2);
 
@@ -44,8 +42,7 @@ int main(int argc, char** argv)
     }
 
     vantilink::Pedido pedido{comando->second, porta, precisaArquivo ? QDir::current().absoluteFilePath(argumentos[1]) : QString(), {}};
-    std::printf("%s (%s)\n", qPrintable(vantilink::nomePorta(porta)),
-                qPrintable(vantilink::caminhoPorta(porta, vantilink::pastaDoPrograma())));
+    std::printf("%s (%s)\n", qPrintable(vantilink::nomePorta(porta)), qPrintable(vantilink::caminhoPorta(porta, vantilink::pastaDoPrograma())));
     const int resultado = vantilink::executarTroca(pedido, [](const QString& linha) {
         std::printf("%s\n", linha.toLocal8Bit().constData());
         std::fflush(stdout);

@@ -35,7 +35,8 @@ int main(int argc, char** argv)
     opcoes.setApplicationDescription(QStringLiteral("Simulador do coletor Vantilo em um pseudo-terminal"));
     opcoes.addHelpOption();
     opcoes.addOptions({
-        {QStringLiteral("registros"), QStringLiteral("Descrição dos registros (terminal NNNNNN / dd/mm/aaaa hh:mm T VVVVVVVV)."), QStringLiteral("arquivo")},
+        {QStringLiteral("registros"), QStringLiteral("Descrição dos registros (terminal NNNNNN / dd/mm/aaaa hh:mm T VVVVVVVV)."),
+         QStringLiteral("arquivo")},
         {QStringLiteral("gerar"), QStringLiteral("Gera N registros."), QStringLiteral("N")},
         {QStringLiteral("terminal"), QStringLiteral("Número do terminal (seis dígitos)."), QStringLiteral("numero"), QStringLiteral("000123")},
         {QStringLiteral("link"), QStringLiteral("Cria um link simbólico para o dispositivo."), QStringLiteral("caminho")},
@@ -44,7 +45,8 @@ int main(int argc, char** argv)
         {QStringLiteral("ritmo"), QStringLiteral("Envia e recebe no ritmo real de 9600 baud: responde só depois do tempo de linha do que recebeu.")},
         {QStringLiteral("prg-recusa"), QStringLiteral("Responde \"ER\" a toda configuração recebida.")},
         {QStringLiteral("resposta-dividida"), QStringLiteral("Envia cada resposta em duas partes, com 100 ms entre elas.")},
-        {QStringLiteral("configuracao"), QStringLiteral("Grava neste arquivo o bloco de cada configuração válida recebida."), QStringLiteral("arquivo")},
+        {QStringLiteral("configuracao"), QStringLiteral("Grava neste arquivo o bloco de cada configuração válida recebida."),
+         QStringLiteral("arquivo")},
     });
     opcoes.process(app);
 

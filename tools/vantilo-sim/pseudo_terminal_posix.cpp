@@ -65,7 +65,7 @@ qsizetype PseudoTerminal::escrever(const char* dados, qsizetype tamanho)
 
 void instalarParadaPorSinal()
 {
-    struct sigaction acao{};
+    struct sigaction acao {};
     acao.sa_handler = aoSinal;
     ::sigaction(SIGTERM, &acao, nullptr);
     ::sigaction(SIGINT, &acao, nullptr);

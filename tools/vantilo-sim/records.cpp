@@ -29,8 +29,7 @@ MemoriaTerminal lerDescricao(const QString& caminho)
         throw std::runtime_error("não foi possível ler " + caminho.toStdString());
 
     static const QRegularExpression terminal(QStringLiteral(R"(^terminal\s+([0-9A-Fa-f]{6})$)"));
-    static const QRegularExpression registro(
-        QStringLiteral(R"(^(\d{2}/\d{2}/\d{4})\s+(\d{2}:\d{2})\s+([0-9A-Fa-f])\s+([0-9A-Fa-f]{8})$)"));
+    static const QRegularExpression registro(QStringLiteral(R"(^(\d{2}/\d{2}/\d{4})\s+(\d{2}:\d{2})\s+([0-9A-Fa-f])\s+([0-9A-Fa-f]{8})$)"));
 
     MemoriaTerminal memoria;
     int numeroLinha = 0;
@@ -45,12 +44,10 @@ MemoriaTerminal lerDescricao(const QString& caminho)
         }
         const auto m = registro.match(linha);
         const QDateTime momento = m.hasMatch()
-            ? QDateTime(QDate::fromString(m.captured(1), QStringLiteral("dd/MM/yyyy")),
-                        QTime::fromString(m.captured(2), QStringLiteral("HH:mm")))
+            ? QDateTime(QDate::fromString(m.captured(1), QStringLiteral("dd/MM/yyyy")), QTime::fromString(m.captured(2), QStringLiteral("HH:mm")))
             : QDateTime();
         if (!momento.isValid())
-            throw std::runtime_error(QStringLiteral("%1:%2: linha inválida: %3")
-                                         .arg(caminho).arg(numeroLinha).arg(linha).toStdString());
+            throw std::runtime_error(QStringLiteral("%1:%2: linha inválida: %3").arg(caminho).arg(numeroLinha).arg(linha).toStdString());
         memoria.registros.append({momento, m.captured(3).toUpper().at(0).toLatin1(), m.captured(4).toLatin1()});
     }
     return memoria;

@@ -9,8 +9,8 @@
 // entered, in entry order.
 struct RegistroSimulado {
     QDateTime momento;
-    char tipo = 'A';      // record type, one hex digit
-    QByteArray valor;     // eight digits, packed two per byte on the wire
+    char tipo = 'A'; // record type, one hex digit
+    QByteArray valor; // eight digits, packed two per byte on the wire
 };
 
 struct MemoriaTerminal {

@@ -16,10 +16,7 @@ const QByteArray Confirmacao(1, char(0xAA));
 
 } // namespace
 
-TerminalSimulado::TerminalSimulado(MemoriaTerminal memoria, Opcoes opcoes)
-    : memoria_(std::move(memoria)), opcoes_(opcoes)
-{
-}
+TerminalSimulado::TerminalSimulado(MemoriaTerminal memoria, Opcoes opcoes) : memoria_(std::move(memoria)), opcoes_(opcoes) {}
 
 QByteArray TerminalSimulado::receber(const QByteArray& bytes, QStringList& eventos)
 {
@@ -141,8 +138,8 @@ QByteArray TerminalSimulado::tratarLista(QStringList& eventos)
         if (buffer_.size() - posLista_ < tamanho)
             return {};
         if (inicio == 0xFF) {
-            const quint32 recebida = (quint32(static_cast<unsigned char>(buffer_[posLista_ + 1])) << 8)
-                | static_cast<unsigned char>(buffer_[posLista_ + 2]);
+            const quint32 recebida =
+                (quint32(static_cast<unsigned char>(buffer_[posLista_ + 1])) << 8) | static_cast<unsigned char>(buffer_[posLista_ + 2]);
             const bool valida = (bitsLista_ & 0xFFFF) == recebida;
             eventos << QStringLiteral("BOT %1 linhas %2").arg(linhasLista_).arg(valida ? "ok" : "checksum errado");
             terminarLista();
@@ -187,8 +184,7 @@ QByteArray TerminalSimulado::tratarConfiguracao(QStringList& eventos)
     quint32 soma = 0;
     for (char c : bloco)
         soma += static_cast<unsigned char>(c);
-    const quint32 recebida = (quint32(static_cast<unsigned char>(quadro[i])) << 8)
-        | static_cast<unsigned char>(quadro[i + 1]);
+    const quint32 recebida = (quint32(static_cast<unsigned char>(quadro[i])) << 8) | static_cast<unsigned char>(quadro[i + 1]);
     valido = valido && (soma & 0xFFFF) == recebida;
     eventos << (valido ? QStringLiteral("PRG ok") : QStringLiteral("PRG invalido"));
     if (valido && !opcoes_.arquivoConfiguracao.isEmpty()) {

@@ -15,7 +15,7 @@ public:
         bool silencioso = false;
         qsizetype corromperByte = -1; // index in the collection stream, -1 for none
         bool recusarConfiguracao = false; // answer "ER" to every configuration
-        QString arquivoConfiguracao;      // where each valid configuration block is written
+        QString arquivoConfiguracao; // where each valid configuration block is written
     };
 
     TerminalSimulado(MemoriaTerminal memoria, Opcoes opcoes);

@@ -12,7 +12,7 @@ namespace vantilink {
 struct Pedido {
     Modo modo;
     int porta = 1;
-    QString arquivo;       // collection file to write, or list file to send
+    QString arquivo; // collection file to write, or list file to send
     QString pastaPrograma; // where vantilink.ini is looked up first; empty: pastaDoPrograma()
 };
 
