@@ -3,8 +3,8 @@
 #include "core/collection/terminal_link.h"
 #include "core/version.h"
 #include "fieldutil/main_window.h"
-#include "quarvo/app/application.h"
-#include "quarvo/app/command_line_options.h"
+#include "widgets/application.h"
+#include "widgets/command_line_options.h"
 
 #include <vantilink/ports.h>
 

@@ -4,9 +4,9 @@
 #include "core/errors.h"
 #include "fieldutil/send_window.h"
 #include "fieldutil/white_form.h"
-#include "quarvo/app/button_bar.h"
-#include "quarvo/app/messages.h"
-#include "quarvo/app/window_frame.h"
+#include "widgets/button_bar.h"
+#include "widgets/messages.h"
+#include "widgets/window_frame.h"
 
 #include <vantilink/ports.h>
 

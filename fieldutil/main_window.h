@@ -3,7 +3,7 @@
 #include "core/config/ini_file.h"
 #include "fieldutil/field_collection.h"
 #include "fieldutil/field_settings.h"
-#include "quarvo/app/status_memo.h"
+#include "widgets/status_memo.h"
 
 #include <QDialog>
 

@@ -8,13 +8,13 @@
 #include "fieldutil/collection_mail.h"
 #include "fieldutil/field_settings.h"
 #include "fieldutil/white_form.h"
-#include "quarvo/app/button_bar.h"
-#include "quarvo/app/date_field.h"
-#include "quarvo/app/icons.h"
-#include "quarvo/app/messages.h"
-#include "quarvo/app/window_frame.h"
-#include "quarvo/mail/email_sending.h"
-#include "quarvo/mail/field_mail_dialog.h"
+#include "widgets/button_bar.h"
+#include "widgets/date_field.h"
+#include "widgets/email_sending.h"
+#include "widgets/field_mail_dialog.h"
+#include "widgets/icons.h"
+#include "widgets/messages.h"
+#include "widgets/window_frame.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,12 +1,12 @@
 // quarvo: collection, checking and SAP export of the field terminals' records.
-#include "quarvo/app/application.h"
-#include "quarvo/app/command_line_options.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/messages.h"
 #include "quarvo/app/single_instance.h"
 #include "quarvo/data/main_window.h"
 #include "quarvo/data/splash.h"
 #include "quarvo/data/startup.h"
+#include "widgets/application.h"
+#include "widgets/command_line_options.h"
+#include "widgets/messages.h"
 
 #include <vantilink/ports.h>
 

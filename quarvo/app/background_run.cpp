@@ -1,8 +1,8 @@
 #include "quarvo/app/background_run.h"
 
 #include "core/db/connection.h"
-#include "quarvo/app/input_block.h"
 #include "quarvo/app/progress_bar.h"
+#include "widgets/input_block.h"
 
 #include <QEventLoop>
 #include <QMutex>

@@ -2,9 +2,9 @@
 
 #include "core/config/ini_file.h"
 #include "core/errors.h"
-#include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/window_frame.h"
+#include "widgets/button_bar.h"
+#include "widgets/window_frame.h"
 
 #include <QAction>
 #include <QLabel>

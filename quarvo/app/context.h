@@ -4,13 +4,15 @@
 #include "core/data/data_module.h"
 #include "core/db/connection.h"
 #include "core/session.h"
+#include "quarvo/app/window_openers.h"
 
 #include <memory>
 
 namespace quarvo {
 
 // What lives from start-up to the end of the run: the session, the
-// configuration file, the one connection and the shared data module.
+// configuration file, the one connection, the shared data module and how
+// windows open one another.
 struct Contexto {
     explicit Contexto(const QString& pastaSistema);
 
@@ -18,6 +20,7 @@ struct Contexto {
     ArquivoIni ini;
     Conexao conexao;
     std::unique_ptr<Dados> dados;
+    Aberturas aberturas;
 };
 
 // Thrown to end the program from anywhere in the start-up (after the

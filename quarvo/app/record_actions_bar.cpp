@@ -1,6 +1,6 @@
 #include "quarvo/app/record_actions_bar.h"
 
-#include "quarvo/app/button_bar.h"
+#include "widgets/button_bar.h"
 
 #include <QAction>
 

@@ -1,12 +1,12 @@
 #include "quarvo/collection/collection_window.h"
 
+#include "core/collection/exported_terminal.h"
 #include "core/errors.h"
+#include "core/review/summary_query.h"
 #include "quarvo/app/background_run.h"
-#include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/input_block.h"
-#include "quarvo/collection/exported_terminal.h"
-#include "quarvo/review/review_window.h"
+#include "widgets/button_bar.h"
+#include "widgets/input_block.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -80,8 +80,10 @@ QString TfColeta::escolherArquivo()
 
 void TfColeta::coletaImportada(const ResultadoImportacao& resultado)
 {
-    abrirRevisao(contexto_, this,
-                 SelecaoResumo::daImportacao(resultado.maximoAnterior, resultado.maximoGravado, resultado.idColetor, resultado.datahoraColeta));
+    if (contexto_.aberturas.revisao)
+        contexto_.aberturas.revisao(
+            this, SelecaoResumo::daImportacao(resultado.maximoAnterior, resultado.maximoGravado, resultado.idColetor, resultado.datahoraColeta), {},
+            {});
 }
 
 } // namespace quarvo

@@ -2,7 +2,7 @@
 
 #include "core/collection/workflow.h"
 #include "quarvo/app/base_window.h"
-#include "quarvo/app/status_memo.h"
+#include "widgets/status_memo.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "quarvo/data/about_dialog.h"
 
 #include "core/session.h"
-#include "quarvo/app/button_bar.h"
 #include "quarvo/data/pictures.h"
+#include "widgets/button_bar.h"
 
 #include <QAction>
 #include <QHBoxLayout>

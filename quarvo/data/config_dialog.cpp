@@ -1,7 +1,7 @@
 #include "quarvo/data/config_dialog.h"
 
-#include "quarvo/app/button_bar.h"
-#include "quarvo/app/messages.h"
+#include "widgets/button_bar.h"
+#include "widgets/messages.h"
 
 #include <QAction>
 #include <QCheckBox>

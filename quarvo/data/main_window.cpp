@@ -1,12 +1,11 @@
 #include "quarvo/data/main_window.h"
+#include "quarvo/data/window_openers.h"
 
 #include "core/config/system_ini.h"
 #include "core/errors.h"
 #include "core/report/registration_reports.h"
 #include "core/users/rights.h"
-#include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/messages.h"
 #include "quarvo/collection/collection_window.h"
 #include "quarvo/data/about_dialog.h"
 #include "quarvo/data/pictures.h"
@@ -22,6 +21,8 @@
 #include "quarvo/terminal/map_window.h"
 #include "quarvo/terminal/options_window.h"
 #include "quarvo/users/users_window.h"
+#include "widgets/button_bar.h"
+#include "widgets/messages.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -101,6 +102,7 @@ QMenu* submenu(QMenuBar* barra, QMenu* pai, const QString& titulo)
 
 TfmMain::TfmMain(Contexto& contexto, QWidget* pai) : QMainWindow(pai), contexto_(contexto)
 {
+    ligarAberturas(contexto_);
     setWindowTitle(TituloAplicacao);
     setObjectName(QStringLiteral("TfmMain"));
 

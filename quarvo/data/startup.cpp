@@ -7,11 +7,11 @@
 #include "core/startup/unit_selection.h"
 #include "core/version.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/messages.h"
 #include "quarvo/data/config_dialog.h"
 #include "quarvo/data/login_dialog.h"
 #include "quarvo/data/unit_dialog.h"
 #include "quarvo/users/users_window.h"
+#include "widgets/messages.h"
 
 #include <QLineEdit>
 #include <QMainWindow>

@@ -1,8 +1,8 @@
 #include "quarvo/data/unit_dialog.h"
 
-#include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/messages.h"
+#include "widgets/button_bar.h"
+#include "widgets/messages.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -3,8 +3,8 @@
 #include "core/errors.h"
 #include "core/mail/mail_settings.h"
 #include "core/session.h"
-#include "quarvo/app/button_bar.h"
-#include "quarvo/app/messages.h"
+#include "widgets/button_bar.h"
+#include "widgets/messages.h"
 
 #include <QAction>
 #include <QCheckBox>

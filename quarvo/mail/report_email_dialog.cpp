@@ -3,10 +3,10 @@
 #include "core/errors.h"
 #include "core/mail/mail_settings.h"
 #include "core/session.h"
-#include "quarvo/app/button_bar.h"
-#include "quarvo/app/messages.h"
-#include "quarvo/mail/email_sending.h"
 #include "quarvo/mail/mail_config_dialog.h"
+#include "widgets/button_bar.h"
+#include "widgets/email_sending.h"
+#include "widgets/messages.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -74,6 +74,21 @@ void TfEnviaEmailRelatorio::Enviar()
     }
     for (QAction* b : botoes)
         b->setEnabled(true);
+}
+
+void enviarPorEmail(const SessaoAtual& sessao, QWidget* pai, const QString& assunto, const std::function<QString()>& anexo)
+{
+    if (!existeCfgMail(sessao.PastaSistema)) {
+        TfConfigMail configuracao(sessao, pai);
+        if (configuracao.exec() == QDialog::Accepted)
+            informar(pai, QStringLiteral("Configurações efetuadas com sucesso!"));
+        return;
+    }
+    const QString arquivo = anexo();
+    if (arquivo.isEmpty())
+        return;
+    TfEnviaEmailRelatorio envio(sessao, assunto, {arquivo}, pai);
+    envio.exec();
 }
 
 } // namespace quarvo

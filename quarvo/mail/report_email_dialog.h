@@ -2,6 +2,8 @@
 
 #include "quarvo/app/base_window.h"
 
+#include <functional>
+
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -29,5 +31,8 @@ private:
     const SessaoAtual& sessao_;
     QStringList anexos_;
 };
+
+// What the preview's "Enviar email" does, for the composer to hand to it.
+void enviarPorEmail(const SessaoAtual& sessao, QWidget* pai, const QString& assunto, const std::function<QString()>& anexo);
 
 } // namespace quarvo

@@ -1,14 +1,14 @@
 #include "quarvo/masterdata/places_window.h"
 
 #include "core/errors.h"
-#include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/enter_as_tab.h"
-#include "quarvo/app/field_filters.h"
-#include "quarvo/app/messages.h"
 #include "quarvo/app/record_actions_bar.h"
-#include "quarvo/app/window_frame.h"
-#include "quarvo/masterdata/search_dialog.h"
+#include "quarvo/app/search_dialog.h"
+#include "widgets/button_bar.h"
+#include "widgets/enter_as_tab.h"
+#include "widgets/field_filters.h"
+#include "widgets/messages.h"
+#include "widgets/window_frame.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,11 +2,11 @@
 
 #include "core/data/dataset.h"
 #include "core/sapexport/unit_records.h"
+#include "core/terminal/ibutton.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/field_filters.h"
-#include "quarvo/app/messages.h"
-#include "quarvo/masterdata/search_dialog.h"
-#include "quarvo/terminal/ibutton_dialog.h"
+#include "quarvo/app/search_dialog.h"
+#include "widgets/field_filters.h"
+#include "widgets/messages.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -245,7 +245,9 @@ void TfCadastro::lerIButton()
 {
     if (!editando())
         return;
-    const auto id = quarvo::lerIButton(contexto_, this);
+    if (!contexto_.aberturas.leituraIButton)
+        return;
+    const auto id = contexto_.aberturas.leituraIButton(this);
     if (!id)
         return;
     for (const CampoCadastro& c : definicao_.campos)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/masterdata/registration_forms.h"
-#include "quarvo/masterdata/record_window.h"
+#include "quarvo/app/record_window.h"
 
 #include <QMap>
 

@@ -3,14 +3,13 @@
 #include "core/errors.h"
 #include "core/report/collection_reports.h"
 #include "core/review/summary_query.h"
-#include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/date_field.h"
-#include "quarvo/app/messages.h"
 #include "quarvo/report/preview_window.h"
 #include "quarvo/report/search_box.h"
-#include "quarvo/review/review_window.h"
-#include "quarvo/review/summary_model.h"
+#include "widgets/button_bar.h"
+#include "widgets/date_field.h"
+#include "widgets/grid_selection.h"
+#include "widgets/messages.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -202,7 +201,8 @@ void TfRelColetasRealizadas::AbrirColeta(int linha)
 {
     if (linha < 0 || linha >= coletas_.size() || !coletas_[linha].datahoracoleta.isValid())
         return;
-    abrirRevisao(contexto_, this, SelecaoResumo::daColeta(coletas_[linha].datahoracoleta));
+    if (contexto_.aberturas.revisao)
+        contexto_.aberturas.revisao(this, SelecaoResumo::daColeta(coletas_[linha].datahoracoleta), {}, {});
 }
 
 TfRelColetasPeriodo::TfRelColetasPeriodo(Contexto& contexto, QWidget* pai) : T_FPai(contexto.sessao, pai), contexto_(contexto)
@@ -286,7 +286,8 @@ void TfRelColetasPeriodo::Relatorio()
     f.idtipomaterial = numero(10);
     f.idmapa = numero(11);
     const SelecaoResumo selecao = SelecaoResumo::doPeriodo(de, ate, OpcaoExibicao(opcoes->checkedId()), f);
-    abrirRevisao(contexto_, this, selecao, selecao.primeiroDia, selecao.diaFinal);
+    if (contexto_.aberturas.revisao)
+        contexto_.aberturas.revisao(this, selecao, selecao.primeiroDia, selecao.diaFinal);
 }
 
 TfRelOcorrencia::TfRelOcorrencia(Contexto& contexto, QWidget* pai) : T_FPai(contexto.sessao, pai), contexto_(contexto)

@@ -1,14 +1,11 @@
 #include "quarvo/report/preview_window.h"
 
 #include "core/errors.h"
-#include "core/mail/mail_settings.h"
 #include "core/report/registration_reports.h"
 #include "quarvo/app/background_run.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/messages.h"
-#include "quarvo/mail/mail_config_dialog.h"
-#include "quarvo/mail/report_email_dialog.h"
 #include "quarvo/report/page_view.h"
+#include "widgets/messages.h"
 
 #include <QAction>
 #include <QDir>
@@ -238,21 +235,15 @@ void TfVisualizaRelatorio::salvarPdf()
 
 void TfVisualizaRelatorio::EnviarEmail()
 {
-    const QString pasta = contexto_.sessao.PastaSistema;
-    if (!existeCfgMail(pasta)) {
-        TfConfigMail configuracao(contexto_.sessao, this);
-        if (configuracao.exec() == QDialog::Accepted)
-            informar(this, QStringLiteral("Configurações efetuadas com sucesso!"));
+    if (!contexto_.aberturas.envioPorEmail)
         return;
-    }
     // A folder of this run's own: two users or two previews never share the
     // file, and a failed export can never send an older one.
     QTemporaryDir temporaria;
-    const QString anexo = QDir(temporaria.path()).filePath(QStringLiteral("relatorio.pdf"));
-    if (!temporaria.isValid() || !gravarPdf(anexo))
-        return;
-    TfEnviaEmailRelatorio envio(contexto_.sessao, QStringLiteral("Enviando relatório ") + relatorio_.titulo(), {anexo}, this);
-    envio.exec();
+    contexto_.aberturas.envioPorEmail(this, QStringLiteral("Enviando relatório ") + relatorio_.titulo(), [&]() -> QString {
+        const QString anexo = QDir(temporaria.path()).filePath(QStringLiteral("relatorio.pdf"));
+        return temporaria.isValid() && gravarPdf(anexo) ? anexo : QString();
+    });
 }
 
 void visualizarRelatorioDeCadastro(Contexto& contexto, const RelatorioDeCadastro& cadastro, QWidget* pai)

@@ -1,6 +1,6 @@
 #include "quarvo/report/search_box.h"
 
-#include "quarvo/masterdata/search_dialog.h"
+#include "quarvo/app/search_dialog.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "quarvo/review/column_chooser.h"
 
-#include "quarvo/app/messages.h"
+#include "widgets/messages.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

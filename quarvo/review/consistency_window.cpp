@@ -5,12 +5,12 @@
 #include "core/errors.h"
 #include "quarvo/app/background_run.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/date_field.h"
-#include "quarvo/app/enter_as_tab.h"
-#include "quarvo/app/input_block.h"
-#include "quarvo/app/messages.h"
 #include "quarvo/app/progress_bar.h"
 #include "quarvo/review/editing_window.h"
+#include "widgets/date_field.h"
+#include "widgets/enter_as_tab.h"
+#include "widgets/input_block.h"
+#include "widgets/messages.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

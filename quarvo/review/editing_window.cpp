@@ -1,11 +1,11 @@
 #include "quarvo/review/editing_window.h"
 
 #include "core/errors.h"
-#include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/date_field.h"
-#include "quarvo/app/messages.h"
-#include "quarvo/masterdata/search_dialog.h"
+#include "quarvo/app/search_dialog.h"
+#include "widgets/button_bar.h"
+#include "widgets/date_field.h"
+#include "widgets/messages.h"
 
 #include <QAction>
 #include <QDateTimeEdit>

@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/messages.h"
+#include "widgets/messages.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

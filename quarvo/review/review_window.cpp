@@ -8,16 +8,15 @@
 #include "core/review/spreadsheet.h"
 #include "core/review/summary_list.h"
 #include "quarvo/app/background_run.h"
-#include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/enter_as_tab.h"
-#include "quarvo/app/messages.h"
-#include "quarvo/report/preview_window.h"
 #include "quarvo/review/column_chooser.h"
 #include "quarvo/review/editing_window.h"
 #include "quarvo/review/filter_dialog.h"
 #include "quarvo/review/summary_model.h"
-#include "quarvo/sapexport/export_window.h"
+#include "widgets/button_bar.h"
+#include "widgets/enter_as_tab.h"
+#include "widgets/grid_selection.h"
+#include "widgets/messages.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -440,8 +439,8 @@ void TfDadosColeta::ExportarExcel()
 
 void TfDadosColeta::VisualizarRelatorio()
 {
-    TfVisualizaRelatorio previa(contexto_, relatorioListaColetas(lista(), contexto_.sessao.VersaoPrograma), this);
-    previa.exec();
+    if (contexto_.aberturas.previa)
+        contexto_.aberturas.previa(this, relatorioListaColetas(lista(), contexto_.sessao.VersaoPrograma));
 }
 
 void TfDadosColeta::ExportarSap()
@@ -449,7 +448,9 @@ void TfDadosColeta::ExportarSap()
     QList<std::pair<int, QDateTime>> registros;
     for (int i = 0; i < lista().quantidade(); ++i)
         registros.append({lista().idcoleta(i), lista().datahora(i)});
-    exportarDaRevisao(contexto_, this, registros);
+    if (!contexto_.aberturas.exportacaoSap)
+        return;
+    contexto_.aberturas.exportacaoSap(this, registros);
     if (registros.isEmpty())
         return;
     try {

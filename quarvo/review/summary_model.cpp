@@ -1,6 +1,5 @@
 #include "quarvo/review/summary_model.h"
 
-#include <QAbstractItemView>
 #include <QCollator>
 #include <QHash>
 #include <QPainter>
@@ -25,14 +24,6 @@ QColor corDoEstado(EstadoRegistro estado)
         break;
     }
     return Qt::white;
-}
-
-void selecaoMarinho(QAbstractItemView* grade)
-{
-    QPalette paleta = grade->palette();
-    paleta.setColor(QPalette::Highlight, Qt::darkBlue);
-    paleta.setColor(QPalette::HighlightedText, Qt::white);
-    grade->setPalette(paleta);
 }
 
 ModeloResumo::ModeloResumo(QObject* pai) : QAbstractTableModel(pai) {}

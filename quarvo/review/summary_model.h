@@ -9,14 +9,10 @@
 
 #include <vector>
 
-class QAbstractItemView;
-
 namespace quarvo {
 
 // The colours of the review list and its legend.
 QColor corDoEstado(EstadoRegistro estado);
-// The selected row of the collection lists: navy, with white text.
-void selecaoMarinho(QAbstractItemView* grade);
 
 // The review list as a table: the grid's columns over the rows read, each
 // row coloured by its record's state. Sorting reorders a view of the rows;

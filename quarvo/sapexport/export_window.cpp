@@ -5,8 +5,7 @@
 #include "core/text/dates.h"
 #include "quarvo/app/background_run.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/messages.h"
-#include "quarvo/review/editing_window.h"
+#include "widgets/messages.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -65,7 +64,8 @@ TfExportaSAP::TfExportaSAP(Contexto& contexto, const QList<int>& registros, cons
 
 void TfExportaSAP::montar()
 {
-    editarRegistro = [this](int idcoleta) { return editarApontamento(contexto_, this, idcoleta); };
+    if (contexto_.aberturas.correcao)
+        editarRegistro = [this](int idcoleta) { return contexto_.aberturas.correcao(this, idcoleta, false); };
     definirTitulo(QStringLiteral("Exportar dados para SAP"));
     auto* grupo = new QGroupBox(QStringLiteral("Data da coleta para exportação"), this);
     auto* datas = new QHBoxLayout(grupo);

@@ -5,10 +5,10 @@
 #include "core/terminal/collectors.h"
 #include "core/terminal/configuration_block.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/field_filters.h"
-#include "quarvo/app/messages.h"
-#include "quarvo/masterdata/search_dialog.h"
+#include "quarvo/app/search_dialog.h"
 #include "quarvo/terminal/detail_grid.h"
+#include "widgets/field_filters.h"
+#include "widgets/messages.h"
 
 #include <vantilink/ports.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/terminal/config_transfer.h"
-#include "quarvo/masterdata/record_window.h"
+#include "quarvo/app/record_window.h"
 
 class QComboBox;
 class QLineEdit;

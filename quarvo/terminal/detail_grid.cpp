@@ -1,7 +1,7 @@
 #include "quarvo/terminal/detail_grid.h"
 
 #include "core/errors.h"
-#include "quarvo/app/messages.h"
+#include "widgets/messages.h"
 
 #include <QFontDatabase>
 #include <QGroupBox>

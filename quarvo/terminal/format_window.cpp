@@ -1,13 +1,13 @@
 #include "quarvo/terminal/format_window.h"
 
+#include "core/collection/exported_terminal.h"
 #include "core/errors.h"
 #include "core/terminal/configuration_block.h"
-#include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/event_wait.h"
-#include "quarvo/app/input_block.h"
-#include "quarvo/app/messages.h"
-#include "quarvo/collection/exported_terminal.h"
+#include "widgets/button_bar.h"
+#include "widgets/event_wait.h"
+#include "widgets/input_block.h"
+#include "widgets/messages.h"
 
 #include <vantilink/ports.h>
 

@@ -2,10 +2,10 @@
 
 #include "core/config/system_ini.h"
 #include "core/terminal/ibutton.h"
-#include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/messages.h"
-#include "quarvo/app/window_frame.h"
+#include "widgets/button_bar.h"
+#include "widgets/messages.h"
+#include "widgets/window_frame.h"
 
 #include <QAction>
 #include <QLabel>

@@ -3,9 +3,9 @@
 #include "core/data/dataset.h"
 #include "core/terminal/map_items.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/messages.h"
-#include "quarvo/masterdata/search_dialog.h"
+#include "quarvo/app/search_dialog.h"
 #include "quarvo/terminal/detail_grid.h"
+#include "widgets/messages.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

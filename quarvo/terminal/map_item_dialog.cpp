@@ -1,8 +1,8 @@
 #include "quarvo/terminal/map_item_dialog.h"
 
-#include "quarvo/app/button_bar.h"
-#include "quarvo/app/field_filters.h"
-#include "quarvo/app/messages.h"
+#include "widgets/button_bar.h"
+#include "widgets/field_filters.h"
+#include "widgets/messages.h"
 
 #include <QAction>
 #include <QComboBox>

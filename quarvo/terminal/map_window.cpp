@@ -3,10 +3,10 @@
 #include "core/data/dataset.h"
 #include "core/terminal/map_items.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/messages.h"
-#include "quarvo/masterdata/search_dialog.h"
+#include "quarvo/app/search_dialog.h"
 #include "quarvo/terminal/detail_grid.h"
 #include "quarvo/terminal/map_item_dialog.h"
+#include "widgets/messages.h"
 
 #include <QComboBox>
 #include <QFormLayout>

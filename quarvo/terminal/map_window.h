@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quarvo/masterdata/record_window.h"
+#include "quarvo/app/record_window.h"
 
 class QComboBox;
 class QLineEdit;

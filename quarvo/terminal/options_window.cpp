@@ -2,10 +2,10 @@
 
 #include "core/config/system_ini.h"
 #include "core/errors.h"
-#include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/messages.h"
 #include "quarvo/terminal/format_window.h"
+#include "widgets/button_bar.h"
+#include "widgets/messages.h"
 
 #include <vantilink/ports.h>
 

@@ -1,8 +1,8 @@
 #include "quarvo/users/server_account_dialog.h"
 
-#include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/window_frame.h"
+#include "widgets/button_bar.h"
+#include "widgets/window_frame.h"
 
 #include <QAction>
 #include <QFormLayout>

@@ -4,13 +4,13 @@
 #include "core/errors.h"
 #include "core/startup/unit_selection.h"
 #include "core/users/rights.h"
-#include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/messages.h"
 #include "quarvo/app/record_actions_bar.h"
-#include "quarvo/masterdata/search_dialog.h"
+#include "quarvo/app/search_dialog.h"
 #include "quarvo/users/password_dialog.h"
 #include "quarvo/users/server_account_dialog.h"
+#include "widgets/button_bar.h"
+#include "widgets/messages.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -13,8 +13,8 @@
 #include "fieldutil/backup_files.h"
 #include "fieldutil/main_window.h"
 #include "fieldutil/send_window.h"
-#include "quarvo/app/date_field.h"
-#include "quarvo/mail/field_mail_dialog.h"
+#include "widgets/date_field.h"
+#include "widgets/field_mail_dialog.h"
 
 #include <QAction>
 #include <QCheckBox>

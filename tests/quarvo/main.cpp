@@ -1,4 +1,4 @@
-#include "quarvo/app/application.h"
+#include "widgets/application.h"
 
 #include <QApplication>
 

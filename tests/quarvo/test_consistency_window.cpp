@@ -7,7 +7,7 @@
 #include "quarvo/app/context.h"
 #include "quarvo/review/consistency_window.h"
 
-#include "quarvo/app/date_field.h"
+#include "widgets/date_field.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>

@@ -8,8 +8,8 @@
 #include "core/data/dataset_model.h"
 #include "core/startup/data_module_areas.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/field_filters.h"
-#include "quarvo/masterdata/record_window.h"
+#include "quarvo/app/record_window.h"
+#include "widgets/field_filters.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -6,9 +6,7 @@
 
 #include "core/errors.h"
 #include "core/review/grid_layout.h"
-#include "quarvo/app/button_bar.h"
-#include "quarvo/app/input_block.h"
-#include "quarvo/app/messages.h"
+#include "quarvo/app/search_dialog.h"
 #include "quarvo/collection/collection_window.h"
 #include "quarvo/data/about_dialog.h"
 #include "quarvo/data/config_dialog.h"
@@ -17,7 +15,6 @@
 #include "quarvo/mail/mail_config_dialog.h"
 #include "quarvo/mail/report_email_dialog.h"
 #include "quarvo/masterdata/places_window.h"
-#include "quarvo/masterdata/search_dialog.h"
 #include "quarvo/report/collection_report_windows.h"
 #include "quarvo/review/column_chooser.h"
 #include "quarvo/review/consistency_window.h"
@@ -31,6 +28,9 @@
 #include "quarvo/terminal/options_window.h"
 #include "quarvo/users/password_dialog.h"
 #include "quarvo/users/users_window.h"
+#include "widgets/button_bar.h"
+#include "widgets/input_block.h"
+#include "widgets/messages.h"
 
 #include <QAction>
 #include <QCheckBox>

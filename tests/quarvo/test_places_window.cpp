@@ -5,8 +5,8 @@
 #include "tests/quarvo/window_context.h"
 
 #include "quarvo/app/context.h"
+#include "quarvo/app/search_dialog.h"
 #include "quarvo/masterdata/places_window.h"
-#include "quarvo/masterdata/search_dialog.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -8,8 +8,8 @@
 #include "core/schema/schema_version.h"
 #include "core/startup/data_module_areas.h"
 #include "quarvo/app/context.h"
-#include "quarvo/masterdata/record_window.h"
-#include "quarvo/masterdata/search_dialog.h"
+#include "quarvo/app/record_window.h"
+#include "quarvo/app/search_dialog.h"
 
 #include <QAction>
 #include <QDir>

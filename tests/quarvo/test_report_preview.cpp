@@ -8,11 +8,11 @@
 #include "core/config/ini_file.h"
 #include "core/mail/mail_settings.h"
 #include "core/report/registration_reports.h"
-#include "quarvo/mail/field_mail_dialog.h"
 #include "quarvo/mail/mail_config_dialog.h"
 #include "quarvo/mail/report_email_dialog.h"
 #include "quarvo/report/page_view.h"
 #include "quarvo/report/preview_window.h"
+#include "widgets/field_mail_dialog.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -7,8 +7,7 @@
 #include "core/review/record_editing.h"
 #include "core/review/spreadsheet.h"
 #include "core/review/summary_list.h"
-#include "quarvo/app/date_field.h"
-#include "quarvo/masterdata/search_dialog.h"
+#include "quarvo/app/search_dialog.h"
 #include "quarvo/report/collection_report_windows.h"
 #include "quarvo/report/preview_window.h"
 #include "quarvo/report/search_box.h"
@@ -18,6 +17,7 @@
 #include "quarvo/review/filter_dialog.h"
 #include "quarvo/review/review_window.h"
 #include "quarvo/review/summary_model.h"
+#include "widgets/date_field.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -1,10 +1,12 @@
 #pragma once
 
 // The program's context on a fresh database, as after the administrator's
-// login into company 1, unit 1: configured, upgraded, auto-commit off.
+// login into company 1, unit 1: configured, upgraded, auto-commit off, the
+// windows opening one another as in the program.
 #include "tests/core/test_database.h"
 
 #include "quarvo/app/context.h"
+#include "quarvo/data/window_openers.h"
 
 class ComContextoAposLogin : public ::testing::Test {
 protected:
@@ -16,6 +18,7 @@ protected:
         contexto.sessao.Login = QStringLiteral("ADMINISTRADOR");
         contexto.sessao.IdEmpresa = 1;
         contexto.sessao.IdUnidade = 1;
+        quarvo::ligarAberturas(contexto);
     }
 
     BancoDeTeste banco;

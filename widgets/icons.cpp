@@ -1,4 +1,4 @@
-#include "quarvo/app/icons.h"
+#include "widgets/icons.h"
 
 #include <QStyle>
 

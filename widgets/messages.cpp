@@ -1,4 +1,4 @@
-#include "quarvo/app/messages.h"
+#include "widgets/messages.h"
 
 #include "core/db/server_errors.h"
 #include "core/errors.h"

@@ -1,4 +1,4 @@
-#include "quarvo/app/input_block.h"
+#include "widgets/input_block.h"
 
 #include <QAbstractButton>
 #include <QAction>

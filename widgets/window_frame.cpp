@@ -1,4 +1,4 @@
-#include "quarvo/app/window_frame.h"
+#include "widgets/window_frame.h"
 
 #include "core/session.h"
 #include "core/text/dates.h"

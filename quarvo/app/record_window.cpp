@@ -1,14 +1,14 @@
-#include "quarvo/masterdata/record_window.h"
+#include "quarvo/app/record_window.h"
 
 #include "core/data/dataset_model.h"
 #include "core/errors.h"
-#include "quarvo/app/button_bar.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/enter_as_tab.h"
 #include "quarvo/app/field_binding.h"
-#include "quarvo/app/messages.h"
 #include "quarvo/app/record_actions_bar.h"
-#include "quarvo/app/window_frame.h"
+#include "widgets/button_bar.h"
+#include "widgets/enter_as_tab.h"
+#include "widgets/messages.h"
+#include "widgets/window_frame.h"
 
 #include <QAction>
 #include <QApplication>

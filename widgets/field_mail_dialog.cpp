@@ -1,11 +1,11 @@
-#include "quarvo/mail/field_mail_dialog.h"
+#include "widgets/field_mail_dialog.h"
 
 #include "core/errors.h"
 #include "core/mail/mail_settings.h"
 #include "core/mail/smtp_sender.h"
-#include "quarvo/app/button_bar.h"
-#include "quarvo/app/messages.h"
-#include "quarvo/app/window_frame.h"
+#include "widgets/button_bar.h"
+#include "widgets/messages.h"
+#include "widgets/window_frame.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "quarvo/app/command_line_options.h"
+#include "widgets/command_line_options.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "quarvo/app/button_bar.h"
+#include "widgets/button_bar.h"
 
-#include "quarvo/app/enter_as_tab.h"
-#include "quarvo/app/icons.h"
+#include "widgets/enter_as_tab.h"
+#include "widgets/icons.h"
 
 #include <QAction>
 #include <QActionEvent>

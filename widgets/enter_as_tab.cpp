@@ -1,4 +1,4 @@
-#include "quarvo/app/enter_as_tab.h"
+#include "widgets/enter_as_tab.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

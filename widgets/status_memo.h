@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quarvo/app/event_wait.h"
-#include "quarvo/app/messages.h"
+#include "widgets/event_wait.h"
+#include "widgets/messages.h"
 
 #include <QPlainTextEdit>
 

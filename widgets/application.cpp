@@ -1,6 +1,6 @@
-#include "quarvo/app/application.h"
+#include "widgets/application.h"
 
-#include "quarvo/app/enter_as_tab.h"
+#include "widgets/enter_as_tab.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "quarvo/app/date_field.h"
+#include "widgets/date_field.h"
 
 #include "core/text/dates.h"
 

@@ -1,4 +1,4 @@
-#include "quarvo/app/event_wait.h"
+#include "widgets/event_wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

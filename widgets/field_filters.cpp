@@ -1,4 +1,4 @@
-#include "quarvo/app/field_filters.h"
+#include "widgets/field_filters.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

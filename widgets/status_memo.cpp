@@ -1,4 +1,4 @@
-#include "quarvo/app/status_memo.h"
+#include "widgets/status_memo.h"
 
 namespace quarvo {
 

@@ -1,7 +1,7 @@
-#include "quarvo/mail/email_sending.h"
+#include "widgets/email_sending.h"
 
 #include "core/errors.h"
-#include "quarvo/app/messages.h"
+#include "widgets/messages.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
-#include "quarvo/masterdata/search_dialog.h"
+#include "quarvo/app/search_dialog.h"
 
-#include "quarvo/app/field_filters.h"
+#include "widgets/field_filters.h"
 
 #include "core/errors.h"
 #include "quarvo/app/context.h"
-#include "quarvo/app/messages.h"
-#include "quarvo/app/window_frame.h"
+#include "widgets/messages.h"
+#include "widgets/window_frame.h"
 
 #include <QCheckBox>
 #include <QComboBox>
