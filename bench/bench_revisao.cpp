@@ -6,9 +6,9 @@
 #include "tests/core/sap_export_fixture.h"
 
 #include "core/report/collection_reports.h"
-#include "core/review/spreadsheet.h"
 #include "core/review/summary_list.h"
 #include "core/review/summary_query.h"
+#include "core/spreadsheet/spreadsheet.h"
 #include "quarvo/review/summary_model.h"
 
 #include <QApplication>

@@ -4,11 +4,11 @@
 #include "core/users/rights.h"
 
 #include "cli/sign_in.h"
+#include "core/base/errors.h"
+#include "core/base/text/numbers.h"
 #include "core/config/system_ini.h"
-#include "core/errors.h"
 #include "core/session.h"
 #include "core/startup/sign_in.h"
-#include "core/text/numbers.h"
 
 #include <QTextStream>
 

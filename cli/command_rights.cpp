@@ -1,6 +1,6 @@
 #include "cli/command_rights.h"
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 #include "core/report/registration_reports.h"
 
 #include <QStringList>

@@ -24,9 +24,9 @@
 #include "cli/command_line.h"
 #include "cli/command_rights.h"
 
-#include "core/db/server_errors.h"
-#include "core/errors.h"
-#include "core/version.h"
+#include "core/base/errors.h"
+#include "core/base/server_errors.h"
+#include "core/base/version.h"
 
 #include <vantilink/ports.h>
 

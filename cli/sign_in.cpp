@@ -2,9 +2,9 @@
 
 #include "cli/command_line.h"
 
+#include "core/base/errors.h"
 #include "core/config/system_ini.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
 #include "core/session.h"
 #include "core/startup/sign_in.h"
 #include "core/startup/unit_selection.h"

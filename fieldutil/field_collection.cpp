@@ -1,9 +1,9 @@
 #include "fieldutil/field_collection.h"
 
-#include "core/collection/terminal.h"
-#include "core/files/file_writing.h"
-#include "core/files/work_area.h"
-#include "core/text/numbers.h"
+#include "core/base/files/file_writing.h"
+#include "core/base/files/work_area.h"
+#include "core/base/terminal.h"
+#include "core/base/text/numbers.h"
 #include "fieldutil/backup_files.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 // fieldcol: collects a Vantilo terminal where there is no database, keeps
 // every collection in BACKUP/ and mails chosen ones to the office.
-#include "core/collection/terminal_link.h"
-#include "core/version.h"
+#include "core/base/version.h"
+#include "core/link/terminal_link.h"
 #include "fieldutil/main_window.h"
 #include "widgets/application.h"
 #include "widgets/command_line_options.h"

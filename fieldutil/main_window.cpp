@@ -1,7 +1,7 @@
 #include "fieldutil/main_window.h"
 
-#include "core/collection/terminal.h"
-#include "core/errors.h"
+#include "core/base/errors.h"
+#include "core/base/terminal.h"
 #include "fieldutil/send_window.h"
 #include "fieldutil/white_form.h"
 #include "widgets/button_bar.h"

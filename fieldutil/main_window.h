@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/config/ini_file.h"
+#include "core/base/ini_file.h"
 #include "fieldutil/field_collection.h"
 #include "fieldutil/field_settings.h"
 #include "widgets/status_memo.h"

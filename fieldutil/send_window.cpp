@@ -1,9 +1,9 @@
 #include "fieldutil/send_window.h"
 
-#include "core/config/ini_file.h"
-#include "core/errors.h"
+#include "core/base/errors.h"
+#include "core/base/ini_file.h"
+#include "core/base/text/dates.h"
 #include "core/mail/mail_settings.h"
-#include "core/text/dates.h"
 #include "fieldutil/backup_files.h"
 #include "fieldutil/collection_mail.h"
 #include "fieldutil/field_settings.h"

@@ -1,6 +1,6 @@
 #include "widgets/date_field.h"
 
-#include "core/text/dates.h"
+#include "core/base/text/dates.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "widgets/email_sending.h"
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 #include "widgets/messages.h"
 
 #include <QEventLoop>

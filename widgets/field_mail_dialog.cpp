@@ -1,6 +1,6 @@
 #include "widgets/field_mail_dialog.h"
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 #include "core/mail/mail_settings.h"
 #include "core/mail/smtp_sender.h"
 #include "widgets/button_bar.h"

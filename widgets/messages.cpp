@@ -1,7 +1,7 @@
 #include "widgets/messages.h"
 
-#include "core/db/server_errors.h"
-#include "core/errors.h"
+#include "core/base/errors.h"
+#include "core/base/server_errors.h"
 
 #include <QMessageBox>
 

@@ -1,7 +1,7 @@
 #include "widgets/window_frame.h"
 
+#include "core/base/text/dates.h"
 #include "core/session.h"
-#include "core/text/dates.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,11 +2,11 @@
 // buttons, its messages as lines of text.
 #include "cli/command_line.h"
 #include "cli/command_rights.h"
-#include "core/collection/terminal_link.h"
+#include "core/link/terminal_link.h"
 
+#include "core/base/errors.h"
 #include "core/collection/workflow.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
 #include "core/session.h"
 
 #include <QDir>

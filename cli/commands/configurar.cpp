@@ -1,10 +1,10 @@
 // quarvo-cli configurar: creates or completes the database and writes SISTEMA.INI.
 #include "cli/command_line.h"
 
+#include "core/base/errors.h"
 #include "core/config/system_ini.h"
 #include "core/config/system_setup.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
 #include "core/schema/schema_version.h"
 #include "core/session.h"
 

@@ -2,8 +2,8 @@
 #include "cli/command_line.h"
 #include "cli/command_rights.h"
 
+#include "core/base/errors.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
 #include "core/sapexport/sap_export.h"
 #include "core/session.h"
 

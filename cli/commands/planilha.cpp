@@ -2,12 +2,12 @@
 #include "cli/command_line.h"
 #include "cli/command_rights.h"
 
+#include "core/base/errors.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
-#include "core/review/spreadsheet.h"
 #include "core/review/summary_list.h"
 #include "core/review/summary_query.h"
 #include "core/session.h"
+#include "core/spreadsheet/spreadsheet.h"
 
 #include <QDir>
 

@@ -3,16 +3,16 @@
 #include "cli/command_line.h"
 #include "cli/command_rights.h"
 
+#include "core/base/errors.h"
+#include "core/base/text/dates.h"
+#include "core/base/version.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
 #include "core/mail/mail_settings.h"
 #include "core/mail/smtp_sender.h"
 #include "core/report/collection_reports.h"
 #include "core/report/registration_reports.h"
 #include "core/report/report.h"
 #include "core/session.h"
-#include "core/text/dates.h"
-#include "core/version.h"
 
 #include <QDir>
 #include <QTemporaryDir>

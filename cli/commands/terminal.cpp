@@ -2,10 +2,10 @@
 // "Enviar" and the formatting window, their messages as lines of text.
 #include "cli/command_line.h"
 #include "cli/command_rights.h"
-#include "core/collection/terminal_link.h"
+#include "core/link/terminal_link.h"
 
+#include "core/base/errors.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
 #include "core/session.h"
 #include "core/terminal/config_transfer.h"
 #include "core/terminal/configuration_block.h"

@@ -5,8 +5,8 @@
 #include "cli/command_line.h"
 #include "cli/command_rights.h"
 
+#include "core/base/errors.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
 #include "core/session.h"
 #include "core/users/rights.h"
 #include "core/users/user_management.h"

@@ -1,17 +1,17 @@
 #include "core/collection/import.h"
 
-#include "core/collection/import_parser.h"
+#include "core/base/errors.h"
+#include "core/base/files/file_writing.h"
+#include "core/base/text/numbers.h"
 #include "core/collection/read_ahead.h"
 #include "core/db/bulk_writer.h"
 #include "core/db/connection.h"
 #include "core/db/exclusive_run.h"
 #include "core/db/server_lock.h"
 #include "core/db/transaction.h"
-#include "core/errors.h"
-#include "core/files/file_writing.h"
+#include "core/parser/import_parser.h"
 #include "core/schema/schema_version.h"
 #include "core/session.h"
-#include "core/text/numbers.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The import's master data read from the database; the look-ups are in
 // master_data_cache.cpp, which the parser's library holds without a
 // database.
-#include "core/collection/master_data_cache.h"
+#include "core/parser/master_data_cache.h"
 
 #include "core/db/connection.h"
 

@@ -3,8 +3,8 @@
 // The apontamentos of a collection file read in a thread of their own, a
 // batch or two ahead of the writing: the server stores one batch while the
 // next is parsed.
-#include "core/collection/import_parser.h"
 #include "core/db/bulk_writer.h"
+#include "core/parser/import_parser.h"
 
 #include <QStringList>
 

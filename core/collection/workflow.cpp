@@ -1,10 +1,10 @@
 #include "core/collection/workflow.h"
 
+#include "core/base/errors.h"
+#include "core/base/files/work_area.h"
+#include "core/base/text/numbers.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
-#include "core/files/work_area.h"
 #include "core/session.h"
-#include "core/text/numbers.h"
 
 #include <QDateTime>
 #include <QDir>

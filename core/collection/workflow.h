@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/base/terminal.h"
 #include "core/collection/import.h"
-#include "core/collection/terminal.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "core/config/system_ini.h"
 
-#include "core/errors.h"
+#include "core/base/errors.h"
+#include "core/base/text/base64.h"
+#include "core/base/text/numbers.h"
 #include "core/session.h"
-#include "core/text/base64.h"
-#include "core/text/numbers.h"
 
 namespace quarvo {
 

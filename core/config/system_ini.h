@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/config/ini_file.h"
+#include "core/base/ini_file.h"
 #include "core/db/connection_parameters.h"
 
 namespace quarvo {

@@ -1,12 +1,12 @@
 #include "core/config/system_setup.h"
 
+#include "core/base/errors.h"
+#include "core/base/text/numbers.h"
 #include "core/config/system_ini.h"
 #include "core/db/connection.h"
 #include "core/db/placeholders.h"
-#include "core/errors.h"
 #include "core/schema/creation_scripts.h"
 #include "core/session.h"
-#include "core/text/numbers.h"
 
 namespace quarvo {
 

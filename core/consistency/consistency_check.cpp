@@ -1,5 +1,6 @@
 #include "core/consistency/consistency_check.h"
 
+#include "core/base/errors.h"
 #include "core/consistency/check_results.h"
 #include "core/consistency/rules.h"
 #include "core/db/connection.h"
@@ -7,7 +8,6 @@
 #include "core/db/server_lock.h"
 #include "core/db/temporary_table.h"
 #include "core/db/transaction.h"
-#include "core/errors.h"
 #include "core/session.h"
 
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "core/consistency/rules.h"
 
+#include "core/base/text/dates.h"
 #include "core/db/connection.h"
 #include "core/session.h"
-#include "core/text/dates.h"
 
 #include <algorithm>
 

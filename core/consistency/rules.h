@@ -1,8 +1,8 @@
 #pragma once
 
 // What the consistency check reads and the rules its two forms share.
+#include "core/base/text/numbers.h"
 #include "core/consistency/vehicle_history.h"
-#include "core/text/numbers.h"
 
 #include <QDateTime>
 #include <QHash>

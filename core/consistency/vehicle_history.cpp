@@ -1,7 +1,7 @@
 #include "core/consistency/vehicle_history.h"
 
+#include "core/base/text/dates.h"
 #include "core/db/connection.h"
-#include "core/text/dates.h"
 
 #include <algorithm>
 #include <functional>

@@ -3,7 +3,7 @@
 // The shift records and registered meter changes of a set of vehicles, read
 // in a few queries and searched in memory the way the single-row look-ups
 // ("top 1 ... order by datahora") would answer.
-#include "core/text/dates.h"
+#include "core/base/text/dates.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -2,8 +2,8 @@
 
 #include "core/data/record_actions.h"
 
+#include "core/base/errors.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
 #include "core/session.h"
 
 namespace quarvo {

@@ -1,8 +1,8 @@
 #include "core/data/dataset.h"
 
+#include "core/base/errors.h"
 #include "core/db/connection.h"
 #include "core/db/placeholders.h"
-#include "core/errors.h"
 
 #include <QSqlField>
 

@@ -1,7 +1,7 @@
 #include "core/data/dataset_model.h"
 
+#include "core/base/errors.h"
 #include "core/data/dataset.h"
-#include "core/errors.h"
 
 namespace quarvo {
 

@@ -1,7 +1,7 @@
 #include "core/data/record_actions.h"
 
+#include "core/base/errors.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
 
 #include <QSqlQuery>
 

@@ -1,10 +1,10 @@
 #include "core/db/connection.h"
 
+#include "core/base/errors.h"
 #include "core/db/mariadb_bulk.h"
 #include "core/db/mariadb_rows.h"
 #include "core/db/placeholders.h"
 #include "core/db/server_certificate.h"
-#include "core/errors.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

@@ -1,8 +1,8 @@
 #include "core/db/dialect.h"
 
+#include "core/base/errors.h"
+#include "core/base/text/windows1252.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
-#include "core/text/windows1252.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "core/db/exclusive_run.h"
 
+#include "core/base/errors.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
 
 namespace quarvo {
 

@@ -1,7 +1,7 @@
 #include "core/db/mariadb_rows.h"
 
+#include "core/base/errors.h"
 #include "core/db/mariadb_handle.h"
-#include "core/errors.h"
 
 #include <mysql.h>
 

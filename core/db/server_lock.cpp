@@ -1,7 +1,7 @@
 #include "core/db/server_lock.h"
 
+#include "core/base/errors.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "core/db/temporary_table.h"
 
+#include "core/base/errors.h"
 #include "core/db/connection.h"
 #include "core/db/mariadb_bulk.h"
-#include "core/errors.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "core/mail/mail_settings.h"
 
-#include "core/config/ini_file.h"
-#include "core/text/base64.h"
+#include "core/base/ini_file.h"
+#include "core/base/text/base64.h"
 
 #include <QDir>
 #include <QFile>

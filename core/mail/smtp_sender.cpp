@@ -1,6 +1,6 @@
 #include "core/mail/smtp_sender.h"
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 
 #include <QDateTime>
 #include <QFile>

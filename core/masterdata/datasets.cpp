@@ -1,7 +1,7 @@
 #include "core/masterdata/datasets.h"
 
+#include "core/base/errors.h"
 #include "core/data/data_module.h"
-#include "core/errors.h"
 
 namespace quarvo {
 

@@ -2,9 +2,9 @@
 
 #include "core/users/rights.h"
 
+#include "core/base/errors.h"
 #include "core/db/connection.h"
 #include "core/db/transaction.h"
-#include "core/errors.h"
 
 #include <QSqlQuery>
 

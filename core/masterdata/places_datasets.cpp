@@ -1,7 +1,7 @@
 #include "core/masterdata/places_datasets.h"
 
+#include "core/base/errors.h"
 #include "core/data/data_module.h"
-#include "core/errors.h"
 #include "core/session.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "core/report/registration_reports.h"
 
-#include "core/collection/data_origin.h"
+#include "core/parser/data_origin.h"
 #include "core/session.h"
 
 namespace quarvo {

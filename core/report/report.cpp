@@ -1,7 +1,7 @@
 #include "core/report/report.h"
 
+#include "core/base/errors.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
 
 #include <QFile>
 #include <QFontMetricsF>

@@ -1,13 +1,13 @@
 #include "core/review/record_editing.h"
 
+#include "core/base/errors.h"
+#include "core/base/text/dates.h"
 #include "core/collection/import.h"
 #include "core/db/connection.h"
 #include "core/db/transaction.h"
-#include "core/errors.h"
 #include "core/review/summary_list.h"
 #include "core/review/summary_query.h"
 #include "core/session.h"
-#include "core/text/dates.h"
 #include "core/users/rights.h"
 
 #include <QRegularExpression>

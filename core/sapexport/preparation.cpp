@@ -1,11 +1,11 @@
 #include "core/sapexport/sap_export.h"
 
+#include "core/base/errors.h"
+#include "core/base/text/dates.h"
 #include "core/db/connection.h"
 #include "core/db/exclusive_run.h"
-#include "core/errors.h"
 #include "core/sapexport/unit_records.h"
 #include "core/session.h"
-#include "core/text/dates.h"
 
 #include <QSqlQuery>
 

@@ -1,5 +1,8 @@
 #include "core/sapexport/sap_export.h"
 
+#include "core/base/errors.h"
+#include "core/base/text/dates.h"
+#include "core/base/text/numbers.h"
 #include "core/db/bulk_writer.h"
 #include "core/db/connection.h"
 #include "core/db/exclusive_run.h"
@@ -7,11 +10,8 @@
 #include "core/db/server_lock.h"
 #include "core/db/temporary_table.h"
 #include "core/db/transaction.h"
-#include "core/errors.h"
 #include "core/sapexport/unit_records.h"
 #include "core/session.h"
-#include "core/text/dates.h"
-#include "core/text/numbers.h"
 
 #include <QSqlQuery>
 

@@ -1,8 +1,8 @@
 #include "core/schema/schema_version.h"
 
+#include "core/base/errors.h"
 #include "core/db/connection.h"
 #include "core/db/transaction.h"
-#include "core/errors.h"
 #include "core/schema/creation_scripts.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "core/search/generic_search.h"
 
-#include "core/config/ini_file.h"
+#include "core/base/errors.h"
+#include "core/base/ini_file.h"
 #include "core/db/dialect.h"
-#include "core/errors.h"
 
 namespace quarvo {
 

@@ -5,7 +5,7 @@
 #include "core/masterdata/datasets.h"
 #include "core/masterdata/places_datasets.h"
 #include "core/schema/datasets.h"
-#include "core/terminal/datasets.h"
+#include "core/terminal_tables/datasets.h"
 #include "core/users/datasets.h"
 
 namespace quarvo {

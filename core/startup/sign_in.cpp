@@ -1,8 +1,8 @@
 #include "core/startup/sign_in.h"
 
+#include "core/base/errors.h"
 #include "core/config/system_ini.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
 #include "core/schema/schema_version.h"
 #include "core/session.h"
 #include "core/users/user_management.h"

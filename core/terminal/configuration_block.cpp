@@ -1,7 +1,7 @@
 #include "core/terminal/configuration_block.h"
 
+#include "core/base/errors.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
 
 #include <vantilink/accents.h>
 

@@ -1,8 +1,8 @@
 #include "core/terminal/formatting.h"
 
-#include "core/collection/terminal.h"
-#include "core/files/file_writing.h"
-#include "core/files/work_area.h"
+#include "core/base/files/file_writing.h"
+#include "core/base/files/work_area.h"
+#include "core/base/terminal.h"
 
 #include <QDir>
 #include <QFile>

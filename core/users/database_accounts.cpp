@@ -1,7 +1,7 @@
 #include "core/users/database_accounts.h"
 
+#include "core/base/errors.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
 
 #include <QSqlQuery>
 

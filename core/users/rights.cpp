@@ -1,7 +1,7 @@
 #include "core/users/rights.h"
 
+#include "core/base/errors.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
 #include "core/session.h"
 
 #include <QSqlQuery>

@@ -1,11 +1,11 @@
 #include "core/users/user_management.h"
 
+#include "core/base/errors.h"
+#include "core/base/text/windows1252.h"
 #include "core/db/connection.h"
 #include "core/db/transaction.h"
-#include "core/errors.h"
 #include "core/session.h"
 #include "core/startup/sign_in.h"
-#include "core/text/windows1252.h"
 #include "core/users/database_accounts.h"
 #include "core/users/rights.h"
 

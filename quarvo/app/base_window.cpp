@@ -1,7 +1,7 @@
 #include "quarvo/app/base_window.h"
 
-#include "core/config/ini_file.h"
-#include "core/errors.h"
+#include "core/base/errors.h"
+#include "core/base/ini_file.h"
 #include "quarvo/app/context.h"
 #include "widgets/button_bar.h"
 #include "widgets/window_frame.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/config/ini_file.h"
+#include "core/base/ini_file.h"
 #include "core/data/data_module.h"
 #include "core/db/connection.h"
 #include "core/session.h"

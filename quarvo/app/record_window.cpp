@@ -1,7 +1,7 @@
 #include "quarvo/app/record_window.h"
 
+#include "core/base/errors.h"
 #include "core/data/dataset_model.h"
-#include "core/errors.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/field_binding.h"
 #include "quarvo/app/record_actions_bar.h"

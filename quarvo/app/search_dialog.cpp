@@ -2,7 +2,7 @@
 
 #include "widgets/field_filters.h"
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 #include "quarvo/app/context.h"
 #include "widgets/messages.h"
 #include "widgets/window_frame.h"

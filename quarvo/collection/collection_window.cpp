@@ -1,7 +1,7 @@
 #include "quarvo/collection/collection_window.h"
 
-#include "core/collection/exported_terminal.h"
-#include "core/errors.h"
+#include "core/base/errors.h"
+#include "core/link/exported_terminal.h"
 #include "core/review/summary_query.h"
 #include "quarvo/app/background_run.h"
 #include "quarvo/app/context.h"

@@ -1,8 +1,8 @@
 #include "quarvo/data/main_window.h"
 #include "quarvo/data/window_openers.h"
 
+#include "core/base/errors.h"
 #include "core/config/system_ini.h"
-#include "core/errors.h"
 #include "core/report/registration_reports.h"
 #include "core/users/rights.h"
 #include "quarvo/app/context.h"

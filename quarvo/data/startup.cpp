@@ -1,11 +1,11 @@
 #include "quarvo/data/startup.h"
 
+#include "core/base/errors.h"
+#include "core/base/version.h"
 #include "core/config/system_ini.h"
-#include "core/errors.h"
 #include "core/startup/data_module_areas.h"
 #include "core/startup/sign_in.h"
 #include "core/startup/unit_selection.h"
-#include "core/version.h"
 #include "quarvo/app/context.h"
 #include "quarvo/data/config_dialog.h"
 #include "quarvo/data/login_dialog.h"

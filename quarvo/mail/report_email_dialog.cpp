@@ -1,6 +1,6 @@
 #include "quarvo/mail/report_email_dialog.h"
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 #include "core/mail/mail_settings.h"
 #include "core/session.h"
 #include "quarvo/mail/mail_config_dialog.h"

@@ -1,6 +1,6 @@
 #include "quarvo/masterdata/places_window.h"
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/record_actions_bar.h"
 #include "quarvo/app/search_dialog.h"

@@ -1,6 +1,6 @@
 #include "quarvo/report/collection_report_windows.h"
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 #include "core/report/collection_reports.h"
 #include "core/review/summary_query.h"
 #include "quarvo/app/context.h"

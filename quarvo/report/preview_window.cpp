@@ -1,6 +1,6 @@
 #include "quarvo/report/preview_window.h"
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 #include "core/report/registration_reports.h"
 #include "quarvo/app/background_run.h"
 #include "quarvo/app/context.h"

@@ -1,8 +1,8 @@
 #include "quarvo/review/consistency_window.h"
 
+#include "core/base/errors.h"
 #include "core/consistency/preview.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
 #include "quarvo/app/background_run.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/progress_bar.h"

@@ -1,6 +1,6 @@
 #include "quarvo/review/editing_window.h"
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/search_dialog.h"
 #include "widgets/button_bar.h"

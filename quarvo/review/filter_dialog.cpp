@@ -1,6 +1,6 @@
 #include "quarvo/review/filter_dialog.h"
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 #include "quarvo/app/context.h"
 #include "widgets/messages.h"
 

@@ -1,8 +1,8 @@
 #include "quarvo/sapexport/export_window.h"
 
+#include "core/base/errors.h"
+#include "core/base/text/dates.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
-#include "core/text/dates.h"
 #include "quarvo/app/background_run.h"
 #include "quarvo/app/context.h"
 #include "widgets/messages.h"

@@ -1,9 +1,9 @@
 #include "quarvo/terminal/collector_window.h"
 
+#include "core/base/errors.h"
 #include "core/data/dataset.h"
-#include "core/errors.h"
-#include "core/terminal/collectors.h"
 #include "core/terminal/configuration_block.h"
+#include "core/terminal_tables/collectors.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/search_dialog.h"
 #include "quarvo/terminal/detail_grid.h"

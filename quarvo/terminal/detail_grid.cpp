@@ -1,6 +1,6 @@
 #include "quarvo/terminal/detail_grid.h"
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 #include "widgets/messages.h"
 
 #include <QFontDatabase>

@@ -1,7 +1,7 @@
 #include "quarvo/terminal/format_window.h"
 
-#include "core/collection/exported_terminal.h"
-#include "core/errors.h"
+#include "core/base/errors.h"
+#include "core/link/exported_terminal.h"
 #include "core/terminal/configuration_block.h"
 #include "quarvo/app/context.h"
 #include "widgets/button_bar.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/terminal/map_items.h"
+#include "core/terminal_tables/map_items.h"
 #include "quarvo/app/base_window.h"
 
 class QComboBox;

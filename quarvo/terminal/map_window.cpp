@@ -1,7 +1,7 @@
 #include "quarvo/terminal/map_window.h"
 
 #include "core/data/dataset.h"
-#include "core/terminal/map_items.h"
+#include "core/terminal_tables/map_items.h"
 #include "quarvo/app/context.h"
 #include "quarvo/app/search_dialog.h"
 #include "quarvo/terminal/detail_grid.h"

@@ -1,7 +1,7 @@
 #include "quarvo/terminal/options_window.h"
 
+#include "core/base/errors.h"
 #include "core/config/system_ini.h"
-#include "core/errors.h"
 #include "quarvo/app/context.h"
 #include "quarvo/terminal/format_window.h"
 #include "widgets/button_bar.h"

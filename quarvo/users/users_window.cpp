@@ -1,7 +1,7 @@
 #include "quarvo/users/users_window.h"
 
+#include "core/base/errors.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
 #include "core/startup/unit_selection.h"
 #include "core/users/rights.h"
 #include "quarvo/app/context.h"

@@ -4,10 +4,10 @@
 #include "tests/devicelink/simulator.h"
 #include "tests/test_files.h"
 
-#include "core/collection/terminal_link.h"
+#include "core/base/files/work_area.h"
 #include "core/collection/workflow.h"
 #include "core/config/system_ini.h"
-#include "core/files/work_area.h"
+#include "core/link/terminal_link.h"
 #include "core/schema/schema_version.h"
 #include "core/session.h"
 

@@ -3,8 +3,8 @@
 // A plain per-record implementation of the consistency rules, one lookup at
 // a time as the rules are written, to check the engine against (tests) and
 // to measure it against (bench).
+#include "core/base/errors.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
 
 #include <QDateTime>
 #include <QSqlQuery>

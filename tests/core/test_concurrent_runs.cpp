@@ -4,11 +4,11 @@
 #include "tests/core/sap_export_fixture.h"
 #include "tests/core/test_database.h"
 
+#include "core/base/errors.h"
 #include "core/collection/import.h"
 #include "core/consistency/consistency_check.h"
 #include "core/db/server_lock.h"
 #include "core/db/transaction.h"
-#include "core/errors.h"
 #include "core/review/summary_query.h"
 #include "core/sapexport/sap_export.h"
 #include "core/session.h"

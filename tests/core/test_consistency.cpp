@@ -1,9 +1,9 @@
 // The recorded consistency check on small fixtures in the real database.
 #include "tests/core/test_database.h"
 
+#include "core/base/errors.h"
 #include "core/config/system_ini.h"
 #include "core/consistency/consistency_check.h"
-#include "core/errors.h"
 #include "core/schema/schema_version.h"
 #include "core/session.h"
 

@@ -4,9 +4,9 @@
 #include "tests/core/consistency_reference.h"
 #include "tests/core/test_database.h"
 
+#include "core/base/errors.h"
 #include "core/config/system_ini.h"
 #include "core/consistency/consistency_check.h"
-#include "core/errors.h"
 #include "core/schema/schema_version.h"
 #include "core/session.h"
 

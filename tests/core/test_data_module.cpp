@@ -1,10 +1,10 @@
 // The shared datasets and their rules on a real database.
 #include "tests/core/test_database.h"
 
+#include "core/base/errors.h"
 #include "core/config/system_ini.h"
 #include "core/config/system_setup.h"
 #include "core/data/data_module.h"
-#include "core/errors.h"
 #include "core/schema/schema_version.h"
 #include "core/session.h"
 #include "core/startup/data_module_areas.h"

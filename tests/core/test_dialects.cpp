@@ -1,13 +1,13 @@
 // What differs between MySQL and SQL Server, checked as text: no SQL Server
 // can run here.
+#include "core/base/errors.h"
+#include "core/base/text/dates.h"
+#include "core/base/text/windows1252.h"
 #include "core/db/connection.h"
 #include "core/db/dialect.h"
 #include "core/db/server_lock.h"
-#include "core/errors.h"
 #include "core/review/summary_query.h"
 #include "core/schema/creation_scripts.h"
-#include "core/text/dates.h"
-#include "core/text/windows1252.h"
 
 #include <QRegularExpression>
 

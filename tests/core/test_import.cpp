@@ -2,10 +2,10 @@
 #include "tests/core/test_database.h"
 #include "tests/test_files.h"
 
+#include "core/base/errors.h"
 #include "core/collection/import.h"
-#include "core/collection/line_reader.h"
 #include "core/config/system_ini.h"
-#include "core/errors.h"
+#include "core/parser/line_reader.h"
 #include "core/schema/schema_version.h"
 #include "core/session.h"
 

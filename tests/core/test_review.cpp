@@ -3,8 +3,8 @@
 #include "tests/core/review_fixture.h"
 #include "tests/core/test_database.h"
 
+#include "core/base/errors.h"
 #include "core/consistency/consistency_check.h"
-#include "core/errors.h"
 #include "core/review/collections_done.h"
 #include "core/review/grid_layout.h"
 #include "core/review/record_editing.h"

@@ -2,9 +2,9 @@
 #include "tests/core/query_rows.h"
 #include "tests/core/test_database.h"
 
+#include "core/base/errors.h"
 #include "core/config/system_ini.h"
 #include "core/config/system_setup.h"
-#include "core/errors.h"
 #include "core/schema/schema_version.h"
 #include "core/session.h"
 

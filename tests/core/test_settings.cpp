@@ -1,9 +1,9 @@
 // SISTEMA.INI as the original program wrote it, and Base64 credentials.
-#include "core/config/ini_file.h"
+#include "core/base/errors.h"
+#include "core/base/ini_file.h"
+#include "core/base/text/base64.h"
 #include "core/config/system_ini.h"
-#include "core/errors.h"
 #include "core/session.h"
-#include "core/text/base64.h"
 #include "tests/file_size_limit.h"
 #include "tests/test_files.h"
 
@@ -144,7 +144,7 @@ TEST(Base64, IdaEVoltaEEntradasInvalidas)
 
 } // namespace
 
-#include "core/text/dates.h"
+#include "core/base/text/dates.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // moves that never replace, run folders and ports held by one run.
 #include "tests/test_files.h"
 
-#include "core/errors.h"
-#include "core/files/file_system.h"
-#include "core/files/file_writing.h"
-#include "core/files/work_area.h"
+#include "core/base/errors.h"
+#include "core/base/files/file_system.h"
+#include "core/base/files/file_writing.h"
+#include "core/base/files/work_area.h"
 
 #include <QDir>
 #include <QFile>

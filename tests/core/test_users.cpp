@@ -2,7 +2,7 @@
 #include "tests/core/query_rows.h"
 #include "tests/core/test_database.h"
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 #include "core/session.h"
 #include "core/startup/sign_in.h"
 #include "core/startup/unit_selection.h"

@@ -3,7 +3,7 @@
 #include "tests/devicelink/simulator.h"
 #include "tests/test_files.h"
 
-#include "core/collection/terminal_link.h"
+#include "core/link/terminal_link.h"
 #include "fieldutil/backup_files.h"
 #include "fieldutil/field_collection.h"
 

@@ -3,9 +3,9 @@
 #include "tests/file_size_limit.h"
 #include "tests/test_files.h"
 
-#include "core/config/ini_file.h"
-#include "core/files/file_writing.h"
-#include "core/text/dates.h"
+#include "core/base/files/file_writing.h"
+#include "core/base/ini_file.h"
+#include "core/base/text/dates.h"
 #include "fieldutil/backup_files.h"
 #include "fieldutil/field_settings.h"
 

@@ -6,10 +6,10 @@
 #include "tests/quarvo/gui_script.h"
 #include "tests/test_files.h"
 
-#include "core/collection/terminal_link.h"
-#include "core/config/ini_file.h"
+#include "core/base/ini_file.h"
+#include "core/base/text/dates.h"
+#include "core/link/terminal_link.h"
 #include "core/mail/mail_settings.h"
-#include "core/text/dates.h"
 #include "fieldutil/backup_files.h"
 #include "fieldutil/main_window.h"
 #include "fieldutil/send_window.h"

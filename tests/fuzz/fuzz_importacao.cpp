@@ -2,9 +2,9 @@
 // of every data origin: a garbled file must end in rows or in the import's
 // error (which rolls the import back), never in a crash or undefined
 // behaviour.
-#include "core/collection/data_origin.h"
-#include "core/collection/import_parser.h"
-#include "core/errors.h"
+#include "core/base/errors.h"
+#include "core/parser/data_origin.h"
+#include "core/parser/import_parser.h"
 
 #include <QBuffer>
 

@@ -2,8 +2,8 @@
 // loopback.
 #include "tests/mail/smtp_server.h"
 
-#include "core/config/ini_file.h"
-#include "core/errors.h"
+#include "core/base/errors.h"
+#include "core/base/ini_file.h"
 #include "core/mail/mail_settings.h"
 #include "core/mail/smtp_sender.h"
 

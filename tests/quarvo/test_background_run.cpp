@@ -5,8 +5,8 @@
 #include "tests/quarvo/gui_script.h"
 #include "tests/quarvo/window_context.h"
 
+#include "core/base/errors.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
 #include "quarvo/app/background_run.h"
 
 #include <QProgressBar>

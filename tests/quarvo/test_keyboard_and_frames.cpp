@@ -4,7 +4,7 @@
 #include "tests/quarvo/gui_script.h"
 #include "tests/quarvo/window_context.h"
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 #include "core/review/grid_layout.h"
 #include "quarvo/app/search_dialog.h"
 #include "quarvo/collection/collection_window.h"

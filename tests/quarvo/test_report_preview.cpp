@@ -5,7 +5,7 @@
 #include "tests/quarvo/gui_script.h"
 #include "tests/quarvo/window_context.h"
 
-#include "core/config/ini_file.h"
+#include "core/base/ini_file.h"
 #include "core/mail/mail_settings.h"
 #include "core/report/registration_reports.h"
 #include "quarvo/mail/mail_config_dialog.h"

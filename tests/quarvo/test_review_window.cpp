@@ -5,8 +5,8 @@
 #include "tests/quarvo/window_context.h"
 
 #include "core/review/record_editing.h"
-#include "core/review/spreadsheet.h"
 #include "core/review/summary_list.h"
+#include "core/spreadsheet/spreadsheet.h"
 #include "quarvo/app/search_dialog.h"
 #include "quarvo/report/collection_report_windows.h"
 #include "quarvo/report/preview_window.h"

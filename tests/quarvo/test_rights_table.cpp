@@ -5,9 +5,9 @@
 #include "tests/quarvo/gui_script.h"
 #include "tests/quarvo/window_context.h"
 
+#include "core/base/errors.h"
 #include "core/data/data_module.h"
 #include "core/data/dataset.h"
-#include "core/errors.h"
 #include "core/masterdata/places.h"
 #include "core/masterdata/registration_forms.h"
 #include "core/startup/data_module_areas.h"

@@ -4,11 +4,11 @@
 #include "tests/core/test_database.h"
 #include "tests/report/pdf_reading.h"
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 #include "core/report/collection_reports.h"
-#include "core/review/spreadsheet.h"
 #include "core/review/summary_list.h"
 #include "core/review/summary_query.h"
+#include "core/spreadsheet/spreadsheet.h"
 
 #include <QDir>
 #include <QFileInfo>

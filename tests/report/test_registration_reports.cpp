@@ -4,7 +4,7 @@
 #include "tests/core/test_database.h"
 #include "tests/report/pdf_reading.h"
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 #include "core/report/registration_reports.h"
 #include "core/report/report.h"
 

@@ -2,7 +2,7 @@
 // pseudo-terminal, through the real serial port and link library.
 #include "tests/devicelink/simulator.h"
 
-#include "core/collection/terminal_link.h"
+#include "core/link/terminal_link.h"
 #include "core/terminal/config_transfer.h"
 #include "core/terminal/configuration_block.h"
 #include "core/terminal/formatting.h"

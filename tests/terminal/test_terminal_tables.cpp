@@ -2,13 +2,13 @@
 // and the configuration of a group, on the real MariaDB.
 #include "tests/core/test_database.h"
 
+#include "core/base/errors.h"
 #include "core/data/data_module.h"
 #include "core/data/dataset.h"
-#include "core/errors.h"
 #include "core/startup/data_module_areas.h"
-#include "core/terminal/collectors.h"
 #include "core/terminal/configuration_block.h"
-#include "core/terminal/map_items.h"
+#include "core/terminal_tables/collectors.h"
+#include "core/terminal_tables/map_items.h"
 
 using namespace quarvo;
 

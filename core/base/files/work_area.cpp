@@ -1,7 +1,7 @@
-#include "core/files/work_area.h"
+#include "core/base/files/work_area.h"
 
-#include "core/errors.h"
-#include "core/files/file_system.h"
+#include "core/base/errors.h"
+#include "core/base/files/file_system.h"
 
 #include <QDateTime>
 #include <QDir>

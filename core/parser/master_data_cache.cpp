@@ -1,4 +1,4 @@
-#include "core/collection/master_data_cache.h"
+#include "core/parser/master_data_cache.h"
 
 namespace quarvo {
 

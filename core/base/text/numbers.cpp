@@ -1,6 +1,6 @@
-#include "core/text/numbers.h"
+#include "core/base/text/numbers.h"
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 
 namespace quarvo {
 

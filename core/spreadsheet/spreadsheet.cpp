@@ -1,7 +1,7 @@
-#include "core/review/spreadsheet.h"
+#include "core/spreadsheet/spreadsheet.h"
 
-#include "core/errors.h"
-#include "core/files/file_system.h"
+#include "core/base/errors.h"
+#include "core/base/files/file_system.h"
 #include "core/review/summary_list.h"
 
 #include <QDir>

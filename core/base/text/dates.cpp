@@ -1,6 +1,6 @@
-#include "core/text/dates.h"
+#include "core/base/text/dates.h"
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 
 namespace quarvo {
 

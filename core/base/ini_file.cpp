@@ -1,7 +1,7 @@
-#include "core/config/ini_file.h"
+#include "core/base/ini_file.h"
 
-#include "core/errors.h"
-#include "core/files/file_writing.h"
+#include "core/base/errors.h"
+#include "core/base/files/file_writing.h"
 
 #include <QDir>
 #include <QFile>

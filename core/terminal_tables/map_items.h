@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/collection/data_origin.h"
+#include "core/parser/data_origin.h"
 
 #include <QList>
 #include <QString>

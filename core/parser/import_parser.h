@@ -3,8 +3,8 @@
 // Reading a collection file into apontamentos: the format of the terminal's
 // flat file and the master data its codes are resolved against, without a
 // database (the import writes what this reads; the fuzzer feeds it noise).
-#include "core/collection/line_reader.h"
-#include "core/collection/master_data_cache.h"
+#include "core/parser/line_reader.h"
+#include "core/parser/master_data_cache.h"
 
 #include <QDate>
 #include <QString>

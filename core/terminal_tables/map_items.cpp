@@ -1,11 +1,11 @@
-#include "core/terminal/map_items.h"
+#include "core/terminal_tables/map_items.h"
 
 #include "core/session.h"
 #include "core/users/rights.h"
 
+#include "core/base/errors.h"
 #include "core/db/connection.h"
 #include "core/db/transaction.h"
-#include "core/errors.h"
 
 #include <QSqlQuery>
 

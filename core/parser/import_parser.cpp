@@ -1,8 +1,8 @@
-#include "core/collection/import_parser.h"
+#include "core/parser/import_parser.h"
 
-#include "core/collection/data_origin.h"
-#include "core/text/dates.h"
-#include "core/text/numbers.h"
+#include "core/base/text/dates.h"
+#include "core/base/text/numbers.h"
+#include "core/parser/data_origin.h"
 
 namespace quarvo {
 

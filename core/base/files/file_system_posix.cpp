@@ -1,4 +1,4 @@
-#include "core/files/file_system.h"
+#include "core/base/files/file_system.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "core/terminal/collectors.h"
+#include "core/terminal_tables/collectors.h"
 
 #include "core/users/rights.h"
 

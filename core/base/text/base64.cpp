@@ -1,6 +1,6 @@
-#include "core/text/base64.h"
+#include "core/base/text/base64.h"
 
-#include "core/text/windows1252.h"
+#include "core/base/text/windows1252.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "core/text/windows1252.h"
+#include "core/base/text/windows1252.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "core/files/file_writing.h"
+#include "core/base/files/file_writing.h"
 
-#include "core/files/file_system.h"
+#include "core/base/files/file_system.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "core/collection/line_reader.h"
+#include "core/parser/line_reader.h"
 
 #include <algorithm>
 

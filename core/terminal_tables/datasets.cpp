@@ -1,10 +1,10 @@
-#include "core/terminal/datasets.h"
+#include "core/terminal_tables/datasets.h"
 
+#include "core/base/errors.h"
 #include "core/data/data_module.h"
 #include "core/db/connection.h"
-#include "core/errors.h"
 #include "core/session.h"
-#include "core/terminal/collectors.h"
+#include "core/terminal_tables/collectors.h"
 
 namespace quarvo {
 

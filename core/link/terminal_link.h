@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/collection/terminal.h"
+#include "core/base/terminal.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "core/collection/terminal_link.h"
+#include "core/link/terminal_link.h"
 
 #include <vantilink/exchange.h>
 #include <vantilink/ports.h>

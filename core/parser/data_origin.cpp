@@ -1,4 +1,4 @@
-#include "core/collection/data_origin.h"
+#include "core/parser/data_origin.h"
 
 namespace quarvo {
 

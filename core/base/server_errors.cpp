@@ -1,6 +1,6 @@
-#include "core/db/server_errors.h"
+#include "core/base/server_errors.h"
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 
 namespace quarvo {
 
