@@ -1,4 +1,5 @@
 #include "core/config/system_setup.h"
+#include "core/schema/schema_statements.h"
 
 #include "core/base/errors.h"
 #include "core/base/text/numbers.h"
@@ -98,15 +99,15 @@ void ConfigurarSistema(const OpcoesConfiguracao& opcoes, Conexao& conexao, Arqui
     sessao.Porta = configuracao.porta;
     sessao.QualBanco = configuracao.tipo;
 
-    const Dialeto& dialeto = Dialeto::de(configuracao.tipo);
-    const QString criarBanco = dialeto.comandoCriarBanco(configuracao.banco); // refuses unsafe names first
+    const DialetoDoEsquema& esquema = DialetoDoEsquema::de(configuracao.tipo);
+    const QString criarBanco = esquema.comandoCriarBanco(configuracao.banco); // refuses unsafe names first
 
     ParametrosConexao servidor = configuracao.parametros();
     servidor.banco.clear();
     conexao.fechar();
     conexao.abrir(servidor);
     bool existe = false;
-    QSqlQuery nomes = conexao.executar(dialeto.consultaExistenciaBanco(), {{QStringLiteral("nome"), configuracao.banco}});
+    QSqlQuery nomes = conexao.executar(esquema.consultaExistenciaBanco(), {{QStringLiteral("nome"), configuracao.banco}});
     while (nomes.next())
         existe = existe || nomes.value(0).toString() == configuracao.banco || nomes.value(1).toInt() != 0;
     if (!existe)

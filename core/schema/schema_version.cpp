@@ -4,6 +4,7 @@
 #include "core/db/connection.h"
 #include "core/db/transaction.h"
 #include "core/schema/creation_scripts.h"
+#include "core/schema/schema_statements.h"
 
 #include <QDateTime>
 #include <QScopeGuard>
@@ -20,14 +21,14 @@ namespace {
 // widened where needed, a failure skipped like the version-1 statements.
 void permitirRejeicaoSap(Conexao& conexao)
 {
-    const Dialeto& dialeto = conexao.dialeto();
-    for (const QString& coluna : dialeto.colunasStatusSapRestritas()) {
+    const DialetoDoEsquema& esquema = DialetoDoEsquema::de(conexao.parametros().tipo);
+    for (const QString& coluna : esquema.colunasStatusSapRestritas()) {
         try {
-            QSqlQuery tipo = conexao.executar(dialeto.consultaTipoColuna(),
+            QSqlQuery tipo = conexao.executar(esquema.consultaTipoColuna(),
                                               {{QStringLiteral("tabela"), coluna.section(QLatin1Char('.'), 0, 0)},
                                                {QStringLiteral("coluna"), coluna.section(QLatin1Char('.'), 1)}});
             if (tipo.next() && !tipo.value(0).toString().contains(QLatin1String("'E'")))
-                conexao.executarForaDeTransacao(dialeto.comandoPermitirRejeicaoSap(coluna));
+                conexao.executarForaDeTransacao(esquema.comandoPermitirRejeicaoSap(coluna));
         } catch (const ErroBanco&) {
         }
     }
@@ -114,14 +115,14 @@ void criarObjetosAdicionais(Conexao& conexao, QStringList& avisos, QStringList& 
     };
     try {
         if (!existe(QStringLiteral("tbcoletaalteracao"))) {
-            conexao.executarForaDeTransacao(dialeto.comandoCriarTabelaAlteracoes());
+            conexao.executarForaDeTransacao(DialetoDoEsquema::de(conexao.parametros().tipo).comandoCriarTabelaAlteracoes());
             criadas << QStringLiteral("tbcoletaalteracao");
         }
     } catch (const ErroBanco&) {
     }
     try {
         if (!existe(QStringLiteral("tbcoletaarquivo"))) {
-            conexao.executarForaDeTransacao(dialeto.comandoCriarTabelaArquivos());
+            conexao.executarForaDeTransacao(DialetoDoEsquema::de(conexao.parametros().tipo).comandoCriarTabelaArquivos());
             criadas << QStringLiteral("tbcoletaarquivo");
         }
         criarChaveDosArquivos(conexao, avisos);
@@ -229,7 +230,7 @@ QString mensagemSemGuardaDosArquivos(Conexao& conexao)
                           "importado duas vezes, e o usuário %2 não conseguiu criá-la. Enquanto ela faltar nenhuma coleta será "
                           "importada e nenhum coletor será apagado.\nInicie o programa uma vez com um usuário do banco de dados que "
                           "possa criá-la, ou peça ao administrador do banco de dados que conceda: %3")
-        .arg(ChaveDosArquivos, p.usuario, conexao.dialeto().concessaoParaCriarTabelas(p.banco, p.usuario));
+        .arg(ChaveDosArquivos, p.usuario, DialetoDoEsquema::de(p.tipo).concessaoParaCriarTabelas(p.banco, p.usuario));
 }
 
 } // namespace quarvo

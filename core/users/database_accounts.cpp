@@ -1,4 +1,5 @@
 #include "core/users/database_accounts.h"
+#include "core/users/account_statements.h"
 
 #include "core/base/errors.h"
 #include "core/db/connection.h"
@@ -24,7 +25,7 @@ void executarTodos(Conexao& conexao, const QStringList& comandos, const std::fun
 
 bool podeAdministrar(Conexao& conexao)
 {
-    QSqlQuery q = conexao.executar(conexao.dialeto().consultaPodeAdministrarContas());
+    QSqlQuery q = conexao.executar(DialetoDeContas::de(conexao.parametros().tipo).consultaPodeAdministrarContas());
     return q.next() && q.value(0).toInt() > 0;
 }
 
@@ -68,7 +69,7 @@ Conexao& AdministradorDeContas::conexao()
 void exigirContaAdministravel(AdministradorDeContas& contas, const QString& login)
 {
     const Conexao& programa = contas.programa();
-    QStringList proibidas = programa.dialeto().contasDoServidor();
+    QStringList proibidas = DialetoDeContas::de(programa.parametros().tipo).contasDoServidor();
     proibidas << programa.parametros().usuario << contas.conexao().parametros().usuario;
     for (const QString& conta : std::as_const(proibidas))
         if (login.compare(conta, Qt::CaseInsensitive) == 0 || login.startsWith(QLatin1String("mysql."), Qt::CaseInsensitive))
@@ -79,7 +80,7 @@ void exigirContaAdministravel(AdministradorDeContas& contas, const QString& logi
 
 bool ContaExiste(Conexao& conexao, const QString& login)
 {
-    QSqlQuery q = conexao.executar(conexao.dialeto().consultaContaExiste(), {{QStringLiteral("login"), login}});
+    QSqlQuery q = conexao.executar(DialetoDeContas::de(conexao.parametros().tipo).consultaContaExiste(), {{QStringLiteral("login"), login}});
     return q.next() && q.value(0).toInt() > 0;
 }
 
@@ -87,7 +88,7 @@ void CriarContaBanco(AdministradorDeContas& contas, const QString& login, const 
 {
     exigirContaAdministravel(contas, login);
     Conexao& conexao = contas.conexao();
-    const Dialeto& d = conexao.dialeto();
+    const DialetoDeContas& d = DialetoDeContas::de(conexao.parametros().tipo);
     const QString senhaDaConta = d.senhaDaConta(senha);
     bool existia = false;
     executarTodos(conexao, d.comandosCriarConta(login, senhaDaConta, conexao.parametros().banco), [&](const QString& codigo) {
@@ -102,7 +103,7 @@ void RemoverContaBanco(AdministradorDeContas& contas, const QString& login)
 {
     exigirContaAdministravel(contas, login);
     Conexao& conexao = contas.conexao();
-    const Dialeto& d = conexao.dialeto();
+    const DialetoDeContas& d = DialetoDeContas::de(conexao.parametros().tipo);
     executarTodos(conexao, d.comandosExcluirConta(login), [&d](const QString& codigo) { return d.contaNaoExiste(codigo); });
 }
 
@@ -111,12 +112,12 @@ bool ConcederDireitosBanco(AdministradorDeContas& contas, const QString& banco, 
 {
     exigirContaAdministravel(contas, login);
     Conexao& conexao = contas.conexao();
-    const Dialeto& d = conexao.dialeto();
+    const DialetoDeContas& d = DialetoDeContas::de(conexao.parametros().tipo);
     const QStringList revogar = d.comandosRevogarDireitos(login, banco); // checks the login before anything runs
     if (!ContaExiste(conexao, login))
         return false;
     TabelasDaConta tabelas;
-    tabelas.dados = linhas(conexao, d.consultaTabelas());
+    tabelas.dados = linhas(conexao, conexao.dialeto().consultaTabelas());
     QStringList colunas = linhas(conexao, d.consultaColunas(), {{QStringLiteral("tabela"), QStringLiteral("tbusuario")}});
     colunas.removeIf([](const QString& c) { return c.compare(QLatin1String("senha"), Qt::CaseInsensitive) == 0; });
     tabelas.colunasDeUsuario = colunas;

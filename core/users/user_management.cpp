@@ -1,4 +1,5 @@
 #include "core/users/user_management.h"
+#include "core/users/account_statements.h"
 
 #include "core/base/errors.h"
 #include "core/base/text/windows1252.h"
@@ -410,7 +411,7 @@ namespace {
 // gave every account), for a user who does not manage users.
 QStringList contasComDireitosAmplos(Conexao& conexao)
 {
-    const QString consulta = conexao.dialeto().consultaContasComDireitosAmplos();
+    const QString consulta = DialetoDeContas::de(conexao.parametros().tipo).consultaContasComDireitosAmplos();
     if (consulta.isEmpty())
         return {};
     QStringList contas;

@@ -8,6 +8,8 @@
 #include "core/db/server_lock.h"
 #include "core/review/summary_query.h"
 #include "core/schema/creation_scripts.h"
+#include "core/schema/schema_statements.h"
+#include "core/users/account_statements.h"
 
 #include <QRegularExpression>
 
@@ -104,7 +106,9 @@ TEST(Dialetos, HintsMinusculasELimites)
     EXPECT_EQ(my.digestDaSenha(QStringLiteral("ação€")).toString(), QStringLiteral("7013ef700fea8dfe7227293d487d126330d066df"));
     EXPECT_EQ(ms.digestDaSenha(QStringLiteral("BORLAVEX")).toByteArray().toHex(), QByteArray("702a20ec3dd6e5da992f219bccbe6c71"));
     EXPECT_EQ(paraWindows1252(QStringLiteral("aé€Ÿ\u4e2d")), QByteArray("a\xe9\x80\x9f?"));
-    EXPECT_EQ(ms.consultaExistenciaBanco(), QStringLiteral("select name, 1 from sys.databases where name = :nome")) << "a whole name, not a prefix";
+    EXPECT_EQ(DialetoDoEsquema::de(TipoBanco::SqlServer).consultaExistenciaBanco(),
+              QStringLiteral("select name, 1 from sys.databases where name = :nome"))
+        << "a whole name, not a prefix";
     EXPECT_EQ(ms.driverQt(), QStringLiteral("QODBC"));
     EXPECT_EQ(ms.maximoParametros(), 2100) << "SQL Server's limit per statement";
 }
@@ -117,8 +121,8 @@ TEST(Dialetos, LarguraDeColunaNoBancoDaConexao)
 
 TEST(Dialetos, NomesDeBancoSaoValidadosECitados)
 {
-    const Dialeto& my = Dialeto::de(TipoBanco::MySQL);
-    const Dialeto& ms = Dialeto::de(TipoBanco::SqlServer);
+    const DialetoDoEsquema& my = DialetoDoEsquema::de(TipoBanco::MySQL);
+    const DialetoDoEsquema& ms = DialetoDoEsquema::de(TipoBanco::SqlServer);
     EXPECT_EQ(my.comandoCriarBanco(QStringLiteral("aponta_2")), QStringLiteral("create database `aponta_2`"));
     EXPECT_EQ(ms.comandoCriarBanco(QStringLiteral("aponta_2")), QStringLiteral("create database [aponta_2]"));
     EXPECT_EQ(ms.comandoExcluirBanco(QStringLiteral("aponta")), QStringLiteral("drop database [aponta]"));
@@ -143,7 +147,7 @@ TEST(Dialetos, TextoDeConexaoOdbcNaoAceitaAtributosInjetados)
 
 TEST(Dialetos, ContasDoSqlServerComoTexto)
 {
-    const Dialeto& d = Dialeto::de(TipoBanco::SqlServer);
+    const DialetoDeContas& d = DialetoDeContas::de(TipoBanco::SqlServer);
     const QString senha = d.senhaDaConta(QStringLiteral("a'b]c"));
     EXPECT_EQ(d.comandosCriarConta(QStringLiteral("maria.s-1"), senha, QStringLiteral("aponta")),
               (QStringList{QStringLiteral("CREATE LOGIN [maria.s-1] WITH PASSWORD = N'a''b]c', DEFAULT_DATABASE = [aponta]"),
@@ -183,7 +187,7 @@ TEST(Dialetos, ContasDoSqlServerComoTexto)
 // each data table, the users' tables to read, and tbusuario without senha.
 TEST(Dialetos, DireitosDaContaMySqlTabelaATabela)
 {
-    const Dialeto& d = Dialeto::de(TipoBanco::MySQL);
+    const DialetoDeContas& d = DialetoDeContas::de(TipoBanco::MySQL);
     const TabelasDaConta tabelas{{QStringLiteral("tbcoleta"), QStringLiteral("tbusuario"), QStringLiteral("tbmenu")},
                                  {QStringLiteral("login"), QStringLiteral("nomeusuario")}};
     const QStringList c = d.comandosConcederDireitos(QStringLiteral("maria"), QStringLiteral("aponta"), tabelas, false, false, true, false);
@@ -231,8 +235,8 @@ TEST(Dialetos, CodigosDeErroDoServidorMesmoQuandoVemVarios)
     const Dialeto& m = Dialeto::de(TipoBanco::MySQL);
     EXPECT_TRUE(s.chaveDuplicada(QStringLiteral("2627;3621")));
     EXPECT_TRUE(s.chaveDuplicada(QStringLiteral("3621;2601")));
-    EXPECT_TRUE(s.contaJaExiste(QStringLiteral("15025")));
-    EXPECT_TRUE(s.contaNaoExiste(QStringLiteral("3701;15151")));
+    EXPECT_TRUE(DialetoDeContas::de(TipoBanco::SqlServer).contaJaExiste(QStringLiteral("15025")));
+    EXPECT_TRUE(DialetoDeContas::de(TipoBanco::SqlServer).contaNaoExiste(QStringLiteral("3701;15151")));
     EXPECT_FALSE(s.chaveDuplicada(QStringLiteral("26270;3621")));
     EXPECT_FALSE(s.chaveDuplicada(QString()));
     EXPECT_TRUE(m.chaveDuplicada(QStringLiteral("1062")));
@@ -253,8 +257,8 @@ TEST(TravaDoServidor, NomeDeAte64CaracteresMesmoComBancoDeNomeLongo)
 
 TEST(Dialetos, HashDaContaMySqlCalculadoNoPrograma)
 {
-    const QStringList c = Dialeto::de(TipoBanco::MySQL)
-                              .comandosAlterarSenhaConta(QStringLiteral("maria"), Dialeto::de(TipoBanco::MySQL).senhaDaConta(QStringLiteral("x")));
+    const DialetoDeContas& d = DialetoDeContas::de(TipoBanco::MySQL);
+    const QStringList c = d.comandosAlterarSenhaConta(QStringLiteral("maria"), d.senhaDaConta(QStringLiteral("x")));
     ASSERT_EQ(c.size(), 2);
     EXPECT_TRUE(c[0].startsWith(QStringLiteral("SET PASSWORD FOR 'maria'@'%' = '*")));
     EXPECT_TRUE(c[1].startsWith(QStringLiteral("SET PASSWORD FOR 'maria'@'localhost' = '*")));

@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "core/startup/sign_in.h"
 #include "core/startup/unit_selection.h"
+#include "core/users/account_statements.h"
 #include "core/users/menu_permissions.h"
 #include "core/users/user_management.h"
 
@@ -343,7 +344,7 @@ TEST_F(Usuarios, HashDaContaIgualAoDoServidor)
     for (const char* senha : {"senha", "a'b\\c", "ção"}) {
         QSqlQuery q = conexao.executar(QStringLiteral("select password(:s)"), {{QStringLiteral("s"), QString::fromUtf8(senha)}});
         ASSERT_TRUE(q.next());
-        EXPECT_EQ(conexao.dialeto().senhaDaConta(QString::fromUtf8(senha)), q.value(0).toString()) << senha;
+        EXPECT_EQ(DialetoDeContas::de(conexao.parametros().tipo).senhaDaConta(QString::fromUtf8(senha)), q.value(0).toString()) << senha;
     }
 }
 
