@@ -55,7 +55,7 @@ void gravarAchados(Conexao& conexao, const QList<Constatacao>& constatacoes)
     const QStringList colunas{QStringLiteral("idcoleta"), QStringLiteral("consistencia")};
     constexpr qsizetype PorCarga = 50000;
     qsizetype gravadas = 0;
-    while (gravadas < constatacoes.size() && conexao.cargaLocalPossivel()) {
+    while (gravadas < constatacoes.size() && conexao.motor().cargaLocalPossivel()) {
         const qsizetype fim = std::min(constatacoes.size(), gravadas + PorCarga);
         QByteArray texto;
         texto.reserve((fim - gravadas) * 64);
@@ -65,7 +65,7 @@ void gravarAchados(Conexao& conexao, const QList<Constatacao>& constatacoes)
             acrescentarTexto(texto, constatacoes[i].texto);
             texto += '\n';
         }
-        if (!conexao.carregarTexto(tabela, colunas, texto, fim - gravadas))
+        if (!conexao.motor().carregarTexto(tabela, colunas, texto, fim - gravadas))
             break;
         gravadas = fim;
     }
@@ -85,8 +85,8 @@ void gravarEmPassadas(Conexao& conexao, const QVariantList& aprovados, const QVa
         its.append({l.value(), l.key()});
     for (auto l = novosIdft.cbegin(); l != novosIdft.cend(); ++l)
         fts.append({l.value(), l.key()});
-    conexao.executarParaCadaLinha(QStringLiteral("update tbcoleta set idit = ? where idcoleta = ?"), its);
-    conexao.executarParaCadaLinha(QStringLiteral("update tbcoleta set idft = ? where idcoleta = ?"), fts);
+    conexao.motor().executarParaCadaLinha(QStringLiteral("update tbcoleta set idit = ? where idcoleta = ?"), its);
+    conexao.motor().executarParaCadaLinha(QStringLiteral("update tbcoleta set idft = ? where idcoleta = ?"), fts);
 }
 
 ValoresAdiados::ValoresAdiados(Conexao& conexao, qsizetype registros) : conexao_(conexao)

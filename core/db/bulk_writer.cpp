@@ -9,7 +9,7 @@
 namespace quarvo {
 
 GravadorEmLotes::GravadorEmLotes(Conexao& conexao, const QString& tabela, const QStringList& colunas, CargaLocal carga)
-    : conexao_(conexao), tabela_(tabela), colunas_(colunas), emMassa_(conexao.envioEmMassa()), carga_(carga),
+    : conexao_(conexao), tabela_(tabela), colunas_(colunas), emMassa_(conexao.motor().envioEmMassa()), carga_(carga),
       linhasPorLote_(
           std::max<qsizetype>(1, std::min<qsizetype>(LinhasPorLote, conexao.dialeto().maximoParametros() / std::max<qsizetype>(1, colunas.size()))))
 {
@@ -47,7 +47,7 @@ void GravadorEmLotes::adicionar(LoteDeLinhas&& lote)
             verificarLargura(linha);
         if (!linhas_.isEmpty())
             enviar();
-        if (conexao_.carregarTexto(tabela_, colunas_, lote.textoDeCarga, lote.linhas.size())) {
+        if (conexao_.motor().carregarTexto(tabela_, colunas_, lote.textoDeCarga, lote.linhas.size())) {
             total_ += lote.linhas.size();
             return;
         }
@@ -58,7 +58,7 @@ void GravadorEmLotes::adicionar(LoteDeLinhas&& lote)
 
 bool GravadorEmLotes::carregaLocalmente() const
 {
-    return emMassa_ && carga_ == CargaLocal::Permitida && conexao_.cargaLocalPossivel();
+    return emMassa_ && carga_ == CargaLocal::Permitida && conexao_.motor().cargaLocalPossivel();
 }
 
 void GravadorEmLotes::concluir()
@@ -70,8 +70,8 @@ void GravadorEmLotes::concluir()
 void GravadorEmLotes::enviar()
 {
     if (emMassa_) {
-        if (carga_ == CargaLocal::Nao || !conexao_.carregarLinhas(tabela_, colunas_, linhas_))
-            conexao_.executarParaCadaLinha(comandoInsercao(tabela_, colunas_, 1), linhas_);
+        if (carga_ == CargaLocal::Nao || !conexao_.motor().carregarLinhas(tabela_, colunas_, linhas_))
+            conexao_.motor().executarParaCadaLinha(comandoInsercao(tabela_, colunas_, 1), linhas_);
     } else {
         QVariantList valores;
         valores.reserve(linhas_.size() * colunas_.size());

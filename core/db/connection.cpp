@@ -2,7 +2,6 @@
 
 #include "core/base/errors.h"
 #include "core/db/mariadb_bulk.h"
-#include "core/db/mariadb_rows.h"
 #include "core/db/placeholders.h"
 #include "core/db/server_certificate.h"
 
@@ -29,7 +28,7 @@ QString entreChaves(const QString& valor)
 
 } // namespace
 
-Conexao::Conexao(const QString& nome) : nome_(nome) {}
+Conexao::Conexao(const QString& nome) : nome_(nome), motor_(escolherMotor(*this, false)) {}
 
 Conexao::~Conexao()
 {
@@ -75,7 +74,7 @@ void Conexao::abrir(const ParametrosConexao& parametros)
             throw Erro(mensagemCertificadoDeOutroServidor(parametros.host));
         }
     }
-    cargaLocalRecusada_ = false;
+    motor_ = escolherMotor(*this, envioEmMassaPermitido_);
     executarDireto(d.comandoIsolamento());
     emTransacao_ = false;
     if (!autoCommit_)
@@ -91,6 +90,13 @@ void Conexao::fechar()
         db.close();
     }
     emTransacao_ = false;
+    motor_ = escolherMotor(*this, false);
+}
+
+void Conexao::permitirEnvioEmMassa(bool permitido)
+{
+    envioEmMassaPermitido_ = permitido;
+    motor_ = escolherMotor(*this, permitido);
 }
 
 bool Conexao::aberta() const
@@ -258,7 +264,7 @@ private:
 void Conexao::lerLinhas(const QString& sql, const QVariantList& valores, const CadaLinhaLida& cadaLinha)
 {
     exigirLivre();
-    if (envioEmMassa() && lerLinhasMariaDb(banco(), sql, valores, cadaLinha))
+    if (motor_->lerLinhas(sql, valores, cadaLinha))
         return;
     QSqlQuery q = preparar(sql);
     executarPreparada(q, valores);
@@ -286,41 +292,6 @@ qsizetype Conexao::executarEmPartes(const QString& modelo, const QVariantList& v
             alteradas += std::max(0, q.numRowsAffected());
     });
     return alteradas;
-}
-
-void Conexao::executarParaCadaLinha(const QString& sql, const QList<QVariantList>& linhas)
-{
-    exigirLivre();
-    constexpr qsizetype PorExecucao = 5000;
-    if (envioEmMassa()) {
-        for (qsizetype i = 0; i < linhas.size(); i += PorExecucao)
-            executarEmMassa(banco(), sql, linhas.mid(i, PorExecucao));
-        return;
-    }
-    QSqlQuery q = preparar(sql);
-    for (const QVariantList& linha : linhas)
-        executarPreparada(q, linha);
-}
-
-bool Conexao::envioEmMassa() const
-{
-    return envioEmMassaPermitido_ && suportaExecucaoEmMassa(banco());
-}
-
-bool Conexao::carregarLinhas(const QString& tabela, const QStringList& colunas, const QList<QVariantList>& linhas)
-{
-    if (!cargaLocalPossivel())
-        return false;
-    return carregarTexto(tabela, colunas, textoDeCargaLocal(linhas, colunas.size()), linhas.size());
-}
-
-bool Conexao::carregarTexto(const QString& tabela, const QStringList& colunas, const QByteArray& texto, qsizetype linhas)
-{
-    exigirLivre();
-    if (!cargaLocalPossivel())
-        return false;
-    cargaLocalRecusada_ = carregarLocal(banco(), tabela, colunas, texto, linhas) == ResultadoCarga::Recusada;
-    return !cargaLocalRecusada_;
 }
 
 void Conexao::executarDireto(const QString& sql)

@@ -3,6 +3,7 @@
 #include "core/db/connection_parameters.h"
 #include "core/db/dialect.h"
 #include "core/db/read_rows.h"
+#include "core/db/server_engine.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -11,6 +12,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 namespace quarvo {
 
@@ -71,7 +73,7 @@ public:
     // Runs a select and hands each row to cadaLinha.
     void percorrer(const QString& sql, const QVariantMap& parametros, const std::function<void(QSqlQuery&)>& cadaLinha);
     // Runs a select whose "?" take valores in order and hands each row to
-    // cadaLinha. On MariaDB (where envioEmMassa()) the rows stream from the
+    // cadaLinha. Where the engine can (MariaDB), the rows stream from the
     // client library without a QVariant per value, and the columns must be
     // integers or texts. For reads of many rows.
     void lerLinhas(const QString& sql, const QVariantList& valores, const CadaLinhaLida& cadaLinha);
@@ -83,25 +85,12 @@ public:
     // select goes to cadaLinha. Returns the rows a modifying statement changed.
     qsizetype executarEmPartes(const QString& modelo, const QVariantList& valores, const QVariantList& prefixo = {},
                                const std::function<void(QSqlQuery&)>& cadaLinha = {});
-    // Runs the one-row statement sql for every row of linhas: a batch per
-    // execution through MariaDB's array binding where envioEmMassa(),
-    // otherwise prepared once and run per row. Rows for many-row inserts go
-    // through GravadorEmLotes.
-    void executarParaCadaLinha(const QString& sql, const QList<QVariantList>& linhas);
-    // Whether batches go through MariaDB's array binding: the client library
-    // offers it and it was not turned off (the SQL Server path, multi-row
-    // statements, then runs on MariaDB too).
-    bool envioEmMassa() const;
-    void permitirEnvioEmMassa(bool permitido) { envioEmMassaPermitido_ = permitido; }
-    // Inserts the rows with one LOAD DATA LOCAL where envioEmMassa() and
-    // the server allows local loads; false, and from then on for this
-    // connection, when it does not (nothing was written: send them another
-    // way). Any warning of the load throws ErroBanco.
-    bool carregarLinhas(const QString& tabela, const QStringList& colunas, const QList<QVariantList>& linhas);
-    // The same for rows already in textoDeCargaLocal's form (linhas of them).
-    bool carregarTexto(const QString& tabela, const QStringList& colunas, const QByteArray& texto, qsizetype linhas);
-    // Whether carregarLinhas may still load here: no refusal of the server yet.
-    bool cargaLocalPossivel() const { return !cargaLocalRecusada_ && envioEmMassa(); }
+    // The bulk paths (batches, streamed reads, local loads), chosen as the
+    // connection opens. Rows for many-row inserts go through GravadorEmLotes.
+    MotorDoBanco& motor() { return *motor_; }
+    // Turned off, the plain engine serves MariaDB too: the SQL Server path,
+    // multi-row statements, runs there (tests and benchmarks use it).
+    void permitirEnvioEmMassa(bool permitido);
     // Runs a statement without parameters as plain text.
     void executarDireto(const QString& sql);
     // Runs a statement that commits implicitly on the server (DDL, account
@@ -111,13 +100,13 @@ public:
     void executarForaDeTransacao(const QString& sql);
 
     QSqlDatabase banco() const;
+    // Refuses while a long run lends the connection to its window: what
+    // works on the connection checks it first.
+    void exigirLivre() const;
 
 private:
     friend class Transacao;
     friend class ExecucaoExclusiva;
-
-    // Recusa while a long run lends the connection to its window.
-    void exigirLivre() const;
 
     void iniciar();
     // Commits or rolls back; with auto-commit off the next transaction starts at once.
@@ -128,7 +117,7 @@ private:
     bool autoCommit_ = true;
     bool emTransacao_ = false;
     bool envioEmMassaPermitido_ = true;
-    bool cargaLocalRecusada_ = false;
+    std::unique_ptr<MotorDoBanco> motor_;
     int guardas_ = 0;
     // An inner guard found its savepoint gone: the server dropped the whole
     // transaction, and the outermost guard must not commit.

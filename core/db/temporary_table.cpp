@@ -10,7 +10,7 @@ namespace quarvo {
 
 TabelaTemporaria::TabelaTemporaria(Conexao& conexao, const QString& nome, const QString& definicao, qsizetype linhas) : conexao_(conexao), nome_(nome)
 {
-    if (!conexao_.cargaLocalPossivel())
+    if (!conexao_.motor().cargaLocalPossivel())
         return;
     try {
         conexao_.executarDireto(QStringLiteral("drop temporary table if exists ") + nome_);
@@ -50,7 +50,7 @@ TabelaTemporaria::~TabelaTemporaria()
 
 bool TabelaTemporaria::carregar(const QStringList& colunas, const QByteArray& texto, qsizetype linhas)
 {
-    return criada_ && conexao_.carregarTexto(nome_, colunas, texto, linhas);
+    return criada_ && conexao_.motor().carregarTexto(nome_, colunas, texto, linhas);
 }
 
 bool TabelaTemporaria::carregarIds(const QString& coluna, const QList<int>& ids)
