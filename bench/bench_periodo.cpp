@@ -44,10 +44,7 @@ void desfazer(Conexao& c, const Periodo& p)
     const QString daUnidade = QStringLiteral("idunidade = 1 and ") + faixa(p);
     c.executarDireto(QStringLiteral("delete a from tbconsistencia a join tbcoleta t on t.idcoleta = a.idcoleta where t.") + daUnidade);
     c.executarDireto(QStringLiteral("update tbcoleta set consistenciaok = null, idit = null, idft = null where ") + daUnidade);
-    for (const char* staging : {"tbhproducao", "tbhmecanica", "tbccombustivel"})
-        c.executarDireto(QStringLiteral("delete from ") + QString::fromLatin1(staging));
-    c.executarDireto(QStringLiteral("update tbcoleta set aprovado = 'N' where aprovado = 'S' and idcoletor <> 99 and ") + daUnidade);
-    c.commit();
+    referencia::desfazerExportacao(c, QStringLiteral(" and ") + daUnidade);
 }
 
 struct Tempos {

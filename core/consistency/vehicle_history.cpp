@@ -37,11 +37,11 @@ void HistoricoVeiculos::carregar(Conexao& c, const QString& hint, const Momentos
     // (idveiculo, datahora, idmapa) index answers before any row is read.
     QHash<int, QString> tiposDosMapas;
     QSqlQuery mapas = c.executar(QStringLiteral("select idmapa, tipomapa from tbmapa %1 where tipomapa in ('IT', 'FT')").arg(hint), {});
-    QStringList idsDosMapas;
-    while (mapas.next()) {
+    while (mapas.next())
         tiposDosMapas.insert(mapas.value(0).toInt(), mapas.value(1).toString().trimmed());
-        idsDosMapas.append(QString::number(mapas.value(0).toInt()));
-    }
+    QStringList idsDosMapas;
+    for (auto m = tiposDosMapas.cbegin(); m != tiposDosMapas.cend(); ++m)
+        idsDosMapas.append(QString::number(m.key()));
     const QString colunas = QStringLiteral("select c.idcoleta, c.idveiculo, ") + dialeto.dataHoraEmDigitos(QStringLiteral("c.datahora"))
         + QStringLiteral(", c.idmapa, c.hodometro, c.codarg, c.idit, c.idft from tbcoleta c %1 where %3 and c.idveiculo in (%2) and c.idmapa in (")
         + idsDosMapas.join(QLatin1Char(',')) + QLatin1Char(')');

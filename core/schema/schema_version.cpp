@@ -43,12 +43,15 @@ QString mensagemDoServidor(const ErroBanco& erro)
 // older program stored twice are removed first, the earliest of each kept;
 // a program of that kind importing meanwhile can add one again, so the
 // key is tried a few times.
+bool indiceExiste(Conexao& conexao, const QString& tabela, const QString& indice)
+{
+    return conexao.executar(conexao.dialeto().consultaIndiceExiste(), {{QStringLiteral("tabela"), tabela}, {QStringLiteral("indice"), indice}})
+        .next();
+}
+
 bool chaveDosArquivosExiste(Conexao& conexao)
 {
-    return conexao
-        .executar(conexao.dialeto().consultaIndiceExiste(),
-                  {{QStringLiteral("tabela"), QStringLiteral("tbcoletaarquivo")}, {QStringLiteral("indice"), ChaveDosArquivos}})
-        .next();
+    return indiceExiste(conexao, QStringLiteral("tbcoletaarquivo"), ChaveDosArquivos);
 }
 
 void criarChaveDosArquivos(Conexao& conexao, QStringList& avisos)
@@ -131,17 +134,14 @@ void criarObjetosAdicionais(Conexao& conexao, QStringList& avisos, QStringList& 
     }
     for (const IndiceAdicional& antigo : indicesSubstituidos()) {
         try {
-            if (conexao.executar(dialeto.consultaIndiceExiste(), {{QStringLiteral("tabela"), antigo.tabela}, {QStringLiteral("indice"), antigo.nome}})
-                    .next())
+            if (indiceExiste(conexao, antigo.tabela, antigo.nome))
                 conexao.executarForaDeTransacao(QStringLiteral("drop index %1 on %2").arg(antigo.nome, antigo.tabela));
         } catch (const ErroBanco&) {
         }
     }
     for (const IndiceAdicional& indice : indicesAdicionais()) {
         try {
-            if (!conexao
-                     .executar(dialeto.consultaIndiceExiste(), {{QStringLiteral("tabela"), indice.tabela}, {QStringLiteral("indice"), indice.nome}})
-                     .next())
+            if (!indiceExiste(conexao, indice.tabela, indice.nome))
                 conexao.executarForaDeTransacao(QStringLiteral("create index %1 on %2 (%3)").arg(indice.nome, indice.tabela, indice.colunas));
         } catch (const ErroBanco&) {
         }

@@ -31,8 +31,21 @@ const QString& exigirIdentificador(const QString& nome)
     return nome;
 }
 
-class ContasMySQL final : public DialetoDeContas {
+// Quoting and checked names come from the server's SQL dialect.
+class ContasDoDialeto : public DialetoDeContas {
+protected:
+    explicit ContasDoDialeto(TipoBanco tipo) : sql_(Dialeto::de(tipo)) {}
+    QString citar(const QString& nome) const { return sql_.citar(nome); }
+    QString exigirLogin(const QString& login) const { return sql_.exigirLogin(login); }
+    QString exigirBanco(const QString& banco) const { return sql_.exigirBanco(banco); }
+
+private:
+    const Dialeto& sql_;
+};
+
+class ContasMySQL final : public ContasDoDialeto {
 public:
+    ContasMySQL() : ContasDoDialeto(TipoBanco::MySQL) {}
     // mysql_native_password: SHA-1 of the SHA-1 of the password's bytes.
     QString senhaDaConta(const QString& senha) const override
     {
@@ -145,11 +158,6 @@ public:
     }
 
 private:
-    // Quoting and checked names come from the server's SQL dialect.
-    const Dialeto& sql_ = Dialeto::de(TipoBanco::MySQL);
-    QString citar(const QString& nome) const { return sql_.citar(nome); }
-    QString exigirLogin(const QString& login) const { return sql_.exigirLogin(login); }
-    QString exigirBanco(const QString& banco) const { return sql_.exigirBanco(banco); }
     // The account from anywhere and from the server's own host.
     QStringList contas(const QString& login) const
     {
@@ -166,8 +174,9 @@ private:
     }
 };
 
-class ContasSqlServer final : public DialetoDeContas {
+class ContasSqlServer final : public ContasDoDialeto {
 public:
+    ContasSqlServer() : ContasDoDialeto(TipoBanco::SqlServer) {}
     QString senhaDaConta(const QString& senha) const override { return senha; }
     QStringList comandosCriarConta(const QString& login, const QString& senha, const QString& banco) const override
     {
@@ -232,11 +241,6 @@ public:
     }
 
 private:
-    // Quoting and checked names come from the server's SQL dialect.
-    const Dialeto& sql_ = Dialeto::de(TipoBanco::SqlServer);
-    QString citar(const QString& nome) const { return sql_.citar(nome); }
-    QString exigirLogin(const QString& login) const { return sql_.exigirLogin(login); }
-    QString exigirBanco(const QString& banco) const { return sql_.exigirBanco(banco); }
     // A T-SQL string literal: quotes doubled, the only escape it knows.
     static QString literal(const QString& texto)
     {

@@ -45,12 +45,13 @@ inline QStringList estadoExportado(quarvo::Conexao& c)
         + linhasDaConsulta(c, QStringLiteral("select 'S', idcoleta from tbcoleta where aprovado = 'S' order by idcoleta"));
 }
 
-// Staging emptied and the run's records pending again.
-inline void desfazerExportacao(quarvo::Conexao& c)
+// Staging emptied and the run's records pending again; restricao narrows
+// the records ("and ..." on tbcoleta), so that a benchmark of a period
+// need not scan the whole table.
+inline void desfazerExportacao(quarvo::Conexao& c, const QString& restricao = {})
 {
-    executarTodos(c,
-                  {"delete from tbhproducao", "delete from tbhmecanica", "delete from tbccombustivel",
-                   "update tbcoleta set aprovado = 'N' where aprovado = 'S' and idcoletor <> 99"});
+    executarTodos(c, {"delete from tbhproducao", "delete from tbhmecanica", "delete from tbccombustivel"});
+    c.executarDireto(QStringLiteral("update tbcoleta set aprovado = 'N' where aprovado = 'S' and idcoletor <> 99") + restricao);
     c.commit();
 }
 
